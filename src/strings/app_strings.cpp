@@ -1,0 +1,191 @@
+#include "strings/app_strings.h"
+
+#include <array>
+
+namespace notara {
+
+namespace {
+
+using Key = AppStrings::Key;
+
+struct Texts {
+    AppStrings::Key key;
+    const char* english;
+    const char* korean; // UTF-8
+};
+
+constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
+    // Main window, sidebar and lists
+    {Key::newNote, "New note", "새 메모"},
+    {Key::search, "Search", "검색"},
+    {Key::settings, "Settings", "설정"},
+    {Key::save, "Save", "저장"},
+    {Key::storageLocation, "Storage location", "저장 위치"},
+    {Key::help, "Help", "도움말"},
+    {Key::trash, "Trash", "휴지통"},
+    {Key::all, "All", "전체"},
+    {Key::folder, "Folder", "폴더"},
+    {Key::tag, "Tag", "태그"},
+    {Key::noNotes, "No notes to show.", "표시할 메모가 없습니다."},
+    {Key::emptyTrash, "Trash is empty.", "휴지통이 비어 있습니다."},
+    {Key::noContent, "No content", "내용 없음"},
+    // Editor
+    {Key::title, "Title", "제목"},
+    {Key::commaSeparated, "Separate with commas", "쉼표로 구분"},
+    {Key::bodyHint, "Write today's thoughts.", "오늘의 생각을 적어보세요."},
+    {Key::italic, "Italic", "기울이기"},
+    {Key::underline, "Underline", "밑줄"},
+    {Key::highlight, "Highlight", "형광펜"},
+    {Key::largeText, "Large text", "큰 글자"},
+    {Key::checklist, "List", "리스트"},
+    {Key::checklistHint, "List item", "할 일 입력"},
+    {Key::pinned, "Pin", "고정"},
+    {Key::favorite, "Favorite", "즐겨찾기"},
+    {Key::deleteLabel, "Delete", "삭제"},
+    {Key::createFirstNote, "Create first note", "첫 메모 만들기"},
+    {Key::autosaved, "Autosaved", "자동 저장됨"},
+    {Key::saveFailedStatus, "Save failed", "저장 실패"},
+    // Saving
+    {Key::notesSaved, "Notes saved.", "현재 메모를 저장했습니다."},
+    {Key::notesSaveFailed, "Could not save notes.", "메모를 저장할 수 없습니다."},
+    // Trash and deletion
+    {Key::trashHelp, "Deleted notes are kept for 7 days, then permanently removed.",
+     "삭제된 메모는 7일간 보관된 뒤 자동으로 영구 삭제됩니다."},
+    {Key::noTrashNotes, "No notes to restore.", "복구할 메모가 없습니다."},
+    {Key::empty, "Empty", "비우기"},
+    {Key::restore, "Restore", "복구하기"},
+    {Key::deletedDate, "Deleted", "삭제일"},
+    {Key::deleteConfirmTitle, "Delete note", "메모 삭제"},
+    {Key::emptyTrashConfirmTitle, "Empty trash", "휴지통 비우기"},
+    {Key::emptyTrashConfirmBody, "Permanently delete every note in Trash? This cannot be undone.",
+     "휴지통의 메모를 모두 영구 삭제할까요? 이 작업은 되돌릴 수 없습니다."},
+    {Key::cancel, "Cancel", "취소"},
+    // First run and welcome guide
+    {Key::personal, "Personal", "개인"},
+    {Key::ideaTag, "Ideas", "아이디어"},
+    {Key::startTag, "Start", "시작"},
+    {Key::firstNoteTitle, "First note", "처음 메모"},
+    {Key::firstNoteBody, "Write your thoughts here. Notes are automatically saved locally.",
+     "여기에 생각을 적어보세요. 메모는 자동으로 로컬 저장소에 저장됩니다."},
+    {Key::welcomeTitle, "Welcome to Notara", "Notara에 오신 걸 환영합니다"},
+    {Key::welcomeBody, "Create notes, lists, folders, and tags that stay saved locally.",
+     "간단한 메모, 리스트, 폴더와 태그를 로컬에 저장해 관리할 수 있습니다."},
+    {Key::guideCreateTitle, "Create notes", "메모 만들기"},
+    {Key::guideCreateBody, "Use the + button to create a note. Titles and content are saved automatically.",
+     "+ 버튼으로 새 메모를 만들고, 제목과 내용을 입력하면 자동 저장됩니다."},
+    {Key::guideOrganizeTitle, "Organize", "정리하기"},
+    {Key::guideOrganizeBody, "Add folders and tags, then use the sidebar filters to find notes quickly.",
+     "폴더와 태그를 입력하면 좌측 필터로 빠르게 찾을 수 있습니다."},
+    {Key::guideCustomizeTitle, "Customize", "꾸미기와 설정"},
+    {Key::guideCustomizeBody,
+     "Change colors, fonts, language, and storage location from the top buttons and Settings.",
+     "색상, 폰트, 언어, 저장 위치는 상단 버튼과 설정에서 바꿀 수 있습니다."},
+    {Key::getStarted, "Get started", "시작하기"},
+    {Key::later, "Later", "나중에"},
+    // Settings
+    {Key::language, "Language", "언어"},
+    {Key::systemLanguage, "System language", "시스템 언어"},
+    {Key::english, "English", "English"},
+    {Key::korean, "Korean", "한국어"},
+    {Key::font, "Font", "폰트"},
+    {Key::systemDefault, "System default", "시스템 기본"},
+    {Key::fontSize, "Font size", "폰트 크기"},
+    {Key::lightPastels, "Light mode pastel colors", "라이트 모드 파스텔 컬러"},
+    {Key::darkPastels, "Dark mode pastel colors", "다크 모드 파스텔 컬러"},
+    {Key::addToPalette, "Add to palette", "팔레트에 추가"},
+    {Key::inUse, "In use", "사용 중"},
+    {Key::backupAndRestore, "Backup and restore", "백업 및 복원"},
+    {Key::exportJson, "Export JSON", "JSON 백업"},
+    {Key::exportTxt, "Export TXT", "TXT 내보내기"},
+    {Key::restoreJson, "Restore JSON", "JSON 복원"},
+    {Key::settingsSaved, "Settings saved.", "설정을 저장했습니다."},
+    // Backup, restore and export
+    {Key::exportJsonPath, "JSON backup file path", "JSON 백업 파일 경로"},
+    {Key::exportTxtPath, "TXT export file path", "TXT 내보내기 파일 경로"},
+    {Key::restoreJsonPath, "JSON file path to restore", "복원할 JSON 파일 경로"},
+    {Key::choosePathHelp, "Enter a local file path. Missing parent folders will be created.",
+     "원하는 로컬 파일 경로를 입력하세요. 상위 폴더가 없으면 자동 생성됩니다."},
+    {Key::backupSaved, "Backup saved.", "백업 파일을 저장했습니다."},
+    {Key::backupFailed, "Could not create backup.", "백업 파일을 만들 수 없습니다."},
+    {Key::txtExported, "TXT export saved.", "TXT 파일을 내보냈습니다."},
+    {Key::txtExportFailed, "Could not create TXT export.", "TXT 파일을 만들 수 없습니다."},
+    {Key::restoreConfirmTitle, "Restore backup", "백업 복원"},
+    {Key::restoreConfirmBody,
+     "Replace current notes with this backup? Creating a JSON backup first is recommended.",
+     "현재 메모를 백업 파일 내용으로 교체할까요? 복원 전에 JSON 백업을 먼저 만들어두는 것을 권장합니다."},
+    {Key::restoreComplete, "Notes restored from backup.", "백업에서 메모를 복원했습니다."},
+    {Key::restoreFailed, "Could not restore backup.", "백업 파일을 복원할 수 없습니다."},
+    // Storage location
+    {Key::localFolderPath, "Local folder path", "로컬 폴더 경로"},
+    {Key::storagePathHelp, "If the folder does not exist, it will be created automatically.",
+     "입력한 폴더가 없으면 자동으로 생성됩니다."},
+    {Key::apply, "Apply", "적용"},
+    {Key::storageRequired, "Please enter a storage location.", "저장 위치를 입력해주세요."},
+    {Key::storageChanged, "Storage location changed.", "저장 위치를 변경했습니다."},
+    {Key::storageFailed, "Could not create the storage location.", "저장 위치를 만들 수 없습니다."},
+    // Help and feedback
+    {Key::helpTitle, "Help and feedback", "도움말과 피드백"},
+    {Key::helpIntro, "A short guide for first-time users.", "처음 사용하는 유저를 위한 간단한 안내입니다."},
+    {Key::shortcuts, "Shortcuts", "단축키"},
+    {Key::shortcutNewNote, "Create a new note", "새 메모 만들기"},
+    {Key::shortcutSearch, "Focus search", "검색으로 이동"},
+    {Key::shortcutSettings, "Open settings", "설정 열기"},
+    {Key::shortcutManualSave, "Manual save and status check", "수동 저장 및 저장 상태 확인"},
+    {Key::feedbackTitle, "Send feedback", "피드백 보내기"},
+    {Key::feedbackDescription,
+     "Opens the Google feedback form for your current app language. Submitted feedback goes directly to the "
+     "maker.",
+     "현재 앱 언어에 맞는 Google 피드백 폼을 엽니다. 제출된 내용은 제작자가 직접 확인할 수 있습니다."},
+    {Key::openFeedbackForm, "Open feedback form", "피드백 폼 열기"},
+    {Key::feedbackSaved, "Feedback form opened.", "피드백 폼을 열었습니다."},
+    {Key::feedbackOpenFailed, "Could not open the feedback form.", "피드백 폼을 열 수 없습니다."},
+}};
+
+// text() indexes the table by key, so a row out of place would silently answer a neighbour's text.
+constexpr bool rowsFollowKeyOrder() {
+    for (std::size_t i = 0; i < kTexts.size(); ++i) {
+        if (std::size_t(kTexts[i].key) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(rowsFollowKeyOrder());
+
+} // namespace
+
+QString AppStrings::text(Key key) const {
+    const Texts& row = kTexts[std::size_t(key)];
+    return QString::fromUtf8(isKorean() ? row.korean : row.english);
+}
+
+QString AppStrings::deleteConfirmBody(const QString& title) const {
+    const QString quoted = u'"' + title + u'"';
+    if (isKorean()) {
+        return quoted + QString::fromUtf8(" 메모를 삭제할까요?");
+    }
+    return QStringLiteral("Delete ") + quoted + u'?';
+}
+
+QString AppStrings::daysLeft(int n) const {
+    return QString::number(n) + (isKorean() ? QString::fromUtf8("일 남음") : QStringLiteral(" days left"));
+}
+
+QString resolveLanguageCode(const std::optional<QString>& setting, const QString& systemLocaleName) {
+    if (setting && (*setting == u"ko" || *setting == u"en")) {
+        return *setting;
+    }
+    // Platforms spell locale names as ko_KR, ko-KR, ko-Kore-KR or ko_KR.UTF-8; the language is
+    // whatever precedes the first separator.
+    QStringView language(systemLocaleName);
+    for (qsizetype i = 0; i < language.size(); ++i) {
+        const QChar c = language[i];
+        if (c == u'_' || c == u'-' || c == u'.' || c == u'@') {
+            language.truncate(i);
+            break;
+        }
+    }
+    return language == u"ko" ? QStringLiteral("ko") : QStringLiteral("en");
+}
+
+} // namespace notara

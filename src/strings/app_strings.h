@@ -1,0 +1,261 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace notara {
+
+// The user-visible texts that exist in English and Korean. An instance only remembers its language
+// code; the texts themselves are static data, so views may build one whenever they redraw.
+class AppStrings {
+public:
+    enum class Key : std::uint8_t {
+        // Main window, sidebar and lists
+        newNote,
+        search,
+        settings,
+        save,
+        storageLocation,
+        help,
+        trash,
+        all,
+        folder,
+        tag,
+        noNotes,
+        emptyTrash,
+        noContent,
+        // Editor
+        title,
+        commaSeparated,
+        bodyHint,
+        italic,
+        underline,
+        highlight,
+        largeText,
+        checklist,
+        checklistHint,
+        pinned,
+        favorite,
+        deleteLabel,
+        createFirstNote,
+        autosaved,
+        saveFailedStatus,
+        // Saving
+        notesSaved,
+        notesSaveFailed,
+        // Trash and deletion
+        trashHelp,
+        noTrashNotes,
+        empty,
+        restore,
+        deletedDate,
+        deleteConfirmTitle,
+        emptyTrashConfirmTitle,
+        emptyTrashConfirmBody,
+        cancel,
+        // First run and welcome guide
+        personal,
+        ideaTag,
+        startTag,
+        firstNoteTitle,
+        firstNoteBody,
+        welcomeTitle,
+        welcomeBody,
+        guideCreateTitle,
+        guideCreateBody,
+        guideOrganizeTitle,
+        guideOrganizeBody,
+        guideCustomizeTitle,
+        guideCustomizeBody,
+        getStarted,
+        later,
+        // Settings
+        language,
+        systemLanguage,
+        english,
+        korean,
+        font,
+        systemDefault,
+        fontSize,
+        lightPastels,
+        darkPastels,
+        addToPalette,
+        inUse,
+        backupAndRestore,
+        exportJson,
+        exportTxt,
+        restoreJson,
+        settingsSaved,
+        // Backup, restore and export
+        exportJsonPath,
+        exportTxtPath,
+        restoreJsonPath,
+        choosePathHelp,
+        backupSaved,
+        backupFailed,
+        txtExported,
+        txtExportFailed,
+        restoreConfirmTitle,
+        restoreConfirmBody,
+        restoreComplete,
+        restoreFailed,
+        // Storage location
+        localFolderPath,
+        storagePathHelp,
+        apply,
+        storageRequired,
+        storageChanged,
+        storageFailed,
+        // Help and feedback
+        helpTitle,
+        helpIntro,
+        shortcuts,
+        shortcutNewNote,
+        shortcutSearch,
+        shortcutSettings,
+        shortcutManualSave,
+        feedbackTitle,
+        feedbackDescription,
+        openFeedbackForm,
+        feedbackSaved,
+        feedbackOpenFailed,
+    };
+    static constexpr std::size_t kKeyCount = std::size_t(Key::feedbackOpenFailed) + 1;
+
+    explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
+
+    const QString& languageCode() const { return languageCode_; }
+    // Only the exact code "ko" selects Korean; every other code, however close, falls back to English.
+    bool isKorean() const { return languageCode_ == u"ko"; }
+
+    QString text(Key key) const;
+
+    // Main window, sidebar and lists
+    QString newNote() const { return text(Key::newNote); }
+    QString search() const { return text(Key::search); }
+    QString settings() const { return text(Key::settings); }
+    QString save() const { return text(Key::save); }
+    QString storageLocation() const { return text(Key::storageLocation); }
+    QString help() const { return text(Key::help); }
+    QString trash() const { return text(Key::trash); }
+    QString all() const { return text(Key::all); }
+    QString folder() const { return text(Key::folder); }
+    QString tag() const { return text(Key::tag); }
+    QString noNotes() const { return text(Key::noNotes); }
+    QString emptyTrash() const { return text(Key::emptyTrash); }
+    QString noContent() const { return text(Key::noContent); }
+    // Editor
+    QString title() const { return text(Key::title); }
+    QString commaSeparated() const { return text(Key::commaSeparated); }
+    QString bodyHint() const { return text(Key::bodyHint); }
+    QString italic() const { return text(Key::italic); }
+    QString underline() const { return text(Key::underline); }
+    QString highlight() const { return text(Key::highlight); }
+    QString largeText() const { return text(Key::largeText); }
+    QString checklist() const { return text(Key::checklist); }
+    QString checklistHint() const { return text(Key::checklistHint); }
+    QString pinned() const { return text(Key::pinned); }
+    QString favorite() const { return text(Key::favorite); }
+    QString deleteLabel() const { return text(Key::deleteLabel); }
+    QString createFirstNote() const { return text(Key::createFirstNote); }
+    QString autosaved() const { return text(Key::autosaved); }
+    QString saveFailedStatus() const { return text(Key::saveFailedStatus); }
+    // Saving
+    QString notesSaved() const { return text(Key::notesSaved); }
+    QString notesSaveFailed() const { return text(Key::notesSaveFailed); }
+    // Trash and deletion
+    QString trashHelp() const { return text(Key::trashHelp); }
+    QString noTrashNotes() const { return text(Key::noTrashNotes); }
+    QString empty() const { return text(Key::empty); }
+    QString restore() const { return text(Key::restore); }
+    QString deletedDate() const { return text(Key::deletedDate); }
+    QString deleteConfirmTitle() const { return text(Key::deleteConfirmTitle); }
+    QString emptyTrashConfirmTitle() const { return text(Key::emptyTrashConfirmTitle); }
+    QString emptyTrashConfirmBody() const { return text(Key::emptyTrashConfirmBody); }
+    QString cancel() const { return text(Key::cancel); }
+    // First run and welcome guide
+    QString personal() const { return text(Key::personal); }
+    QString ideaTag() const { return text(Key::ideaTag); }
+    QString startTag() const { return text(Key::startTag); }
+    QString firstNoteTitle() const { return text(Key::firstNoteTitle); }
+    QString firstNoteBody() const { return text(Key::firstNoteBody); }
+    QString welcomeTitle() const { return text(Key::welcomeTitle); }
+    QString welcomeBody() const { return text(Key::welcomeBody); }
+    QString guideCreateTitle() const { return text(Key::guideCreateTitle); }
+    QString guideCreateBody() const { return text(Key::guideCreateBody); }
+    QString guideOrganizeTitle() const { return text(Key::guideOrganizeTitle); }
+    QString guideOrganizeBody() const { return text(Key::guideOrganizeBody); }
+    QString guideCustomizeTitle() const { return text(Key::guideCustomizeTitle); }
+    QString guideCustomizeBody() const { return text(Key::guideCustomizeBody); }
+    QString getStarted() const { return text(Key::getStarted); }
+    QString later() const { return text(Key::later); }
+    // Settings
+    QString language() const { return text(Key::language); }
+    QString systemLanguage() const { return text(Key::systemLanguage); }
+    QString english() const { return text(Key::english); }
+    QString korean() const { return text(Key::korean); }
+    QString font() const { return text(Key::font); }
+    QString systemDefault() const { return text(Key::systemDefault); }
+    QString fontSize() const { return text(Key::fontSize); }
+    QString lightPastels() const { return text(Key::lightPastels); }
+    QString darkPastels() const { return text(Key::darkPastels); }
+    QString addToPalette() const { return text(Key::addToPalette); }
+    QString inUse() const { return text(Key::inUse); }
+    QString backupAndRestore() const { return text(Key::backupAndRestore); }
+    QString exportJson() const { return text(Key::exportJson); }
+    QString exportTxt() const { return text(Key::exportTxt); }
+    QString restoreJson() const { return text(Key::restoreJson); }
+    QString settingsSaved() const { return text(Key::settingsSaved); }
+    // Backup, restore and export
+    QString exportJsonPath() const { return text(Key::exportJsonPath); }
+    QString exportTxtPath() const { return text(Key::exportTxtPath); }
+    QString restoreJsonPath() const { return text(Key::restoreJsonPath); }
+    QString choosePathHelp() const { return text(Key::choosePathHelp); }
+    QString backupSaved() const { return text(Key::backupSaved); }
+    QString backupFailed() const { return text(Key::backupFailed); }
+    QString txtExported() const { return text(Key::txtExported); }
+    QString txtExportFailed() const { return text(Key::txtExportFailed); }
+    QString restoreConfirmTitle() const { return text(Key::restoreConfirmTitle); }
+    QString restoreConfirmBody() const { return text(Key::restoreConfirmBody); }
+    QString restoreComplete() const { return text(Key::restoreComplete); }
+    QString restoreFailed() const { return text(Key::restoreFailed); }
+    // Storage location
+    QString localFolderPath() const { return text(Key::localFolderPath); }
+    QString storagePathHelp() const { return text(Key::storagePathHelp); }
+    QString apply() const { return text(Key::apply); }
+    QString storageRequired() const { return text(Key::storageRequired); }
+    QString storageChanged() const { return text(Key::storageChanged); }
+    QString storageFailed() const { return text(Key::storageFailed); }
+    // Help and feedback
+    QString helpTitle() const { return text(Key::helpTitle); }
+    QString helpIntro() const { return text(Key::helpIntro); }
+    QString shortcuts() const { return text(Key::shortcuts); }
+    QString shortcutNewNote() const { return text(Key::shortcutNewNote); }
+    QString shortcutSearch() const { return text(Key::shortcutSearch); }
+    QString shortcutSettings() const { return text(Key::shortcutSettings); }
+    QString shortcutManualSave() const { return text(Key::shortcutManualSave); }
+    QString feedbackTitle() const { return text(Key::feedbackTitle); }
+    QString feedbackDescription() const { return text(Key::feedbackDescription); }
+    QString openFeedbackForm() const { return text(Key::openFeedbackForm); }
+    QString feedbackSaved() const { return text(Key::feedbackSaved); }
+    QString feedbackOpenFailed() const { return text(Key::feedbackOpenFailed); }
+
+    // English: Delete "<title>"?   Korean: "<title>" 메모를 삭제할까요?
+    QString deleteConfirmBody(const QString& title) const;
+    // The same plural form for every n, 1 included.
+    QString daysLeft(int n) const;
+
+private:
+    QString languageCode_;
+};
+
+// The effective language, "ko" or "en". An explicit "ko" or "en" setting wins; anything else (no
+// setting, an empty one, an unknown code) defers to the language part of the system locale name,
+// such as "ko_KR", "ko-Kore-KR" or "fr_FR".
+QString resolveLanguageCode(const std::optional<QString>& setting, const QString& systemLocaleName);
+
+} // namespace notara

@@ -1,0 +1,278 @@
+#include "strings/app_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <set>
+#include <vector>
+
+namespace notara {
+namespace {
+
+using Key = AppStrings::Key;
+
+struct Row {
+    Key key;
+    QString (AppStrings::*accessor)() const;
+    const char* english;
+    const char* korean;
+};
+
+// Every text written out again here, byte for byte, so that a slip in the program's table shows.
+const std::vector<Row> kExpected = {
+    {Key::newNote, &AppStrings::newNote, "New note", "새 메모"},
+    {Key::search, &AppStrings::search, "Search", "검색"},
+    {Key::settings, &AppStrings::settings, "Settings", "설정"},
+    {Key::save, &AppStrings::save, "Save", "저장"},
+    {Key::storageLocation, &AppStrings::storageLocation, "Storage location", "저장 위치"},
+    {Key::help, &AppStrings::help, "Help", "도움말"},
+    {Key::trash, &AppStrings::trash, "Trash", "휴지통"},
+    {Key::all, &AppStrings::all, "All", "전체"},
+    {Key::folder, &AppStrings::folder, "Folder", "폴더"},
+    {Key::tag, &AppStrings::tag, "Tag", "태그"},
+    {Key::noNotes, &AppStrings::noNotes, "No notes to show.", "표시할 메모가 없습니다."},
+    {Key::emptyTrash, &AppStrings::emptyTrash, "Trash is empty.", "휴지통이 비어 있습니다."},
+    {Key::noContent, &AppStrings::noContent, "No content", "내용 없음"},
+    {Key::title, &AppStrings::title, "Title", "제목"},
+    {Key::commaSeparated, &AppStrings::commaSeparated, "Separate with commas", "쉼표로 구분"},
+    {Key::bodyHint, &AppStrings::bodyHint, "Write today's thoughts.", "오늘의 생각을 적어보세요."},
+    {Key::italic, &AppStrings::italic, "Italic", "기울이기"},
+    {Key::underline, &AppStrings::underline, "Underline", "밑줄"},
+    {Key::highlight, &AppStrings::highlight, "Highlight", "형광펜"},
+    {Key::largeText, &AppStrings::largeText, "Large text", "큰 글자"},
+    {Key::checklist, &AppStrings::checklist, "List", "리스트"},
+    {Key::checklistHint, &AppStrings::checklistHint, "List item", "할 일 입력"},
+    {Key::pinned, &AppStrings::pinned, "Pin", "고정"},
+    {Key::favorite, &AppStrings::favorite, "Favorite", "즐겨찾기"},
+    {Key::deleteLabel, &AppStrings::deleteLabel, "Delete", "삭제"},
+    {Key::createFirstNote, &AppStrings::createFirstNote, "Create first note", "첫 메모 만들기"},
+    {Key::autosaved, &AppStrings::autosaved, "Autosaved", "자동 저장됨"},
+    {Key::saveFailedStatus, &AppStrings::saveFailedStatus, "Save failed", "저장 실패"},
+    {Key::notesSaved, &AppStrings::notesSaved, "Notes saved.", "현재 메모를 저장했습니다."},
+    {Key::notesSaveFailed, &AppStrings::notesSaveFailed, "Could not save notes.",
+     "메모를 저장할 수 없습니다."},
+    {Key::trashHelp, &AppStrings::trashHelp, "Deleted notes are kept for 7 days, then permanently removed.",
+     "삭제된 메모는 7일간 보관된 뒤 자동으로 영구 삭제됩니다."},
+    {Key::noTrashNotes, &AppStrings::noTrashNotes, "No notes to restore.", "복구할 메모가 없습니다."},
+    {Key::empty, &AppStrings::empty, "Empty", "비우기"},
+    {Key::restore, &AppStrings::restore, "Restore", "복구하기"},
+    {Key::deletedDate, &AppStrings::deletedDate, "Deleted", "삭제일"},
+    {Key::deleteConfirmTitle, &AppStrings::deleteConfirmTitle, "Delete note", "메모 삭제"},
+    {Key::emptyTrashConfirmTitle, &AppStrings::emptyTrashConfirmTitle, "Empty trash", "휴지통 비우기"},
+    {Key::emptyTrashConfirmBody, &AppStrings::emptyTrashConfirmBody,
+     "Permanently delete every note in Trash? This cannot be undone.",
+     "휴지통의 메모를 모두 영구 삭제할까요? 이 작업은 되돌릴 수 없습니다."},
+    {Key::cancel, &AppStrings::cancel, "Cancel", "취소"},
+    {Key::personal, &AppStrings::personal, "Personal", "개인"},
+    {Key::ideaTag, &AppStrings::ideaTag, "Ideas", "아이디어"},
+    {Key::startTag, &AppStrings::startTag, "Start", "시작"},
+    {Key::firstNoteTitle, &AppStrings::firstNoteTitle, "First note", "처음 메모"},
+    {Key::firstNoteBody, &AppStrings::firstNoteBody,
+     "Write your thoughts here. Notes are automatically saved locally.",
+     "여기에 생각을 적어보세요. 메모는 자동으로 로컬 저장소에 저장됩니다."},
+    {Key::welcomeTitle, &AppStrings::welcomeTitle, "Welcome to Notara", "Notara에 오신 걸 환영합니다"},
+    {Key::welcomeBody, &AppStrings::welcomeBody,
+     "Create notes, lists, folders, and tags that stay saved locally.",
+     "간단한 메모, 리스트, 폴더와 태그를 로컬에 저장해 관리할 수 있습니다."},
+    {Key::guideCreateTitle, &AppStrings::guideCreateTitle, "Create notes", "메모 만들기"},
+    {Key::guideCreateBody, &AppStrings::guideCreateBody,
+     "Use the + button to create a note. Titles and content are saved automatically.",
+     "+ 버튼으로 새 메모를 만들고, 제목과 내용을 입력하면 자동 저장됩니다."},
+    {Key::guideOrganizeTitle, &AppStrings::guideOrganizeTitle, "Organize", "정리하기"},
+    {Key::guideOrganizeBody, &AppStrings::guideOrganizeBody,
+     "Add folders and tags, then use the sidebar filters to find notes quickly.",
+     "폴더와 태그를 입력하면 좌측 필터로 빠르게 찾을 수 있습니다."},
+    {Key::guideCustomizeTitle, &AppStrings::guideCustomizeTitle, "Customize", "꾸미기와 설정"},
+    {Key::guideCustomizeBody, &AppStrings::guideCustomizeBody,
+     "Change colors, fonts, language, and storage location from the top buttons and Settings.",
+     "색상, 폰트, 언어, 저장 위치는 상단 버튼과 설정에서 바꿀 수 있습니다."},
+    {Key::getStarted, &AppStrings::getStarted, "Get started", "시작하기"},
+    {Key::later, &AppStrings::later, "Later", "나중에"},
+    {Key::language, &AppStrings::language, "Language", "언어"},
+    {Key::systemLanguage, &AppStrings::systemLanguage, "System language", "시스템 언어"},
+    {Key::english, &AppStrings::english, "English", "English"},
+    {Key::korean, &AppStrings::korean, "Korean", "한국어"},
+    {Key::font, &AppStrings::font, "Font", "폰트"},
+    {Key::systemDefault, &AppStrings::systemDefault, "System default", "시스템 기본"},
+    {Key::fontSize, &AppStrings::fontSize, "Font size", "폰트 크기"},
+    {Key::lightPastels, &AppStrings::lightPastels, "Light mode pastel colors", "라이트 모드 파스텔 컬러"},
+    {Key::darkPastels, &AppStrings::darkPastels, "Dark mode pastel colors", "다크 모드 파스텔 컬러"},
+    {Key::addToPalette, &AppStrings::addToPalette, "Add to palette", "팔레트에 추가"},
+    {Key::inUse, &AppStrings::inUse, "In use", "사용 중"},
+    {Key::backupAndRestore, &AppStrings::backupAndRestore, "Backup and restore", "백업 및 복원"},
+    {Key::exportJson, &AppStrings::exportJson, "Export JSON", "JSON 백업"},
+    {Key::exportTxt, &AppStrings::exportTxt, "Export TXT", "TXT 내보내기"},
+    {Key::restoreJson, &AppStrings::restoreJson, "Restore JSON", "JSON 복원"},
+    {Key::settingsSaved, &AppStrings::settingsSaved, "Settings saved.", "설정을 저장했습니다."},
+    {Key::exportJsonPath, &AppStrings::exportJsonPath, "JSON backup file path", "JSON 백업 파일 경로"},
+    {Key::exportTxtPath, &AppStrings::exportTxtPath, "TXT export file path", "TXT 내보내기 파일 경로"},
+    {Key::restoreJsonPath, &AppStrings::restoreJsonPath, "JSON file path to restore",
+     "복원할 JSON 파일 경로"},
+    {Key::choosePathHelp, &AppStrings::choosePathHelp,
+     "Enter a local file path. Missing parent folders will be created.",
+     "원하는 로컬 파일 경로를 입력하세요. 상위 폴더가 없으면 자동 생성됩니다."},
+    {Key::backupSaved, &AppStrings::backupSaved, "Backup saved.", "백업 파일을 저장했습니다."},
+    {Key::backupFailed, &AppStrings::backupFailed, "Could not create backup.",
+     "백업 파일을 만들 수 없습니다."},
+    {Key::txtExported, &AppStrings::txtExported, "TXT export saved.", "TXT 파일을 내보냈습니다."},
+    {Key::txtExportFailed, &AppStrings::txtExportFailed, "Could not create TXT export.",
+     "TXT 파일을 만들 수 없습니다."},
+    {Key::restoreConfirmTitle, &AppStrings::restoreConfirmTitle, "Restore backup", "백업 복원"},
+    {Key::restoreConfirmBody, &AppStrings::restoreConfirmBody,
+     "Replace current notes with this backup? Creating a JSON backup first is recommended.",
+     "현재 메모를 백업 파일 내용으로 교체할까요? 복원 전에 JSON 백업을 먼저 만들어두는 것을 권장합니다."},
+    {Key::restoreComplete, &AppStrings::restoreComplete, "Notes restored from backup.",
+     "백업에서 메모를 복원했습니다."},
+    {Key::restoreFailed, &AppStrings::restoreFailed, "Could not restore backup.",
+     "백업 파일을 복원할 수 없습니다."},
+    {Key::localFolderPath, &AppStrings::localFolderPath, "Local folder path", "로컬 폴더 경로"},
+    {Key::storagePathHelp, &AppStrings::storagePathHelp,
+     "If the folder does not exist, it will be created automatically.",
+     "입력한 폴더가 없으면 자동으로 생성됩니다."},
+    {Key::apply, &AppStrings::apply, "Apply", "적용"},
+    {Key::storageRequired, &AppStrings::storageRequired, "Please enter a storage location.",
+     "저장 위치를 입력해주세요."},
+    {Key::storageChanged, &AppStrings::storageChanged, "Storage location changed.",
+     "저장 위치를 변경했습니다."},
+    {Key::storageFailed, &AppStrings::storageFailed, "Could not create the storage location.",
+     "저장 위치를 만들 수 없습니다."},
+    {Key::helpTitle, &AppStrings::helpTitle, "Help and feedback", "도움말과 피드백"},
+    {Key::helpIntro, &AppStrings::helpIntro, "A short guide for first-time users.",
+     "처음 사용하는 유저를 위한 간단한 안내입니다."},
+    {Key::shortcuts, &AppStrings::shortcuts, "Shortcuts", "단축키"},
+    {Key::shortcutNewNote, &AppStrings::shortcutNewNote, "Create a new note", "새 메모 만들기"},
+    {Key::shortcutSearch, &AppStrings::shortcutSearch, "Focus search", "검색으로 이동"},
+    {Key::shortcutSettings, &AppStrings::shortcutSettings, "Open settings", "설정 열기"},
+    {Key::shortcutManualSave, &AppStrings::shortcutManualSave, "Manual save and status check",
+     "수동 저장 및 저장 상태 확인"},
+    {Key::feedbackTitle, &AppStrings::feedbackTitle, "Send feedback", "피드백 보내기"},
+    {Key::feedbackDescription, &AppStrings::feedbackDescription,
+     "Opens the Google feedback form for your current app language. Submitted feedback goes directly to the "
+     "maker.",
+     "현재 앱 언어에 맞는 Google 피드백 폼을 엽니다. 제출된 내용은 제작자가 직접 확인할 수 있습니다."},
+    {Key::openFeedbackForm, &AppStrings::openFeedbackForm, "Open feedback form", "피드백 폼 열기"},
+    {Key::feedbackSaved, &AppStrings::feedbackSaved, "Feedback form opened.", "피드백 폼을 열었습니다."},
+    {Key::feedbackOpenFailed, &AppStrings::feedbackOpenFailed, "Could not open the feedback form.",
+     "피드백 폼을 열 수 없습니다."},
+
+};
+
+TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
+    EXPECT_EQ(AppStrings::kKeyCount, 100u);
+    ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
+    std::set<Key> keys;
+    for (const Row& row : kExpected) {
+        EXPECT_TRUE(keys.insert(row.key).second) << "duplicate row for key " << int(row.key);
+    }
+}
+
+TEST(AppStringsTest, EveryTextMatchesInBothLanguages) {
+    const AppStrings english(QStringLiteral("en"));
+    const AppStrings korean(QStringLiteral("ko"));
+    for (const Row& row : kExpected) {
+        const QString expectedEnglish = QString::fromUtf8(row.english);
+        const QString expectedKorean = QString::fromUtf8(row.korean);
+        EXPECT_EQ((english.*row.accessor)(), expectedEnglish) << row.english;
+        EXPECT_EQ(english.text(row.key), expectedEnglish) << row.english;
+        EXPECT_EQ((korean.*row.accessor)(), expectedKorean) << row.english;
+        EXPECT_EQ(korean.text(row.key), expectedKorean) << row.english;
+    }
+}
+
+TEST(AppStringsTest, OnlyExactKoSelectsKorean) {
+    EXPECT_TRUE(AppStrings(QStringLiteral("ko")).isKorean());
+    const AppStrings english(QStringLiteral("en"));
+    for (const char* code : {"", "en", "fr", "KO", "Ko", "ko ", " ko", "ko_KR", "ko-KR", "kor"}) {
+        const AppStrings strings(QString::fromUtf8(code));
+        EXPECT_FALSE(strings.isKorean()) << code;
+        for (std::size_t i = 0; i < AppStrings::kKeyCount; ++i) {
+            EXPECT_EQ(strings.text(Key(i)), english.text(Key(i))) << code;
+        }
+        EXPECT_EQ(strings.deleteConfirmBody(QStringLiteral("x")),
+                  english.deleteConfirmBody(QStringLiteral("x")));
+        EXPECT_EQ(strings.daysLeft(2), english.daysLeft(2));
+    }
+}
+
+TEST(AppStringsTest, DeleteConfirmBodyQuotesTheTitleUnchanged) {
+    const AppStrings english(QStringLiteral("en"));
+    const AppStrings korean(QStringLiteral("ko"));
+    struct Case {
+        const char* title;
+        const char* english;
+        const char* korean;
+    };
+    const Case cases[] = {
+        {"Groceries", "Delete \"Groceries\"?", "\"Groceries\" 메모를 삭제할까요?"},
+        {"", "Delete \"\"?", "\"\" 메모를 삭제할까요?"},
+        {" a \"quoted\" title ", "Delete \" a \"quoted\" title \"?",
+         "\" a \"quoted\" title \" 메모를 삭제할까요?"},
+        {"장보기", "Delete \"장보기\"?", "\"장보기\" 메모를 삭제할까요?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(english.deleteConfirmBody(QString::fromUtf8(c.title)), QString::fromUtf8(c.english));
+        EXPECT_EQ(korean.deleteConfirmBody(QString::fromUtf8(c.title)), QString::fromUtf8(c.korean));
+    }
+}
+
+TEST(AppStringsTest, DaysLeftPrintsTheNumberUnchanged) {
+    const AppStrings english(QStringLiteral("en"));
+    const AppStrings korean(QStringLiteral("ko"));
+    struct Case {
+        int n;
+        const char* english;
+        const char* korean;
+    };
+    const Case cases[] = {
+        {7, "7 days left", "7일 남음"}, {3, "3 days left", "3일 남음"},    {1, "1 days left", "1일 남음"},
+        {0, "0 days left", "0일 남음"}, {12, "12 days left", "12일 남음"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(english.daysLeft(c.n), QString::fromUtf8(c.english));
+        EXPECT_EQ(korean.daysLeft(c.n), QString::fromUtf8(c.korean));
+    }
+}
+
+TEST(ResolveLanguageCodeTest, ExplicitSettingWinsOverTheSystem) {
+    EXPECT_EQ(resolveLanguageCode(QStringLiteral("ko"), QStringLiteral("en_US")), u"ko");
+    EXPECT_EQ(resolveLanguageCode(QStringLiteral("en"), QStringLiteral("ko_KR")), u"en");
+}
+
+TEST(ResolveLanguageCodeTest, OtherSettingsDeferToTheSystemLanguage) {
+    struct Case {
+        std::optional<QString> setting;
+        const char* system;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, "ko_KR", "ko"},
+        {std::nullopt, "ko-KR", "ko"},
+        {std::nullopt, "ko", "ko"},
+        {std::nullopt, "ko-Kore-KR", "ko"},
+        {std::nullopt, "ko_KR.UTF-8", "ko"},
+        {std::nullopt, "ja_JP", "en"},
+        {std::nullopt, "fr_FR", "en"},
+        {std::nullopt, "en_US", "en"},
+        {std::nullopt, "C", "en"},
+        {std::nullopt, "", "en"},
+        {std::nullopt, "kok_IN", "en"},
+        {std::nullopt, "kor", "en"},
+        {std::nullopt, "ko_", "ko"},
+        {QString(), "ko_KR", "ko"},
+        {QStringLiteral("KO"), "ko_KR", "ko"},
+        {QStringLiteral("KO"), "en_US", "en"},
+        {QStringLiteral("fr"), "ko_KR", "ko"},
+        {QStringLiteral("fr"), "fr_FR", "en"},
+        {QStringLiteral("ko-KR"), "en_US", "en"},
+        {QStringLiteral(" ko"), "en_US", "en"},
+        {QStringLiteral("en "), "ko_KR", "ko"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resolveLanguageCode(c.setting, QString::fromUtf8(c.system)), QString::fromUtf8(c.expected))
+            << (c.setting ? c.setting->toStdString() : "<none>") << " / " << c.system;
+    }
+}
+
+} // namespace
+} // namespace notara
