@@ -1,0 +1,187 @@
+#include "storage/validate_notes.h"
+
+#include "model/date_time.h"
+#include "model/errors.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_set>
+
+namespace notara {
+
+namespace {
+
+bool isText(const Json& value) { return value.is_string(); }
+bool isNullOrAbsent(const Json& value) { return value.is_null(); }
+
+bool isDateTimeText(const Json& value) {
+    return value.is_string() && DateTime::parse(value.get_ref<const std::string&>()).has_value();
+}
+
+// Range checks compare against text lengths, so an unsigned value beyond int64 only needs to stay
+// larger than any of them.
+std::int64_t integerValue(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        return u > std::uint64_t(std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : std::int64_t(u);
+    }
+    return value.get<std::int64_t>();
+}
+
+// Style ranges count UTF-16 code units: every UTF-8 sequence is one unit, except four-byte
+// sequences, which are surrogate pairs.
+std::int64_t utf16Length(const std::string& utf8) {
+    std::int64_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) {
+            units += byte >= 0xF0 ? 2 : 1;
+        }
+    }
+    return units;
+}
+
+bool isTextArray(const Json& value) {
+    if (!value.is_array()) {
+        return false;
+    }
+    for (const Json& element : value) {
+        if (!element.is_string()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isNonEmptyText(const Json& value) {
+    return value.is_string() && !value.get_ref<const std::string&>().empty();
+}
+
+bool hasValidShape(const Json& payload) {
+    return isNonEmptyText(memberOrNull(payload, "id")) && isText(memberOrNull(payload, "title")) &&
+           isText(memberOrNull(payload, "body")) && isText(memberOrNull(payload, "folder")) &&
+           isJsonInteger(memberOrNull(payload, "colorValue")) && isTextArray(memberOrNull(payload, "tags"));
+}
+
+bool isVersionOne(const Json& value) {
+    if (value.is_number_integer()) {
+        return integerValue(value) == 1;
+    }
+    return value.is_number_float() && value.get<double>() == 1.0;
+}
+
+bool hasValidStyleRanges(const Json& ranges, const std::string& body) {
+    std::int64_t previousEnd = 0;
+    std::int64_t bodyLength = -1;
+    for (const Json& range : ranges) {
+        if (!range.is_object()) {
+            return false;
+        }
+        const Json& start = memberOrNull(range, "start");
+        const Json& end = memberOrNull(range, "end");
+        const Json& mask = memberOrNull(range, "mask");
+        if (!isJsonInteger(start) || !isJsonInteger(end) || !isJsonInteger(mask)) {
+            return false;
+        }
+        const std::int64_t s = integerValue(start);
+        const std::int64_t e = integerValue(end);
+        const std::int64_t m = integerValue(mask);
+        if (bodyLength < 0) {
+            bodyLength = utf16Length(body);
+        }
+        if (s < previousEnd || e <= s || e > bodyLength || m < 1 || m > 15) {
+            return false;
+        }
+        previousEnd = e;
+    }
+    return true;
+}
+
+bool isValidChecklistItem(const Json& item, std::unordered_set<std::string>& seenIds) {
+    if (!item.is_object()) {
+        return false;
+    }
+    const Json& id = memberOrNull(item, "id");
+    return isNonEmptyText(id) && seenIds.insert(id.get<std::string>()).second &&
+           isText(memberOrNull(item, "text")) && memberOrNull(item, "isChecked").is_boolean();
+}
+
+} // namespace
+
+const char* notePayloadProblem(const Json& payload) {
+    if (!payload.is_object() || !hasValidShape(payload)) {
+        return kInvalidOrDuplicateNote;
+    }
+    if (!isDateTimeText(memberOrNull(payload, "createdAt"))) {
+        return "Invalid createdAt.";
+    }
+    if (!isDateTimeText(memberOrNull(payload, "updatedAt"))) {
+        return "Invalid updatedAt.";
+    }
+    const Json& deletedAt = memberOrNull(payload, "deletedAt");
+    if (!isNullOrAbsent(deletedAt) && !isDateTimeText(deletedAt)) {
+        return "Invalid deletion date.";
+    }
+    static constexpr std::pair<const char*, const char*> kFlags[] = {
+        {"isFavorite", "Invalid isFavorite."},
+        {"isPinned", "Invalid isPinned."},
+        {"hasAutomaticTitle", "Invalid hasAutomaticTitle."},
+    };
+    for (const auto& [key, message] : kFlags) {
+        const Json& flag = memberOrNull(payload, key);
+        if (!isNullOrAbsent(flag) && !flag.is_boolean()) {
+            return message;
+        }
+    }
+    const Json& darkColor = memberOrNull(payload, "darkColorValue");
+    if (!isNullOrAbsent(darkColor) && !isJsonInteger(darkColor)) {
+        return "Invalid dark color.";
+    }
+    const Json& version = memberOrNull(payload, "bodyFormatVersion");
+    if (!isNullOrAbsent(version)) {
+        const Json& ranges = memberOrNull(payload, "bodyStyles");
+        if (!isVersionOne(version) || !ranges.is_array()) {
+            return "Unsupported body formatting.";
+        }
+        if (!hasValidStyleRanges(ranges, payload["body"].get_ref<const std::string&>())) {
+            return "Invalid body style range.";
+        }
+    }
+    const Json& checklist = memberOrNull(payload, "checklistItems");
+    if (!isNullOrAbsent(checklist)) {
+        if (!checklist.is_array()) {
+            return "Invalid checklist.";
+        }
+        std::unordered_set<std::string> seenIds;
+        for (const Json& item : checklist) {
+            if (!isValidChecklistItem(item, seenIds)) {
+                return "Invalid checklist item.";
+            }
+        }
+    }
+    return nullptr;
+}
+
+void validateNotes(const Json& value) {
+    if (!value.is_array()) {
+        throw FormatError("Expected a note list.");
+    }
+    std::unordered_set<std::string> seenIds;
+    seenIds.reserve(value.size());
+    for (const Json& payload : value) {
+        // The shape check runs first so that the id is known to be a text before it is recorded.
+        if (const char* problem = notePayloadProblem(payload)) {
+            const Json& id = memberOrNull(payload, "id");
+            const bool repeated = id.is_string() && seenIds.contains(id.get_ref<const std::string&>());
+            throw FormatError(repeated ? kInvalidOrDuplicateNote : problem);
+        }
+        if (!seenIds.insert(payload["id"].get_ref<const std::string&>()).second) {
+            throw FormatError(kInvalidOrDuplicateNote);
+        }
+    }
+}
+
+} // namespace notara

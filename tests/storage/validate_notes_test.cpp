@@ -1,0 +1,2 @@
+#include "storage/validate_notes.h"
+#include <gtest/gtest.h>
