@@ -1,0 +1,260 @@
+#include "model/date_time.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QTimeZone>
+
+#include <cstdio>
+
+namespace notara {
+
+namespace {
+
+constexpr std::int64_t kMicrosPerMilli = 1000;
+constexpr std::int64_t kMicrosPerSecond = 1'000'000;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) {
+        --q;
+    }
+    return q;
+}
+
+std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A small cursor over the text being parsed.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return pos_ == text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+    bool accept(char c) {
+        if (peek() == c && !atEnd()) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    // Reads exactly `count` digits.
+    std::optional<int> digits(int count) {
+        if (text_.size() - pos_ < std::size_t(count)) {
+            return std::nullopt;
+        }
+        int value = 0;
+        for (int i = 0; i < count; ++i) {
+            const char c = text_[pos_ + std::size_t(i)];
+            if (!isDigit(c)) {
+                return std::nullopt;
+            }
+            value = value * 10 + (c - '0');
+        }
+        pos_ += std::size_t(count);
+        return value;
+    }
+    bool digitAhead() const { return !atEnd() && isDigit(text_[pos_]); }
+    // Reads one or more digits as a fraction of a second, in microseconds (extra digits are cut).
+    std::optional<int> fraction() {
+        if (!digitAhead()) {
+            return std::nullopt;
+        }
+        int micros = 0;
+        int scale = 100000;
+        while (digitAhead()) {
+            micros += (text_[pos_] - '0') * scale;
+            scale /= 10;
+            ++pos_;
+        }
+        return micros;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+std::optional<int> parseYear(Cursor& c) {
+    if (c.peek() == '+' || c.peek() == '-') {
+        const bool negative = c.accept('-');
+        if (!negative) {
+            c.accept('+');
+        }
+        const auto value = c.digits(6);
+        if (!value) {
+            return std::nullopt;
+        }
+        return negative ? -*value : *value;
+    }
+    return c.digits(4);
+}
+
+QDateTime localDateTime(std::int64_t micros) {
+    return QDateTime::fromMSecsSinceEpoch(floorDiv(micros, kMicrosPerMilli), Qt::LocalTime);
+}
+
+QDateTime utcDateTime(std::int64_t micros) {
+    return QDateTime::fromMSecsSinceEpoch(floorDiv(micros, kMicrosPerMilli), Qt::UTC);
+}
+
+std::int64_t microsFromFields(const DateTime::Fields& f, Qt::TimeSpec spec) {
+    const QDateTime dt(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), spec);
+    return dt.toMSecsSinceEpoch() * kMicrosPerMilli + f.microsecond;
+}
+
+} // namespace
+
+DateTime DateTime::fromMicrosecondsSinceEpoch(std::int64_t microseconds, bool isUtc) {
+    DateTime result;
+    result.micros_ = microseconds;
+    result.utc_ = isUtc;
+    return result;
+}
+
+DateTime DateTime::fromLocalFields(const Fields& fields) {
+    return fromMicrosecondsSinceEpoch(microsFromFields(fields, Qt::LocalTime), false);
+}
+
+DateTime DateTime::fromUtcFields(const Fields& fields) {
+    return fromMicrosecondsSinceEpoch(microsFromFields(fields, Qt::UTC), true);
+}
+
+std::optional<DateTime> DateTime::parse(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+std::optional<DateTime> DateTime::parse(std::string_view text) {
+    Cursor c(text);
+    Fields f;
+    const auto year = parseYear(c);
+    if (!year) {
+        return std::nullopt;
+    }
+    f.year = *year;
+    const bool dashed = c.accept('-');
+    const auto month = c.digits(2);
+    if (!month || (dashed && !c.accept('-')) || (!dashed && c.peek() == '-')) {
+        return std::nullopt;
+    }
+    const auto day = c.digits(2);
+    if (!day) {
+        return std::nullopt;
+    }
+    f.month = *month;
+    f.day = *day;
+
+    bool hasZone = false;
+    int offsetMinutes = 0;
+    if (c.peek() == 'T' || c.peek() == ' ') {
+        c.accept(c.peek());
+        const auto hour = c.digits(2);
+        if (!hour) {
+            return std::nullopt;
+        }
+        f.hour = *hour;
+        const bool colonMinute = c.accept(':');
+        if (colonMinute || c.digitAhead()) {
+            const auto minute = c.digits(2);
+            if (!minute) {
+                return std::nullopt;
+            }
+            f.minute = *minute;
+            const bool colonSecond = c.accept(':');
+            if (colonSecond || c.digitAhead()) {
+                const auto second = c.digits(2);
+                if (!second) {
+                    return std::nullopt;
+                }
+                f.second = *second;
+                if (c.accept('.') || c.accept(',')) {
+                    const auto micros = c.fraction();
+                    if (!micros) {
+                        return std::nullopt;
+                    }
+                    f.microsecond = *micros;
+                }
+            }
+        }
+        c.accept(' ');
+        if (c.accept('Z') || c.accept('z')) {
+            hasZone = true;
+        } else if (c.peek() == '+' || c.peek() == '-') {
+            const int sign = c.accept('-') ? -1 : (c.accept('+'), 1);
+            const auto hours = c.digits(2);
+            if (!hours) {
+                return std::nullopt;
+            }
+            int minutes = 0;
+            const bool colon = c.accept(':');
+            if (colon || c.digitAhead()) {
+                const auto m = c.digits(2);
+                if (!m) {
+                    return std::nullopt;
+                }
+                minutes = *m;
+            }
+            if (*hours > 23 || minutes > 59) {
+                return std::nullopt;
+            }
+            hasZone = true;
+            offsetMinutes = sign * (*hours * 60 + minutes);
+        }
+    }
+    if (!c.atEnd()) {
+        return std::nullopt;
+    }
+    if (!QDate::isValid(f.year, f.month, f.day) || f.hour > 23 || f.minute > 59 || f.second > 59) {
+        return std::nullopt;
+    }
+    if (hasZone) {
+        const std::int64_t micros = microsFromFields(f, Qt::UTC) - std::int64_t(offsetMinutes) * 60 * kMicrosPerSecond;
+        return fromMicrosecondsSinceEpoch(micros, true);
+    }
+    return fromLocalFields(f);
+}
+
+DateTime::Fields DateTime::fields() const {
+    const QDateTime dt = utc_ ? utcDateTime(micros_) : localDateTime(micros_);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    Fields f;
+    f.year = d.year();
+    f.month = d.month();
+    f.day = d.day();
+    f.hour = t.hour();
+    f.minute = t.minute();
+    f.second = t.second();
+    f.microsecond = int(floorMod(micros_, kMicrosPerSecond));
+    return f;
+}
+
+std::string DateTime::toIsoString() const {
+    const Fields f = fields();
+    char year[16];
+    if (f.year >= 0 && f.year <= 9999) {
+        std::snprintf(year, sizeof year, "%04d", f.year);
+    } else {
+        std::snprintf(year, sizeof year, "%c%06d", f.year < 0 ? '-' : '+', f.year < 0 ? -f.year : f.year);
+    }
+    char buffer[64];
+    const int millis = f.microsecond / 1000;
+    const int micros = f.microsecond % 1000;
+    int n = std::snprintf(buffer, sizeof buffer, "%s-%02d-%02dT%02d:%02d:%02d.%03d", year, f.month, f.day, f.hour,
+                          f.minute, f.second, millis);
+    if (micros != 0) {
+        n += std::snprintf(buffer + n, sizeof buffer - std::size_t(n), "%03d", micros);
+    }
+    std::string result(buffer, std::size_t(n));
+    if (utc_) {
+        result += 'Z';
+    }
+    return result;
+}
+
+QString microsecondIdentifier(const DateTime& time) { return QString::number(time.microsecondsSinceEpoch()); }
+
+} // namespace notara

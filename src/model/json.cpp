@@ -1,0 +1,61 @@
+#include "model/json.h"
+
+#include "model/errors.h"
+
+namespace notara {
+
+namespace {
+
+// Documents nest a few levels deep. A hostile file could nest millions of levels, and writing such
+// a value back out recurses once per level, so refuse absurd depths before decoding.
+constexpr int kMaxJsonDepth = 512;
+
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Json parseJson(std::string_view text) {
+    if (nestsTooDeep(text)) {
+        throw FormatError("JSON is nested too deeply.");
+    }
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& error) {
+        throw FormatError(error.what());
+    }
+}
+
+const Json& memberOrNull(const Json& object, const char* key) {
+    static const Json null;
+    if (!object.is_object()) {
+        return null;
+    }
+    const auto it = object.find(key);
+    return it == object.end() ? null : *it;
+}
+
+} // namespace notara
