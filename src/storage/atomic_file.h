@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/clock.h"
+
+#include <QString>
+
+#include <string_view>
+
+namespace notara {
+
+// Replaces the content of the file at `path` with `text` (UTF-8) so that a reader finds either the
+// old or the new complete text, at every moment and after a crash. Missing folders are created.
+// The text goes to `path` + "." + <process id>_<microseconds> + ".tmp" first, reaches the storage
+// device and then takes the place of the file in one step. Raises FileSystemError with the old
+// content in place and no temporary file left behind. The clock only feeds the temporary name.
+void writeAtomicText(const QString& path, std::string_view text, const Clock& clock = systemClock());
+void writeAtomicText(const QString& path, const QString& text, const Clock& clock = systemClock());
+inline void writeAtomicText(const QString& path, const char* text, const Clock& clock = systemClock()) {
+    writeAtomicText(path, std::string_view(text), clock);
+}
+
+} // namespace notara

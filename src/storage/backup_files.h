@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/clock.h"
+#include "model/json.h"
+#include "storage/atomic_file.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace notara {
+
+inline constexpr int kBackupFormatVersion = 2;
+
+// The text a digest is taken over, independent of how a document was spaced or ordered: object
+// members sorted by the UTF-16 code units of their keys, no white space, integers in decimal,
+// floating-point numbers in their shortest exact form with ".0" when whole, and only the escapes
+// \" \\ \b \t \n \f \r and lowercase \u00xx for the other control characters.
+std::string canonicalJson(const Json& value);
+
+// The SHA-256 digest of canonicalJson(content) as 64 lowercase hexadecimal digits.
+std::string checksum(const Json& content);
+
+// A backup document: "app", "formatVersion", "exportedAt", "notes", "settings" and "sha256", in
+// that order, the digest covering {"notes", "settings"}. Raises the validation message of the
+// first invalid payload, or FormatError "Expected a settings object." when `settings` is not an
+// object (such a document could never be restored).
+Json createBackup(Json payloads, Json settings, const Clock& clock = systemClock());
+
+// A backup read back: a version 2 document, a version 1 document or a bare array of payloads.
+struct NotaraBackup {
+    Json notes = Json::array();   // validated note payloads, in document order
+    std::optional<Json> settings; // the settings object; none for version 1 and bare arrays
+
+    // Raises FormatError: the JSON reader's error for text that is not JSON, "Unsupported backup.",
+    // "Expected a note list.", a payload validation message, or "Backup integrity check failed.".
+    static NotaraBackup parse(std::string_view utf8Text);
+};
+
+} // namespace notara

@@ -1,0 +1,230 @@
+#include "storage/platform_files.h"
+
+#include "model/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#ifdef Q_OS_WIN
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace notara::platform {
+
+namespace {
+
+std::wstring nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+[[noreturn]] void raiseLastError(const char* what, const QString& path, DWORD code = GetLastError()) {
+    throw FileSystemError(std::string(what) + " (Windows error " + std::to_string(code) + ")", path);
+}
+
+class HandleGuard {
+public:
+    explicit HandleGuard(HANDLE handle) : handle_(handle) {}
+    ~HandleGuard() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle_);
+        }
+    }
+    HandleGuard(const HandleGuard&) = delete;
+    HandleGuard& operator=(const HandleGuard&) = delete;
+    HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+
+private:
+    HANDLE handle_;
+};
+
+// Virus scanners, indexers and sync clients open freshly written files for a moment; during that
+// moment a replace fails with one of these codes and succeeds a little later.
+bool isBrieflyHeld(DWORD code) {
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
+           code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+} // namespace
+
+void writeFileToDevice(const QString& path, std::string_view bytes) {
+    const std::wstring target = nativePath(path);
+    const HANDLE handle =
+        CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        raiseLastError("Could not create the file", path);
+    }
+    HandleGuard owner(handle);
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - offset, std::size_t(1) << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data() + offset, chunk, &written, nullptr)) {
+            raiseLastError("Could not write the file", path);
+        }
+        offset += written;
+    }
+    if (!FlushFileBuffers(handle)) {
+        raiseLastError("Could not flush the file", path);
+    }
+    if (!CloseHandle(owner.release())) {
+        raiseLastError("Could not close the file", path);
+    }
+}
+
+void replaceFileAtomically(const QString& from, const QString& to) {
+    const std::wstring source = nativePath(from);
+    const std::wstring target = nativePath(to);
+    // About 200 ms in all, long enough for a scanner to let go and short enough for a keystroke save.
+    constexpr int kAttempts = 10;
+    constexpr DWORD kPauseMilliseconds = 20;
+    DWORD code = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0) {
+            Sleep(kPauseMilliseconds);
+        }
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            raiseLastError("Could not replace the file", to, ERROR_ALREADY_EXISTS);
+        }
+        // ReplaceFileW keeps the target's security and attributes; it refuses a missing target, and
+        // MoveFileExW covers that case. Checking again on every attempt also covers a ReplaceFileW
+        // that removed the target but could not rename the replacement.
+        const BOOL done = attributes != INVALID_FILE_ATTRIBUTES
+                              ? ReplaceFileW(target.c_str(), source.c_str(), nullptr,
+                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                              : MoveFileExW(source.c_str(), target.c_str(),
+                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (done) {
+            return;
+        }
+        code = GetLastError();
+        if (!isBrieflyHeld(code)) {
+            break;
+        }
+    }
+    raiseLastError("Could not replace the file", to, code);
+}
+
+} // namespace notara::platform
+
+#else // POSIX
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace notara::platform {
+
+namespace {
+
+[[noreturn]] void raiseErrno(const char* what, const QString& path, int code) {
+    throw FileSystemError(std::string(what) + ": " + std::generic_category().message(code), path);
+}
+
+class DescriptorGuard {
+public:
+    explicit DescriptorGuard(int fd) : fd_(fd) {}
+    ~DescriptorGuard() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    DescriptorGuard(const DescriptorGuard&) = delete;
+    DescriptorGuard& operator=(const DescriptorGuard&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+int openRetrying(const QByteArray& path, int flags, mode_t mode = 0) {
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int syncToDevice(int fd) {
+#ifdef F_FULLFSYNC
+    // fsync on macOS stops at the drive's cache; F_FULLFSYNC goes through it where supported.
+    if (::fcntl(fd, F_FULLFSYNC) == 0) {
+        return 0;
+    }
+#endif
+    return ::fsync(fd);
+}
+
+// A rename is durable only once the folder entry itself reaches the device. The content is already
+// in place and visible when this runs, so a folder that cannot be opened or synced (some file
+// systems refuse fsync on folders) is not reported as a failed write.
+void syncFolderOf(const QString& file) {
+    const DescriptorGuard folder(openRetrying(QFile::encodeName(QFileInfo(file).absolutePath()), O_RDONLY));
+    if (folder.get() >= 0) {
+        syncToDevice(folder.get());
+    }
+}
+
+} // namespace
+
+void writeFileToDevice(const QString& path, std::string_view bytes) {
+    DescriptorGuard file(openRetrying(QFile::encodeName(path), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    if (file.get() < 0) {
+        raiseErrno("Could not create the file", path, errno);
+    }
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(file.get(), next, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            raiseErrno("Could not write the file", path, errno);
+        }
+        next += written;
+        left -= std::size_t(written);
+    }
+    if (syncToDevice(file.get()) != 0) {
+        raiseErrno("Could not flush the file", path, errno);
+    }
+    // close() may report a deferred write error (network file systems); it is not retried on EINTR
+    // because the descriptor is released either way.
+    if (::close(file.release()) != 0) {
+        raiseErrno("Could not close the file", path, errno);
+    }
+}
+
+void replaceFileAtomically(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        raiseErrno("Could not replace the file", to, errno);
+    }
+    syncFolderOf(to);
+}
+
+} // namespace notara::platform
+
+#endif
+
+namespace notara::platform {
+
+std::int64_t currentProcessId() {
+    return std::int64_t(QCoreApplication::applicationPid());
+}
+
+} // namespace notara::platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+// The few file operations whose durable and atomic forms differ between Windows and POSIX systems.
+// Everything above this seam is written once for both.
+namespace notara::platform {
+
+// Creates or truncates the file at `path`, writes `bytes`, forces them to the storage device and
+// closes the file. Raises FileSystemError; the file may then hold part of the bytes.
+void writeFileToDevice(const QString& path, std::string_view bytes);
+
+// Puts the file `from` in the place of `to` in one step, so that `to` names either its old or its
+// new content at every moment, and makes the change durable. `to` may be absent. Raises
+// FileSystemError and leaves both paths as they were.
+void replaceFileAtomically(const QString& from, const QString& to);
+
+// A number that tells running instances of the program apart.
+std::int64_t currentProcessId();
+
+} // namespace notara::platform

@@ -1,0 +1,84 @@
+#include "model/errors.h"
+#include "storage/atomic_file.h"
+#include "storage/platform_files.h"
+#include "support/fake_clock.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace notara {
+namespace {
+
+using test::FakeClock;
+using test::TempDir;
+
+TEST(AtomicFileTest, CreatesMissingFoldersAndLeavesOnlyTheFile) {
+    TempDir dir;
+    writeAtomicText(dir.file("a/b/c/notes.json"), std::string("{\"x\":1}"));
+    EXPECT_EQ(dir.readFile("a/b/c/notes.json"), QByteArray("{\"x\":1}"));
+    EXPECT_EQ(dir.entries("a/b/c"), QStringList{"notes.json"});
+}
+
+TEST(AtomicFileTest, ReplacesExistingContentCompletelyWithNothingBeside) {
+    TempDir dir;
+    dir.writeFile("notes.txt", QByteArray(5000, 'o'));
+    writeAtomicText(dir.file("notes.txt"), QStringLiteral("새 내용 😀\r\n"));
+    EXPECT_EQ(dir.readFile("notes.txt"), QStringLiteral("새 내용 😀\r\n").toUtf8());
+
+    writeAtomicText(dir.file("notes.txt"), "");
+    EXPECT_EQ(dir.readFile("notes.txt"), QByteArray());
+    EXPECT_EQ(dir.entries(), QStringList{"notes.txt"});
+}
+
+TEST(AtomicFileTest, QuickSuccessiveWritesWithTheSameTokenBothLand) {
+    TempDir dir;
+    const FakeClock stoppedClock;
+    writeAtomicText(dir.file("f"), "first", stoppedClock);
+    writeAtomicText(dir.file("f"), "second", stoppedClock);
+    EXPECT_EQ(dir.readFile("f"), QByteArray("second"));
+    EXPECT_EQ(dir.entries(), QStringList{"f"});
+}
+
+// rename(2) cannot put a file in the place of a directory, so the final replace fails for real.
+TEST(AtomicFileTest, FailedReplaceKeepsTheTargetAndRemovesTheTemporaryFile) {
+    TempDir dir;
+    dir.writeFile("target/inside.txt", "kept");
+    try {
+        writeAtomicText(dir.file("target"), "new content");
+        FAIL() << "the write should fail";
+    } catch (const FileSystemError& error) {
+        EXPECT_EQ(error.path(), dir.file("target"));
+    }
+    EXPECT_TRUE(QFileInfo(dir.file("target")).isDir());
+    EXPECT_EQ(dir.readFile("target/inside.txt"), QByteArray("kept"));
+    EXPECT_EQ(dir.entries(), QStringList{"target"});
+}
+
+// The temporary name is taken by a folder, so writing the new text fails before any replace.
+TEST(AtomicFileTest, FailedTemporaryWriteKeepsTheOldContent) {
+    TempDir dir;
+    const FakeClock clock;
+    dir.writeFile("notes.json", "old");
+    const QString temporaryName = QStringLiteral("notes.json.%1_%2.tmp")
+                                      .arg(platform::currentProcessId())
+                                      .arg(clock.now().microsecondsSinceEpoch());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(temporaryName));
+
+    EXPECT_THROW(writeAtomicText(dir.file("notes.json"), "new", clock), FileSystemError);
+    EXPECT_EQ(dir.readFile("notes.json"), QByteArray("old"));
+    EXPECT_EQ(dir.entries(), (QStringList{"notes.json", temporaryName}));
+}
+
+TEST(AtomicFileTest, FolderThatCannotBeCreatedFailsBeforeWriting) {
+    TempDir dir;
+    dir.writeFile("plain-file", "unchanged");
+    EXPECT_THROW(writeAtomicText(dir.file("plain-file/sub/notes.json"), "x"), FileSystemError);
+    EXPECT_EQ(dir.readFile("plain-file"), QByteArray("unchanged"));
+    EXPECT_EQ(dir.entries(), QStringList{"plain-file"});
+}
+
+} // namespace
+} // namespace notara
