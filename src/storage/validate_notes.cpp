@@ -146,7 +146,7 @@ const char* notePayloadProblem(const Json& payload) {
         if (!isVersionOne(version) || !ranges.is_array()) {
             return "Unsupported body formatting.";
         }
-        if (!hasValidStyleRanges(ranges, payload["body"].get_ref<const std::string&>())) {
+        if (!hasValidStyleRanges(ranges, memberOrNull(payload, "body").get_ref<const std::string&>())) {
             return "Invalid body style range.";
         }
     }
@@ -165,21 +165,27 @@ const char* notePayloadProblem(const Json& payload) {
     return nullptr;
 }
 
+const char* NoteListValidator::check(const Json& payload) {
+    if (const char* problem = notePayloadProblem(payload)) {
+        // A repeated id is caught by the very first check, before anything else is looked at.
+        const Json& id = memberOrNull(payload, "id");
+        const bool repeated = id.is_string() && seenIds_.contains(id.get_ref<const std::string&>());
+        return repeated ? kInvalidOrDuplicateNote : problem;
+    }
+    if (!seenIds_.insert(payload["id"].get<std::string>()).second) {
+        return kInvalidOrDuplicateNote;
+    }
+    return nullptr;
+}
+
 void validateNotes(const Json& value) {
     if (!value.is_array()) {
         throw FormatError("Expected a note list.");
     }
-    std::unordered_set<std::string> seenIds;
-    seenIds.reserve(value.size());
+    NoteListValidator validator;
     for (const Json& payload : value) {
-        // The shape check runs first so that the id is known to be a text before it is recorded.
-        if (const char* problem = notePayloadProblem(payload)) {
-            const Json& id = memberOrNull(payload, "id");
-            const bool repeated = id.is_string() && seenIds.contains(id.get_ref<const std::string&>());
-            throw FormatError(repeated ? kInvalidOrDuplicateNote : problem);
-        }
-        if (!seenIds.insert(payload["id"].get_ref<const std::string&>()).second) {
-            throw FormatError(kInvalidOrDuplicateNote);
+        if (const char* problem = validator.check(payload)) {
+            throw FormatError(problem);
         }
     }
 }

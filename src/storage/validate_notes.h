@@ -2,6 +2,9 @@
 
 #include "model/json.h"
 
+#include <string>
+#include <unordered_set>
+
 namespace notara {
 
 // Checks a list of note payloads. Raises FormatError with the message of the first failing
@@ -14,5 +17,16 @@ void validateNotes(const Json& value);
 const char* notePayloadProblem(const Json& payload);
 
 inline constexpr const char* kInvalidOrDuplicateNote = "Invalid or duplicate note.";
+
+// Validates a list one payload at a time, in list order, exactly as validateNotes does for the
+// whole list, for callers that decode the payloads one by one.
+class NoteListValidator {
+public:
+    // The message of the payload's failure, or nullptr when it is valid.
+    const char* check(const Json& payload);
+
+private:
+    std::unordered_set<std::string> seenIds_;
+};
 
 } // namespace notara

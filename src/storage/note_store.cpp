@@ -1,0 +1,505 @@
+#include "storage/note_store.h"
+
+#include "model/errors.h"
+#include "storage/validate_notes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+
+namespace notara {
+
+namespace {
+
+constexpr const char* kNotOpen = "Storage is not open.";
+constexpr const char* kChangedElsewhere =
+    "Notes changed in another app instance. Export your edits and reopen Notara.";
+constexpr const char* kDamaged = "The note database is damaged.";
+constexpr const char* kUnsupported = "Unsupported note database.";
+
+constexpr const char* kCreateNotes = "CREATE TABLE notes (id TEXT PRIMARY KEY, payload TEXT NOT NULL)";
+constexpr const char* kCreateMetadata = "CREATE TABLE metadata (key TEXT PRIMARY KEY, payload TEXT NOT NULL)";
+constexpr const char* kInsertNote = "INSERT INTO notes VALUES (?, ?)";
+constexpr const char* kUpdateNote = "UPDATE notes SET payload = ? WHERE id = ?";
+constexpr const char* kDeleteNote = "DELETE FROM notes WHERE id = ?";
+constexpr const char* kSelectPayloads = "SELECT payload FROM notes ORDER BY rowid";
+constexpr const char* kSelectRows = "SELECT id, payload FROM notes";
+constexpr const char* kSelectSettings = "SELECT payload FROM metadata WHERE key = 'settings'";
+constexpr const char* kWriteSettings = "INSERT OR REPLACE INTO metadata VALUES ('settings', ?)";
+
+using IdSet = std::unordered_set<std::string_view, detail::TextHash, std::equal_to<>>;
+
+// Serialising refuses texts that are not valid UTF-8; that is bad data like any other.
+std::string compactText(const Json& value) {
+    try {
+        return compactJson(value);
+    } catch (const Json::exception& error) {
+        throw FormatError(error.what());
+    }
+}
+
+// Whether the compact text of `value` determines it completely. Non-finite numbers are written as
+// null and binary values as objects, so a payload holding one of them could share its text with a
+// payload that validates differently.
+bool hasOnlyPlainValues(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::number_float:
+        return std::isfinite(value.get<double>());
+    case Json::value_t::array:
+    case Json::value_t::object:
+        for (const Json& element : value) {
+            if (!hasOnlyPlainValues(element)) {
+                return false;
+            }
+        }
+        return true;
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QByteArray readLegacyFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileSystemError("Cannot read the legacy note file.", path);
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw FileSystemError("Cannot read the legacy note file.", path);
+    }
+    return bytes;
+}
+
+} // namespace
+
+PreparedPayload PreparedPayload::fromJson(Json payload) {
+    auto shared = std::make_shared<const Json>(std::move(payload));
+    auto text = std::make_shared<const std::string>(compactText(*shared));
+    return {std::move(shared), std::move(text)};
+}
+
+struct NoteStore::Statements {
+    std::optional<SqliteStatement> begin;
+    std::optional<SqliteStatement> commit;
+    std::optional<SqliteStatement> dataVersion;
+    std::optional<SqliteStatement> insert;
+    std::optional<SqliteStatement> update;
+    std::optional<SqliteStatement> remove;
+    std::optional<SqliteStatement> selectPayloads;
+    std::optional<SqliteStatement> selectRows;
+    std::optional<SqliteStatement> selectSettings;
+    std::optional<SqliteStatement> writeSettings;
+};
+
+NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<Statements>()) {
+    if (!QDir().mkpath(folder)) {
+        throw FileSystemError("Cannot create the storage folder.", folder);
+    }
+    const QString databasePath = folder + "/" + kDatabaseFileName;
+    const bool existed = QFileInfo::exists(databasePath);
+
+    // The legacy file is read completely before the database is touched, so that a bad file
+    // leaves no empty database behind.
+    std::optional<Json> importList;
+    const QString legacyPath = folder + "/" + kLegacyFileName;
+    if (!existed && QFileInfo::exists(legacyPath)) {
+        const QByteArray bytes = readLegacyFile(legacyPath);
+        importList = parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        validateNotes(*importList);
+    }
+
+    // Should anything below raise, unwinding finalizes the statements and then closes the
+    // connection before the error leaves the constructor.
+    database_ = SqliteDatabase::openReadWriteCreate(databasePath.toStdString());
+    database_.execute("PRAGMA busy_timeout = 1500");
+    database_.execute("PRAGMA synchronous = FULL");
+
+    int checkRows = 0;
+    bool checkPassed = false;
+    database_.prepare("PRAGMA quick_check").forEachRow([&](const SqliteStatement& row) {
+        ++checkRows;
+        checkPassed = row.columnText(row.columnIndex("quick_check")) == "ok";
+    });
+    if (checkRows != 1 || !checkPassed) {
+        throw FormatError(kDamaged);
+    }
+
+    int versionRows = 0;
+    std::int64_t userVersion = 0;
+    database_.prepare("PRAGMA user_version").forEachRow([&](const SqliteStatement& row) {
+        ++versionRows;
+        userVersion = row.columnInteger(row.columnIndex("user_version"));
+    });
+    if (versionRows != 1) {
+        throw FormatError(kUnsupported);
+    }
+    if (existed && userVersion != 1) {
+        throw FormatError(kUnsupported);
+    }
+
+    if (!existed) {
+        createSchema(importList);
+    }
+    isNew_ = !existed && !importList.has_value();
+    loadSnapshot();
+}
+
+NoteStore::~NoteStore() { close(); }
+
+void NoteStore::close() noexcept {
+    statements_.reset();
+    database_.close();
+    snapshot_.clear();
+    snapshotIndex_.clear();
+    snapshotVersion_.reset();
+    settingsVersion_.reset();
+}
+
+void NoteStore::ensureOpen() const {
+    if (!database_.isOpen()) {
+        throw StateError(kNotOpen);
+    }
+}
+
+SqliteStatement& NoteStore::statement(std::optional<SqliteStatement>& slot, const char* sql) {
+    if (!slot) {
+        slot.emplace(database_.prepare(sql));
+    }
+    return *slot;
+}
+
+void NoteStore::createSchema(const std::optional<Json>& importList) {
+    database_.execute("BEGIN IMMEDIATE");
+    try {
+        database_.execute(kCreateNotes);
+        database_.execute(kCreateMetadata);
+        if (importList) {
+            SqliteStatement insert = database_.prepare(kInsertNote);
+            for (const Json& payload : *importList) {
+                insert.bindText(1, payload["id"].get_ref<const std::string&>())
+                    .bindText(2, compactText(payload))
+                    .run();
+            }
+        }
+        database_.execute("PRAGMA user_version = 1");
+        database_.execute("COMMIT");
+    } catch (...) {
+        database_.rollbackQuietly();
+        throw;
+    }
+}
+
+// Decodes every stored payload in row order and hands it to `sink`. Every row is decoded before a
+// validation failure is reported, so a later undecodable row wins over an earlier invalid one,
+// just as decoding the whole list first and validating it afterwards would have it.
+template <typename Sink> void NoteStore::readValidated(Sink&& sink) {
+    NoteListValidator validator;
+    const char* problem = nullptr;
+    statement(statements_->selectPayloads, kSelectPayloads).forEachRow([&](const SqliteStatement& row) {
+        Json payload = parseJson(row.columnText(row.columnIndex("payload")));
+        if (problem == nullptr) {
+            problem = validator.check(payload);
+        }
+        sink(std::move(payload));
+    });
+    if (problem != nullptr) {
+        throw FormatError(problem);
+    }
+}
+
+// Validates what is stored and takes the snapshot in one read transaction, so the snapshot holds
+// exactly the validated rows and the data version that vouches for them.
+void NoteStore::loadSnapshot() {
+    database_.execute("BEGIN");
+    try {
+        readValidated([](Json&&) {});
+        std::vector<SnapshotEntry> rows;
+        IdIndex index;
+        statement(statements_->selectRows, kSelectRows).forEachRow([&](const SqliteStatement& row) {
+            auto text = std::make_shared<const std::string>(row.columnText(row.columnIndex("payload")));
+            std::string id(row.columnText(row.columnIndex("id")));
+            const auto [it, inserted] = index.try_emplace(id, rows.size());
+            if (inserted) {
+                rows.push_back({std::move(id), std::move(text), nullptr});
+            } else {
+                rows[it->second].text = std::move(text);
+            }
+        });
+        const std::int64_t version = dataVersion();
+        database_.execute("COMMIT");
+        snapshot_ = std::move(rows);
+        snapshotIndex_ = std::move(index);
+        snapshotVersion_ = version;
+    } catch (...) {
+        database_.rollbackQuietly();
+        throw;
+    }
+}
+
+std::vector<Json> NoteStore::read() {
+    ensureOpen();
+    std::vector<Json> payloads;
+    readValidated([&](Json&& payload) { payloads.push_back(std::move(payload)); });
+    return payloads;
+}
+
+std::optional<Json> NoteStore::readSettings() {
+    ensureOpen();
+    std::optional<Json> settings;
+    statement(statements_->selectSettings, kSelectSettings).forEachRow([&](const SqliteStatement& row) {
+        settings = parseJson(row.columnText(row.columnIndex("payload")));
+    });
+    if (settings && !settings->is_object()) {
+        throw FormatError("Invalid settings.");
+    }
+    return settings;
+}
+
+void NoteStore::saveSettings(const Json& settings) {
+    ensureOpen();
+    statement(statements_->writeSettings, kWriteSettings).bindText(1, compactText(settings)).run();
+    // Whether another connection committed before this write cannot be told afterwards, so the
+    // next save reads the row again.
+    settingsVersion_.reset();
+}
+
+std::int64_t NoteStore::dataVersion() {
+    std::int64_t version = 0;
+    statement(statements_->dataVersion, "PRAGMA data_version").forEachRow([&](const SqliteStatement& row) {
+        version = row.columnInteger(row.columnIndex("data_version"));
+    });
+    return version;
+}
+
+std::unordered_map<std::string, std::string> NoteStore::readPayloads() {
+    std::unordered_map<std::string, std::string> rows;
+    statement(statements_->selectRows, kSelectRows).forEachRow([&](const SqliteStatement& row) {
+        rows.insert_or_assign(std::string(row.columnText(row.columnIndex("id"))),
+                              std::string(row.columnText(row.columnIndex("payload"))));
+    });
+    return rows;
+}
+
+bool NoteStore::rowsMatchSnapshot() {
+    const auto rows = readPayloads();
+    if (rows.size() != snapshot_.size()) {
+        return false;
+    }
+    for (const auto& [id, text] : rows) {
+        const auto known = snapshotIndex_.find(id);
+        if (known == snapshotIndex_.end() || *snapshot_[known->second].text != text) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string NoteStore::currentSettingsText(std::int64_t version) {
+    if (settingsVersion_ == version) {
+        return settingsText_;
+    }
+    const std::optional<Json> stored = readSettings();
+    return stored ? compactText(*stored) : std::string("null");
+}
+
+void NoteStore::save(const std::vector<Json>& payloads, const Json& settings) {
+    ensureOpen();
+    std::vector<PreparedPayload> entries;
+    entries.reserve(payloads.size());
+    for (const Json& payload : payloads) {
+        // The caller keeps the payloads; the entries only borrow them for this call.
+        entries.push_back({std::shared_ptr<const Json>(std::shared_ptr<const Json>(), &payload), nullptr});
+    }
+    saveEntries(entries, settings, false);
+}
+
+void NoteStore::save(std::span<const PreparedPayload> payloads, const Json& settings) {
+    saveEntries(payloads, settings, true);
+}
+
+void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads) {
+    ensureOpen();
+    static const Json kNoPayload;
+
+    // Entries that are not the very ones this store last wrote at the same place in the list. In
+    // the common case, a save after one edit, this holds one entry.
+    struct Pending {
+        std::size_t index = 0;
+        std::string_view id{};
+        bool hasId = false;
+        std::shared_ptr<const std::string> text{};
+        std::optional<std::size_t> snapshotPosition{};
+        bool sameText = false;
+        const char* problem = nullptr;
+    };
+    std::vector<Pending> pending;
+    std::optional<std::string> serialisationError;
+
+    // While every id sits where the snapshot has it, the ids are those of the last save (or of the
+    // stored rows), which are known to be distinct, and nothing needs deleting.
+    bool sameIds = entries.size() == snapshot_.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const PreparedPayload& entry = entries[i];
+        if (sameIds && entry.payload && entry.payload == snapshot_[i].payload && entry.text == snapshot_[i].text) {
+            continue;
+        }
+        const Json& payload = entry.payload ? *entry.payload : kNoPayload;
+        Pending item;
+        item.index = i;
+        item.text = entry.text;
+        if (!item.text) {
+            try {
+                item.text = std::make_shared<const std::string>(compactJson(payload));
+            } catch (const Json::exception& error) {
+                // Reported only if validation and the guard let the save get as far as writing.
+                if (!serialisationError) {
+                    serialisationError = error.what();
+                }
+                item.text = std::make_shared<const std::string>();
+            }
+        }
+        const Json& id = memberOrNull(payload, "id");
+        if (id.is_string()) {
+            item.hasId = true;
+            item.id = id.get_ref<const std::string&>();
+        }
+        if (sameIds && !(item.hasId && item.id == snapshot_[i].id)) {
+            sameIds = false;
+        }
+        if (sameIds) {
+            item.snapshotPosition = i;
+        } else if (item.hasId) {
+            if (const auto known = snapshotIndex_.find(item.id); known != snapshotIndex_.end()) {
+                item.snapshotPosition = known->second;
+            }
+        }
+        const SnapshotEntry* known = item.snapshotPosition ? &snapshot_[*item.snapshotPosition] : nullptr;
+        item.sameText = known != nullptr && (known->text == item.text || *known->text == *item.text);
+        // Stored and written texts were validated; an equal text stands for an equally valid payload.
+        const bool knownValid = item.sameText && ((entry.payload && entry.payload == known->payload) ||
+                                                  hasOnlyPlainValues(payload));
+        if (!knownValid) {
+            item.problem = notePayloadProblem(payload);
+        }
+        pending.push_back(std::move(item));
+    }
+
+    // The first failing payload in list order decides the message, as a full validation would.
+    IdSet listedIds;
+    const char* failure = nullptr;
+    if (sameIds) {
+        for (const Pending& item : pending) {
+            if (item.problem != nullptr) {
+                failure = item.problem;
+                break;
+            }
+        }
+    } else {
+        listedIds.reserve(entries.size());
+        auto next = pending.begin();
+        for (std::size_t i = 0; i < entries.size() && failure == nullptr; ++i) {
+            const bool isPending = next != pending.end() && next->index == i;
+            const std::string_view id = isPending ? next->id : std::string_view(snapshot_[i].id);
+            const bool hasId = !isPending || next->hasId;
+            const char* problem = isPending ? next->problem : nullptr;
+            if (isPending) {
+                ++next;
+            }
+            if (hasId && !listedIds.insert(id).second) {
+                failure = kInvalidOrDuplicateNote;
+            } else {
+                failure = problem;
+            }
+        }
+    }
+    if (failure != nullptr) {
+        throw FormatError(failure);
+    }
+
+    std::vector<std::size_t> deletions;
+    std::vector<SnapshotEntry> reordered;
+    IdIndex reorderedIndex;
+    if (!sameIds) {
+        for (std::size_t position = 0; position < snapshot_.size(); ++position) {
+            if (!listedIds.contains(snapshot_[position].id)) {
+                deletions.push_back(position);
+            }
+        }
+        // Built before the commit, so that nothing can fail between the commit and the swap.
+        reordered.reserve(entries.size());
+        reorderedIndex.reserve(entries.size());
+        auto next = pending.begin();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (next != pending.end() && next->index == i) {
+                reordered.push_back({std::string(next->id), next->text, keepPayloads ? entries[i].payload : nullptr});
+                ++next;
+            } else {
+                reordered.push_back(snapshot_[i]);
+            }
+            reorderedIndex.emplace(reordered.back().id, i);
+        }
+    }
+
+    Statements& statements = *statements_;
+    statement(statements.begin, "BEGIN IMMEDIATE").run();
+    std::int64_t version = 0;
+    std::string settingsText;
+    try {
+        version = dataVersion();
+        if (snapshotVersion_ != version && !rowsMatchSnapshot()) {
+            throw StateError(kChangedElsewhere);
+        }
+        if (serialisationError) {
+            throw FormatError(*serialisationError);
+        }
+        // Past the guard the rows equal the snapshot, so the snapshot alone says what to write.
+        for (const Pending& item : pending) {
+            if (item.sameText) {
+                continue;
+            }
+            if (item.snapshotPosition) {
+                statement(statements.update, kUpdateNote).bindText(1, *item.text).bindText(2, item.id).run();
+            } else {
+                statement(statements.insert, kInsertNote).bindText(1, item.id).bindText(2, *item.text).run();
+            }
+        }
+        for (const std::size_t position : deletions) {
+            statement(statements.remove, kDeleteNote).bindText(1, snapshot_[position].id).run();
+        }
+        settingsText = compactText(settings);
+        if (currentSettingsText(version) != settingsText) {
+            statement(statements.writeSettings, kWriteSettings).bindText(1, settingsText).run();
+        }
+        statement(statements.commit, "COMMIT").run();
+    } catch (...) {
+        database_.rollbackQuietly();
+        snapshotVersion_.reset();
+        settingsVersion_.reset();
+        throw;
+    }
+
+    if (sameIds) {
+        for (const Pending& item : pending) {
+            SnapshotEntry& entry = snapshot_[item.index];
+            entry.text = item.text;
+            entry.payload = keepPayloads ? entries[item.index].payload : nullptr;
+        }
+    } else {
+        snapshot_.swap(reordered);
+        snapshotIndex_.swap(reorderedIndex);
+    }
+    // This connection's own commit leaves the data version as it was.
+    snapshotVersion_ = version;
+    settingsText_ = std::move(settingsText);
+    settingsVersion_ = version;
+}
+
+} // namespace notara

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "model/json.h"
+#include "storage/sqlite.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace notara {
+
+namespace detail {
+// Lets maps keyed by std::string be searched with a string_view.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+} // namespace detail
+
+// A note payload together with its compact JSON text. A caller that keeps these between saves and
+// replaces one only when its note changes lets the store recognise unchanged notes by identity,
+// without serialising or validating them again.
+struct PreparedPayload {
+    std::shared_ptr<const Json> payload;
+    // compactJson(*payload); when null, the store computes it.
+    std::shared_ptr<const std::string> text;
+
+    static PreparedPayload fromJson(Json payload);
+};
+
+// All notes and the settings of one storage folder, kept in "notara.sqlite3" in that folder.
+class NoteStore {
+public:
+    static constexpr const char* kDatabaseFileName = "notara.sqlite3";
+    static constexpr const char* kLegacyFileName = "vindra_notes_data.json";
+
+    // Opens the store of `folder`, creating the folder and the database when needed and importing
+    // the legacy data file into a new database. Raises on any problem; nothing stays open then.
+    explicit NoteStore(const QString& folder);
+    ~NoteStore();
+    NoteStore(const NoteStore&) = delete;
+    NoteStore& operator=(const NoteStore&) = delete;
+
+    // True when this opening created the database without importing a legacy data file.
+    bool isNew() const { return isNew_; }
+    bool isOpen() const { return database_.isOpen(); }
+
+    // Every stored payload in insertion order, validated.
+    std::vector<Json> read();
+    // The stored settings object, or nothing when none was stored.
+    std::optional<Json> readSettings();
+    // Writes the settings row alone, committed at once.
+    void saveSettings(const Json& settings);
+
+    // Makes the database hold exactly `payloads`, in this order for new notes, and `settings`.
+    // Refuses with a StateError when another connection changed the notes since this store last
+    // read or wrote them; any failure leaves the database and this store as they were.
+    void save(const std::vector<Json>& payloads, const Json& settings);
+    void save(std::span<const PreparedPayload> payloads, const Json& settings);
+
+    // Idempotent. Every later call but close() raises "Storage is not open.".
+    void close() noexcept;
+
+private:
+    // One row as this store last read or wrote it. `payload` is the validated payload the text was
+    // written from; it is empty for rows read from the file and for payloads the caller owns.
+    struct SnapshotEntry {
+        std::string id;
+        std::shared_ptr<const std::string> text;
+        std::shared_ptr<const Json> payload;
+    };
+    struct Statements;
+
+    using IdIndex = std::unordered_map<std::string, std::size_t, detail::TextHash, std::equal_to<>>;
+
+    void createSchema(const std::optional<Json>& importList);
+    template <typename Sink> void readValidated(Sink&& sink);
+    void loadSnapshot();
+    void saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads);
+    void ensureOpen() const;
+    SqliteStatement& statement(std::optional<SqliteStatement>& slot, const char* sql);
+    std::int64_t dataVersion();
+    std::unordered_map<std::string, std::string> readPayloads();
+    bool rowsMatchSnapshot();
+    std::string currentSettingsText(std::int64_t version);
+
+    SqliteDatabase database_;
+    std::unique_ptr<Statements> statements_;
+    bool isNew_ = false;
+
+    // The rows as last read (row order) or written (the order of the last save's list); the
+    // positional layout lets a save of an unchanged list be matched entry by entry.
+    std::vector<SnapshotEntry> snapshot_;
+    IdIndex snapshotIndex_;
+    // The connection's data version at which the rows were known to equal the snapshot. SQLite
+    // changes it whenever another connection commits, never for this connection's own commits.
+    std::optional<std::int64_t> snapshotVersion_;
+    // The compact settings text as of `settingsVersion_`: the row's decoded text, or "null".
+    std::string settingsText_;
+    std::optional<std::int64_t> settingsVersion_;
+};
+
+} // namespace notara
