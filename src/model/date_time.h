@@ -37,6 +37,7 @@ public:
     // any field out of range, gives nothing.
     static std::optional<DateTime> parse(std::string_view text);
     static std::optional<DateTime> parse(const QString& text);
+    static std::optional<DateTime> parse(const char* text) { return parse(std::string_view(text)); }
 
     std::int64_t microsecondsSinceEpoch() const { return micros_; }
     bool isUtc() const { return utc_; }

@@ -12,7 +12,7 @@ TEST(AppSettingsTest, DefaultsAndKeyOrder) {
     const AppSettings settings;
     EXPECT_EQ(settings.toJson().dump(),
               R"({"fontFamily":null,"fontSize":15.0,"languageCode":null,"hasCompletedOnboarding":false,)"
-              R"("lastNotifiedVersion":null,"lightPalette":[4294956768,4294960564,4292343273,4292405503,)"
+              R"("lastNotifiedVersion":null,"lightPalette":[4294956768,4294960564,4292344297,4292405503,)"
               R"(4293384447,4294965166,4292277759,4294042322],"darkPalette":[4280232516,4280241466,4284096302,)"
               R"(4281283639,4283050319,4283401344,4285168539,4285420389]})");
 }

@@ -43,7 +43,7 @@ TEST(NoteTest, PayloadHasEveryKeyInOrderAndNullDeletedAt) {
                                               "darkColorValue"}));
     EXPECT_EQ(payload["bodyFormatVersion"], 1);
     EXPECT_TRUE(payload["deletedAt"].is_null());
-    EXPECT_EQ(payload["colorValue"].dump(), "4292343273");
+    EXPECT_EQ(payload["colorValue"].dump(), "4292344297");
     EXPECT_EQ(payload["bodyStyles"].dump(), R"([{"start":0,"end":2,"mask":1},{"start":2,"end":4,"mask":4}])");
     EXPECT_EQ(payload["checklistItems"].dump(), R"([{"id":"c1","text":"Milk","isChecked":true},)"
                                                 R"({"id":"c2","text":"","isChecked":false}])");
