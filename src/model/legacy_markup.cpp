@@ -106,8 +106,9 @@ private:
 class LegacyParser {
 public:
     explicit LegacyParser(QStringView source)
-        : source_(source), pairs_(source), finders_{ForwardFinder(source, u"=="), ForwardFinder(source, u"__"),
-                                                    ForwardFinder(source, u"*")} {
+        : source_(source),
+          pairs_(source), finders_{ForwardFinder(source, u"=="), ForwardFinder(source, u"__"),
+                                   ForwardFinder(source, u"*")} {
         text_.reserve(source.size());
         styles_.reserve(std::size_t(source.size()));
     }
@@ -190,6 +191,8 @@ private:
 
 } // namespace
 
-StyledBody migrateLegacyBody(const QString& source) { return LegacyParser(source).run(); }
+StyledBody migrateLegacyBody(const QString& source) {
+    return LegacyParser(source).run();
+}
 
 } // namespace notara

@@ -138,7 +138,9 @@ std::vector<StyleMask> masks(const std::string& digits) {
     return result;
 }
 
-QString repeated(const QString& text, int count) { return text.repeated(count); }
+QString repeated(const QString& text, int count) {
+    return text.repeated(count);
+}
 
 struct Case {
     QString source;
@@ -226,9 +228,17 @@ TEST(LegacyMarkup, LargeInputsWithManyUnclosedMarkersConvert) {
 
 // Random sources over the marker alphabet, including broken markers and lone surrogate halves.
 TEST(LegacyMarkup, AgreesWithThePlainConversionOnRandomSources) {
-    const std::vector<QString> alphabet{
-        "*", "=", "_", kLargeOpen, kLargeClose, "]", "[[", "[[큰", "a", QString(QChar(0xD83D)),
-        QString(QChar(0xDE00))};
+    const std::vector<QString> alphabet{"*",
+                                        "=",
+                                        "_",
+                                        kLargeOpen,
+                                        kLargeClose,
+                                        "]",
+                                        "[[",
+                                        "[[큰",
+                                        "a",
+                                        QString(QChar(0xD83D)),
+                                        QString(QChar(0xDE00))};
     std::mt19937 random(20240611);
     for (int round = 0; round < 4000; ++round) {
         // Every tenth source is long and rich in large markers, to reach the nesting limit.

@@ -9,7 +9,9 @@
 namespace notara {
 namespace {
 
-StyledBody bodyFromJson(const std::string& payload) { return StyledBody::fromJson(Json::parse(payload)); }
+StyledBody bodyFromJson(const std::string& payload) {
+    return StyledBody::fromJson(Json::parse(payload));
+}
 
 TEST(NoteStyle, BitsAndNamesFollowTheDeclaredOrder) {
     EXPECT_EQ(styleBit(NoteStyle::italic), 1);
@@ -55,9 +57,9 @@ TEST(StyledBody, WrittenRangesReadBackToTheSameBody) {
 }
 
 TEST(StyledBody, BodiesOfAnyOtherVersionAreOlderMarkup) {
-    for (const char* version : {"", R"(,"bodyFormatVersion":null)", R"(,"bodyFormatVersion":2)",
-                                R"(,"bodyFormatVersion":"1")", R"(,"bodyFormatVersion":true)",
-                                R"(,"bodyFormatVersion":1.5)"}) {
+    for (const char* version :
+         {"", R"(,"bodyFormatVersion":null)", R"(,"bodyFormatVersion":2)", R"(,"bodyFormatVersion":"1")",
+          R"(,"bodyFormatVersion":true)", R"(,"bodyFormatVersion":1.5)"}) {
         SCOPED_TRACE(version);
         const StyledBody body =
             bodyFromJson(std::string(R"({"body":"*a*b")") + version + R"(,"bodyStyles":[{"x":1}]})");
