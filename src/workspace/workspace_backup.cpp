@@ -1,0 +1,1 @@
+#include "workspace/notes_home_page_state.h"

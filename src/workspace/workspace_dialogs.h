@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace notara {
+
+// A yes/no question with a text button that answers no and a filled button that answers yes.
+struct ConfirmRequest {
+    enum class Icon { none, restore };
+    QString title;
+    QString body;
+    QString cancelLabel;
+    QString confirmLabel;
+    Icon confirmIcon = Icon::none;
+};
+
+// The path prompt of the backup and export flows.
+struct PathPromptRequest {
+    QString title;
+    QString fieldLabel;
+    QString help;
+    QString confirmLabel;
+    QString initialPath;
+};
+
+enum class GuideIcon { noteAdd, folder, palette };
+
+struct GuideItem {
+    GuideIcon icon;
+    QString title;
+    QString body;
+};
+
+struct WelcomeGuideRequest {
+    QString title;
+    QString body;
+    std::vector<GuideItem> items;
+    QString laterLabel;
+    QString getStartedLabel;
+};
+
+struct UpdateNoticeRequest {
+    QString title;
+    QString body;
+    QString laterLabel;
+    QString updateLabel;
+};
+
+// Everything the workspace needs from the user. The window answers with modal dialogs; tests
+// answer with scripted replies. Each call returns when the user has answered.
+class WorkspaceDialogs {
+public:
+    virtual ~WorkspaceDialogs() = default;
+
+    // True only for the filled confirm button; any other way of closing is no.
+    virtual bool confirm(const ConfirmRequest& request) = 0;
+    // The field's text exactly as typed, or nothing when cancelled or dismissed.
+    virtual std::optional<QString> askFilePath(const PathPromptRequest& request) = 0;
+    // True when one of the guide's two buttons closed it (not when the window went away).
+    virtual bool showWelcomeGuide(const WelcomeGuideRequest& request) = 0;
+    // True for "Update", false for "Later".
+    virtual bool showUpdateNotice(const UpdateNoticeRequest& request) = 0;
+    // A transient message in the message bar.
+    virtual void showMessage(const QString& text) = 0;
+};
+
+} // namespace notara

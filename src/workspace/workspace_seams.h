@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/clock.h"
+#include "storage/storage_paths.h"
+#include "updates/update_checker.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace notara {
+
+// Every outside influence on the workspace, with the real behaviour by default. Tests replace
+// what they need: a fixed clock, a made-up environment and locale, a recording program runner.
+struct WorkspaceSeams {
+    const Clock* clock = &systemClock();
+    // The process environment (LOCALAPPDATA, USERPROFILE, HOME).
+    std::function<EnvironmentVariables()> environment;
+    // The platform's name of the primary locale, such as "ko_KR".
+    std::function<QString()> systemLocaleName;
+    // Runs a program with arguments, waits for it and gives its exit code; raises when it cannot
+    // be started. Opens web pages in the browser.
+    std::function<int(const QString& program, const QStringList& arguments)> runProgram;
+    // Runs a task once after the next frame has been drawn.
+    std::function<void(std::function<void()>)> afterNextFrame;
+    // The per-user base folder when neither LOCALAPPDATA nor USERPROFILE is set; empty means none
+    // (as on Windows, where those variables always identify the user's folders).
+    std::function<QString()> fallbackBasePath;
+    QString manifestUrl = updateManifestUrl();
+    QString websiteUrl = updateWebsiteUrl();
+    UpdateCheckOptions updateCheckOptions;
+
+    // The real environment, locale, program runner and per-platform fallback folder.
+    static WorkspaceSeams system();
+};
+
+} // namespace notara

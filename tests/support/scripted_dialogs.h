@@ -1,0 +1,36 @@
+#pragma once
+
+#include "workspace/workspace_dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace notara::test {
+
+// Answers the workspace's questions from queues filled by the test, and records what was asked
+// and shown. An unexpected question fails the test and is answered with no.
+class ScriptedDialogs : public WorkspaceDialogs {
+public:
+    std::deque<bool> confirmAnswers;
+    std::deque<std::optional<QString>> pathAnswers;
+    std::deque<bool> guideAnswers;   // closed by a button?
+    std::deque<bool> updateAnswers;  // Update?
+
+    std::vector<ConfirmRequest> confirms;
+    std::vector<PathPromptRequest> pathPrompts;
+    std::vector<WelcomeGuideRequest> guides;
+    std::vector<UpdateNoticeRequest> updateNotices;
+    QStringList messages;
+
+    bool confirm(const ConfirmRequest& request) override;
+    std::optional<QString> askFilePath(const PathPromptRequest& request) override;
+    bool showWelcomeGuide(const WelcomeGuideRequest& request) override;
+    bool showUpdateNotice(const UpdateNoticeRequest& request) override;
+    void showMessage(const QString& text) override { messages.append(text); }
+};
+
+} // namespace notara::test
