@@ -137,6 +137,10 @@ private:
         const StyleMask large = styleBit(NoteStyle::large);
         qsizetype i = start;
         while (i < end) {
+            if (!canStartMarker(source_[i])) {
+                i = appendPlain(i, end, mask);
+                continue;
+            }
             if (continuesWith(source_, i, kLargeOpening)) {
                 const qsizetype closing = pairs_.closingFor(i);
                 if (closing >= 0 && closing + kLargeClosingLength <= end) {
@@ -162,6 +166,31 @@ private:
             styles_.push_back(mask);
             ++i;
         }
+    }
+
+    static bool canStartMarker(QChar unit) {
+        switch (unit.unicode()) {
+        case u'[':
+        case u']':
+        case u'=':
+        case u'_':
+        case u'*':
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Copies the units from i up to the next one that may start a marker, at most to `end`, in
+    // one piece; returns where it stopped.
+    qsizetype appendPlain(qsizetype i, qsizetype end, StyleMask mask) {
+        qsizetype stop = i + 1;
+        while (stop < end && !canStartMarker(source_[stop])) {
+            ++stop;
+        }
+        text_.append(source_.sliced(i, stop - i));
+        styles_.insert(styles_.end(), std::size_t(stop - i), mask);
+        return stop;
     }
 
     // Parses the stretch of the first symmetric marker that opens at i and closes within `end`;

@@ -1,0 +1,113 @@
+// Conversion of bodies in the older inline markup must stay linear in the body length, also for
+// bodies built to defeat it; typing into a long body must cost one pass over it.
+//
+//   rich_text_bench --benchmark_format=json
+
+#include "model/styled_body.h"
+#include "rich_text/rich_note_editing_controller.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+namespace notara {
+namespace {
+
+const QString kLargeOpen = QStringLiteral("[[큰글자:");
+const QString kLargeClose = QStringLiteral("]]");
+
+// `piece` repeated up to `units` UTF-16 code units, then `tail`.
+QString fill(const QString& piece, qsizetype units, const QString& tail = {}) {
+    QString text = piece.repeated(units / piece.size() + 1);
+    text.truncate(units);
+    return text + tail;
+}
+
+// Prose in both languages with every marker now and then, all of them closed.
+QString ordinary(qsizetype units) {
+    return fill(QStringLiteral("Meeting notes 회의 메모: *remember* the ==deadline== and __budget__ "
+                               "[[큰글자:Plan ==B==]] for next week. 다음 주 계획.\n"),
+                units);
+}
+
+// Every italic stretch holds a large marker whose one closing "]]" sits at the very end of the
+// body, outside the stretch: a plain search walks to the end for each of them.
+QString largeClosedOutsideStretches(qsizetype units) {
+    return fill(QStringLiteral("*[[큰글자:a*"), units, kLargeClose);
+}
+
+// The same with no "]]" at all.
+QString largeNeverClosed(qsizetype units) {
+    return fill(QStringLiteral("*[[큰글자:a*"), units);
+}
+
+// One large stretch, then nothing but stray closing markers.
+QString strayClosings(qsizetype units) {
+    return kLargeOpen + "x" + kLargeClose + fill("a]]", units);
+}
+
+// Nesting right up to the limit, over and over.
+QString deepNesting(qsizetype units) {
+    return fill(kLargeOpen.repeated(128) + "a" + kLargeClose.repeated(128), units);
+}
+
+// A lone "*" whose partner never comes, and highlight markers closed only outside their
+// underlined stretch.
+QString unpairedSymmetric(qsizetype units) {
+    return "*" + fill(QStringLiteral("__==a__ "), units);
+}
+
+template <QString (*Make)(qsizetype)> void convert(benchmark::State& state) {
+    const QString source = Make(state.range(0));
+    for (auto _ : state) {
+        StyledBody body = migrateLegacyBody(source);
+        benchmark::DoNotOptimize(body);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * qsizetype(sizeof(char16_t)));
+}
+
+constexpr qsizetype kOneMega = qsizetype(1) << 20;
+constexpr qsizetype kFourMega = qsizetype(1) << 22;
+
+#define NOTARA_CONVERSION_BENCH(make)                                                                        \
+    BENCHMARK(convert<make>)                                                                                 \
+        ->Name("migrateLegacyBody/" #make)                                                                   \
+        ->Arg(kOneMega)                                                                                      \
+        ->Arg(kOneMega * 2)                                                                                  \
+        ->Arg(kFourMega)                                                                                     \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Complexity(benchmark::oN)
+
+NOTARA_CONVERSION_BENCH(ordinary);
+NOTARA_CONVERSION_BENCH(largeClosedOutsideStretches);
+NOTARA_CONVERSION_BENCH(largeNeverClosed);
+NOTARA_CONVERSION_BENCH(strayClosings);
+NOTARA_CONVERSION_BENCH(deepNesting);
+NOTARA_CONVERSION_BENCH(unpairedSymmetric);
+
+// One letter typed into the middle of a long body and deleted again: two value changes.
+void typeIntoLongBody(benchmark::State& state) {
+    const qsizetype units = state.range(0);
+    RichNoteEditingController controller;
+    controller.loadDocument(StyledBody(fill("abc ", units)));
+    const int middle = int(units / 2);
+    const QString original = controller.text();
+    QString typed = original;
+    typed.insert(middle, u'x');
+    for (auto _ : state) {
+        controller.setValue({typed, TextSelection::collapsed(middle + 1), {}});
+        controller.setValue({original, TextSelection::collapsed(middle), {}});
+    }
+    state.SetComplexityN(units);
+}
+BENCHMARK(typeIntoLongBody)
+    ->Arg(kOneMega / 16)
+    ->Arg(kOneMega)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+} // namespace
+} // namespace notara
+
+BENCHMARK_MAIN();
