@@ -1,0 +1,588 @@
+#include "storage/note_store.h"
+
+#include "model/errors.h"
+#include "storage/sqlite.h"
+#include "storage/validate_notes.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace notara {
+namespace {
+
+using test::TempDir;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* kChildSwitch = "--update-note-from-another-process";
+constexpr const char* kChanged = "Notes changed in another app instance. Export your edits and reopen Notara.";
+
+Json notePayload(const std::string& id, const std::string& body = "text") {
+    return Json{
+        {"id", id},
+        {"title", "Title " + id},
+        {"body", body},
+        {"bodyFormatVersion", 1},
+        {"bodyStyles", Json::array()},
+        {"folder", "Personal"},
+        {"tags", Json::array()},
+        {"checklistItems", Json::array()},
+        {"colorValue", 4294956768LL},
+        {"createdAt", "2024-03-05T10:11:12.123"},
+        {"updatedAt", "2024-03-05T10:11:12.123"},
+        {"isFavorite", false},
+        {"isPinned", false},
+        {"hasAutomaticTitle", false},
+        {"deletedAt", nullptr},
+        {"darkColorValue", 4280232516LL},
+    };
+}
+
+Json settingsWithFontSize(double size) {
+    return Json{{"fontFamily", nullptr}, {"fontSize", size}, {"languageCode", "en"}};
+}
+
+std::vector<std::string> idsOf(const std::vector<Json>& payloads) {
+    std::vector<std::string> ids;
+    for (const Json& payload : payloads) {
+        ids.push_back(payload["id"].get<std::string>());
+    }
+    return ids;
+}
+
+template <typename Error, typename Call> std::string errorOf(Call&& call) {
+    try {
+        call();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// A connection of its own on a store's database: another instance of the program, or an onlooker.
+class RawConnection {
+public:
+    explicit RawConnection(const QString& path)
+        : database_(SqliteDatabase::openReadWriteCreate(path.toStdString())) {
+        database_.execute("PRAGMA busy_timeout = 1500");
+    }
+
+    void execute(const std::string& sql) { database_.execute(sql); }
+    void execute(const std::string& sql, std::initializer_list<std::string> texts) {
+        SqliteStatement statement = database_.prepare(sql);
+        int position = 0;
+        for (const std::string& text : texts) {
+            statement.bindText(++position, text);
+        }
+        statement.run();
+    }
+
+    // The first column of every row, as text.
+    std::vector<std::string> texts(const std::string& sql) {
+        std::vector<std::string> values;
+        database_.prepare(sql).forEachRow(
+            [&](const SqliteStatement& row) { values.emplace_back(row.columnText(0)); });
+        return values;
+    }
+
+    // Every note row as "id=payload", in row order.
+    std::vector<std::string> rows() { return texts("SELECT id || '=' || payload FROM notes ORDER BY rowid"); }
+
+    // Records every write to the store's tables, whichever connection makes it.
+    void startWriteLog() {
+        execute("CREATE TABLE write_log (what TEXT)");
+        execute("CREATE TRIGGER log_insert AFTER INSERT ON notes BEGIN "
+                "INSERT INTO write_log VALUES ('insert ' || new.id); END");
+        execute("CREATE TRIGGER log_update AFTER UPDATE ON notes BEGIN "
+                "INSERT INTO write_log VALUES ('update ' || new.id); END");
+        execute("CREATE TRIGGER log_delete AFTER DELETE ON notes BEGIN "
+                "INSERT INTO write_log VALUES ('delete ' || old.id); END");
+        execute("CREATE TRIGGER log_settings AFTER INSERT ON metadata BEGIN "
+                "INSERT INTO write_log VALUES ('settings'); END");
+    }
+    // The writes logged since the previous call. Reading the log writes nothing, so the store
+    // cannot tell that anybody looked.
+    std::vector<std::string> newWrites() {
+        std::vector<std::string> all = texts("SELECT what FROM write_log ORDER BY rowid");
+        std::vector<std::string> fresh(all.begin() + std::ptrdiff_t(seen_), all.end());
+        seen_ = all.size();
+        return fresh;
+    }
+
+private:
+    SqliteDatabase database_;
+    std::size_t seen_ = 0;
+};
+
+// The header field SQLite bumps with every transaction that changes the file.
+quint32 fileChangeCounter(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(28);
+    EXPECT_EQ(header.size(), 28);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(header.constData());
+    return quint32(bytes[24]) << 24 | quint32(bytes[25]) << 16 | quint32(bytes[26]) << 8 | quint32(bytes[27]);
+}
+
+// How many descriptors of this process refer to `path`: a store that failed to open must hold none.
+int openDescriptorsOf(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    for (const QFileInfo& entry : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System)) {
+        if (entry.symLinkTarget() == target) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+class NoteStoreTest : public ::testing::Test {
+protected:
+    QString databasePath() const { return dir_.file(NoteStore::kDatabaseFileName); }
+
+    // Stores `payloads` through a store of its own and closes it again.
+    void seed(const std::vector<Json>& payloads) {
+        NoteStore store(dir_.path());
+        store.save(payloads, settingsWithFontSize(15));
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(NoteStoreTest, CreatesAnEmptyStoreInAMissingFolder) {
+    const QString folder = dir_.file("a/b");
+    NoteStore store(folder);
+    EXPECT_TRUE(store.isNew());
+    EXPECT_THAT(store.read(), IsEmpty());
+    EXPECT_EQ(store.readSettings(), std::nullopt);
+    store.close();
+
+    RawConnection raw(folder + "/notara.sqlite3");
+    EXPECT_THAT(raw.texts("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+                ElementsAre("CREATE TABLE metadata (key TEXT PRIMARY KEY, payload TEXT NOT NULL)",
+                            "CREATE TABLE notes (id TEXT PRIMARY KEY, payload TEXT NOT NULL)"));
+    EXPECT_THAT(raw.texts("PRAGMA user_version"), ElementsAre("1"));
+    EXPECT_FALSE(NoteStore(folder).isNew());
+}
+
+TEST_F(NoteStoreTest, ImportsTheLegacyFileOnceInFileOrder) {
+    const QByteArray legacy = QByteArray::fromStdString(Json::array({notePayload("b"), notePayload("a")}).dump(2));
+    dir_.writeFile(NoteStore::kLegacyFileName, legacy);
+    {
+        NoteStore store(dir_.path());
+        EXPECT_FALSE(store.isNew());
+        EXPECT_THAT(idsOf(store.read()), ElementsAre("b", "a"));
+    }
+    EXPECT_EQ(dir_.readFile(NoteStore::kLegacyFileName), legacy);
+    EXPECT_THAT(RawConnection(databasePath()).rows(),
+                ElementsAre("b=" + notePayload("b").dump(), "a=" + notePayload("a").dump()));
+
+    dir_.writeFile(NoteStore::kLegacyFileName, "[]");
+    NoteStore reopened(dir_.path());
+    EXPECT_FALSE(reopened.isNew());
+    EXPECT_THAT(idsOf(reopened.read()), ElementsAre("b", "a"));
+}
+
+TEST_F(NoteStoreTest, EmptyLegacyListStillCountsAsAnImport) {
+    dir_.writeFile(NoteStore::kLegacyFileName, "[]");
+    NoteStore store(dir_.path());
+    EXPECT_FALSE(store.isNew());
+    EXPECT_THAT(store.read(), IsEmpty());
+}
+
+TEST_F(NoteStoreTest, BadLegacyFileCreatesNoDatabase) {
+    Json withoutCreatedAt = notePayload("a");
+    withoutCreatedAt.erase("createdAt");
+    const std::pair<QByteArray, std::string> cases[] = {
+        {"[{", ""},
+        {"{}", "Expected a note list."},
+        {QByteArray::fromStdString(Json::array({withoutCreatedAt}).dump()), "Invalid createdAt."},
+        {"[\"\xff\"]", ""},
+    };
+    for (const auto& [content, message] : cases) {
+        TempDir dir;
+        dir.writeFile(NoteStore::kLegacyFileName, content);
+        const std::string raised = errorOf<FormatError>([&] { NoteStore store(dir.path()); });
+        if (message.empty()) {
+            EXPECT_FALSE(raised.empty()) << content.toStdString();
+        } else {
+            EXPECT_EQ(raised, message);
+        }
+        EXPECT_EQ(dir.entries(), QStringList{NoteStore::kLegacyFileName}) << content.toStdString();
+    }
+}
+
+TEST_F(NoteStoreTest, RefusesDatabasesItCannotUseAndKeepsNothingOpen) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> prepare;
+        std::string message; // empty: any error will do
+    };
+    const auto seedIn = [](const TempDir& dir) {
+        std::vector<Json> payloads;
+        for (int i = 0; i < 200; ++i) {
+            payloads.push_back(notePayload("n" + std::to_string(i), std::string(300, 'x')));
+        }
+        NoteStore(dir.path()).save(payloads, Json::object());
+    };
+    const auto runSql = [](const TempDir& dir, const std::string& sql) {
+        RawConnection(dir.file(NoteStore::kDatabaseFileName)).execute(sql);
+    };
+    const Case cases[] = {
+        {"zero bytes", [](const TempDir& dir) { dir.writeFile(NoteStore::kDatabaseFileName, {}); },
+         "Unsupported note database."},
+        {"user version 2", [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "PRAGMA user_version = 2");
+         }, "Unsupported note database."},
+        {"invalid stored payload", [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "UPDATE notes SET payload = '{\"id\":\"n7\"}' WHERE id = 'n7'");
+         }, "Invalid or duplicate note."},
+        {"undecodable stored payload", [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "UPDATE notes SET payload = '{' WHERE id = 'n9'");
+         }, ""},
+        {"garbage in the table pages", [&](const TempDir& dir) {
+             seedIn(dir);
+             QFile file(dir.file(NoteStore::kDatabaseFileName));
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_GT(file.size(), 16 * 4096);
+             for (qint64 page = 1; page < 16; ++page) {
+                 file.seek(page * 4096);
+                 file.write(QByteArray(4096, '\x5a'));
+             }
+         }, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        c.prepare(dir);
+        const QString path = dir.file(NoteStore::kDatabaseFileName);
+        const std::string raised = errorOf<NotaraError>([&] { NoteStore store(dir.path()); });
+        if (c.message.empty()) {
+            EXPECT_FALSE(raised.empty()) << c.name;
+        } else {
+            EXPECT_EQ(raised, c.message) << c.name;
+        }
+        EXPECT_EQ(openDescriptorsOf(path), 0) << c.name;
+    }
+}
+
+TEST_F(NoteStoreTest, SavesOnlyWhatChangedAndAppendsNewNotes) {
+    NoteStore store(dir_.path());
+    RawConnection raw(databasePath());
+    raw.startWriteLog();
+    const Json settings = settingsWithFontSize(15);
+
+    store.save({notePayload("a"), notePayload("b"), notePayload("c")}, settings);
+    EXPECT_THAT(raw.newWrites(), ElementsAre("insert a", "insert b", "insert c", "settings"));
+
+    const quint32 counter = fileChangeCounter(databasePath());
+    store.save({notePayload("a"), notePayload("b"), notePayload("c")}, settings);
+    EXPECT_THAT(raw.newWrites(), IsEmpty());
+    EXPECT_EQ(fileChangeCounter(databasePath()), counter);
+
+    store.save({notePayload("a"), notePayload("b", "edited"), notePayload("c")}, settings);
+    EXPECT_THAT(raw.newWrites(), ElementsAre("update b"));
+
+    // Reordering the list alone writes nothing; a new note lands after every stored row.
+    store.save({notePayload("c"), notePayload("b", "edited"), notePayload("a")}, settings);
+    EXPECT_THAT(raw.newWrites(), IsEmpty());
+    store.save({notePayload("d"), notePayload("c"), notePayload("b", "edited")}, settings);
+    EXPECT_THAT(raw.newWrites(), ElementsAre("insert d", "delete a"));
+    EXPECT_THAT(idsOf(store.read()), ElementsAre("b", "c", "d"));
+    EXPECT_THAT(raw.rows(), ElementsAre("b=" + notePayload("b", "edited").dump(), "c=" + notePayload("c").dump(),
+                                        "d=" + notePayload("d").dump()));
+
+    store.save(std::vector<Json>{}, settings);
+    EXPECT_THAT(raw.newWrites(), ElementsAre("delete d", "delete c", "delete b"));
+    EXPECT_THAT(store.read(), IsEmpty());
+}
+
+TEST_F(NoteStoreTest, RewritesSettingsOnlyWhenTheirTextChanges) {
+    NoteStore store(dir_.path());
+    RawConnection raw(databasePath());
+    raw.startWriteLog();
+
+    store.save(std::vector<Json>{}, Json());
+    EXPECT_THAT(raw.newWrites(), IsEmpty()) << "no row and null settings are the same text";
+    store.save(std::vector<Json>{}, settingsWithFontSize(15));
+    store.save(std::vector<Json>{}, settingsWithFontSize(15));
+    EXPECT_THAT(raw.newWrites(), ElementsAre("settings"));
+    EXPECT_EQ(store.readSettings(), settingsWithFontSize(15));
+
+    // Another instance stores the same settings spelled differently: nothing to write.
+    raw.execute("UPDATE metadata SET payload = ' { \"fontFamily\" : null, \"fontSize\" : 15.0 ,"
+                " \"languageCode\" : \"en\" } '");
+    store.save(std::vector<Json>{}, settingsWithFontSize(15));
+    EXPECT_THAT(raw.newWrites(), IsEmpty());
+
+    // Another instance's different settings are overwritten: the last writer wins.
+    raw.execute("UPDATE metadata SET payload = '{\"fontSize\":20.0}'");
+    store.save(std::vector<Json>{}, settingsWithFontSize(15));
+    EXPECT_THAT(raw.newWrites(), ElementsAre("settings"));
+
+    store.saveSettings(settingsWithFontSize(18));
+    EXPECT_THAT(raw.newWrites(), ElementsAre("settings"));
+    store.save(std::vector<Json>{}, settingsWithFontSize(18));
+    EXPECT_THAT(raw.newWrites(), IsEmpty());
+    EXPECT_THAT(raw.texts("SELECT payload FROM metadata"), ElementsAre(settingsWithFontSize(18).dump()));
+}
+
+TEST_F(NoteStoreTest, ReadSettingsRefusesAnythingButAnObject) {
+    NoteStore store(dir_.path());
+    RawConnection raw(databasePath());
+    for (const char* stored : {"[1]", "{", "null"}) {
+        raw.execute("INSERT OR REPLACE INTO metadata VALUES ('settings', ?)", {stored});
+        EXPECT_THROW(store.readSettings(), FormatError) << stored;
+        // The save's comparison reads the row too, and fails the same way without writing.
+        EXPECT_THROW(store.save({notePayload("a")}, Json::object()), FormatError) << stored;
+        EXPECT_THAT(raw.rows(), IsEmpty());
+    }
+}
+
+TEST_F(NoteStoreTest, SecondStoreIsRefusedOnceTheFirstSaved) {
+    NoteStore first(dir_.path());
+    NoteStore second(dir_.path());
+    first.save({notePayload("a")}, settingsWithFontSize(15));
+
+    RawConnection raw(databasePath());
+    const std::vector<std::string> rowsBefore = raw.rows();
+    EXPECT_EQ(errorOf<StateError>([&] { second.save({notePayload("b")}, settingsWithFontSize(20)); }), kChanged);
+    // Even the list that is stored now is refused: the second store never read it.
+    EXPECT_EQ(errorOf<StateError>([&] { second.save({notePayload("a")}, settingsWithFontSize(15)); }), kChanged);
+    EXPECT_EQ(raw.rows(), rowsBefore);
+    EXPECT_EQ(first.readSettings(), settingsWithFontSize(15));
+
+    first.save({notePayload("a", "again")}, settingsWithFontSize(15));
+    EXPECT_EQ(errorOf<StateError>([&] { second.save({notePayload("a", "again")}, Json::object()); }), kChanged);
+    EXPECT_THAT(raw.rows(), ElementsAre("a=" + notePayload("a", "again").dump()));
+}
+
+TEST_F(NoteStoreTest, GuardLooksAtNoteRowsOnly) {
+    NoteStore store(dir_.path());
+    store.save({notePayload("a")}, settingsWithFontSize(15));
+    RawConnection raw(databasePath());
+
+    // Settings written elsewhere, and a note changed and changed back, leave the rows as this store
+    // wrote them, so its save goes ahead.
+    raw.execute("UPDATE metadata SET payload = '{\"fontSize\":20.0}'");
+    raw.execute("UPDATE notes SET payload = 'changed'");
+    raw.execute("UPDATE notes SET payload = ?", {notePayload("a").dump()});
+    store.save({notePayload("a", "mine")}, settingsWithFontSize(15));
+    EXPECT_THAT(raw.rows(), ElementsAre("a=" + notePayload("a", "mine").dump()));
+
+    // A row added elsewhere is a change even though every known row is intact.
+    raw.execute("INSERT INTO notes VALUES (?, ?)", {"z", notePayload("z").dump()});
+    EXPECT_EQ(errorOf<StateError>([&] { store.save({notePayload("a", "mine")}, Json::object()); }), kChanged);
+    raw.execute("DELETE FROM notes WHERE id = 'z'");
+    store.save({notePayload("a", "mine"), notePayload("b")}, settingsWithFontSize(15));
+    EXPECT_THAT(idsOf(store.read()), ElementsAre("a", "b"));
+}
+
+// Runs in a child process: rewrites one note's payload through a connection of that process.
+int updateNoteInChild(const char* databasePath, const char* id, const char* payload) {
+    try {
+        SqliteDatabase database = SqliteDatabase::openReadWriteCreate(databasePath);
+        database.execute("PRAGMA busy_timeout = 1500");
+        database.prepare("UPDATE notes SET payload = ? WHERE id = ?").bindText(1, payload).bindText(2, id).run();
+        return 0;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+int runChild(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string self = "/proc/self/exe";
+    argv.push_back(self.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST_F(NoteStoreTest, GuardSeesAWriteFromAnotherProcess) {
+    NoteStore store(dir_.path());
+    store.save({notePayload("a"), notePayload("b")}, settingsWithFontSize(15));
+    store.save({notePayload("a", "1"), notePayload("b")}, settingsWithFontSize(15));
+
+    const std::string theirs = notePayload("b", "theirs").dump();
+    ASSERT_EQ(runChild({kChildSwitch, databasePath().toStdString(), "b", theirs}), 0);
+
+    EXPECT_EQ(errorOf<StateError>([&] { store.save({notePayload("a", "2"), notePayload("b")}, Json::object()); }),
+              kChanged);
+    EXPECT_THAT(RawConnection(databasePath()).rows(), ElementsAre("a=" + notePayload("a", "1").dump(), "b=" + theirs));
+}
+
+TEST_F(NoteStoreTest, FailedSaveRollsBackAndKeepsTheSnapshot) {
+    NoteStore store(dir_.path());
+    const std::vector<Json> original = {notePayload("a"), notePayload("boom"), notePayload("c")};
+    store.save(original, settingsWithFontSize(15));
+    RawConnection raw(databasePath());
+    raw.execute("CREATE TRIGGER refuse AFTER UPDATE ON notes WHEN new.id = 'boom' BEGIN "
+                "SELECT RAISE(ABORT, 'refused'); END");
+    const std::vector<std::string> rowsBefore = raw.rows();
+
+    const std::vector<Json> edited = {notePayload("a", "new"), notePayload("boom", "new"), notePayload("c"),
+                                      notePayload("d")};
+    EXPECT_THROW(store.save(edited, settingsWithFontSize(20)), NotaraError);
+    EXPECT_EQ(raw.rows(), rowsBefore);
+    EXPECT_EQ(store.readSettings(), settingsWithFontSize(15));
+
+    // The snapshot still matches the rows: once the obstacle is gone the same save succeeds, and a
+    // save of the old list afterwards is still judged against what this store wrote.
+    raw.execute("DROP TRIGGER refuse");
+    store.save(edited, settingsWithFontSize(20));
+    EXPECT_THAT(idsOf(store.read()), ElementsAre("a", "boom", "c", "d"));
+    store.save(original, settingsWithFontSize(15));
+    EXPECT_EQ(raw.rows(), rowsBefore);
+}
+
+TEST_F(NoteStoreTest, BusyDatabaseFailsTheSaveWithoutWriting) {
+    NoteStore store(dir_.path());
+    store.save({notePayload("a")}, settingsWithFontSize(15));
+    RawConnection other(databasePath());
+    other.execute("BEGIN IMMEDIATE");
+    EXPECT_THROW(store.save({notePayload("a", "new")}, settingsWithFontSize(15)), SqliteError);
+    other.execute("ROLLBACK");
+
+    store.save({notePayload("a", "new")}, settingsWithFontSize(15));
+    EXPECT_THAT(other.rows(), ElementsAre("a=" + notePayload("a", "new").dump()));
+}
+
+TEST_F(NoteStoreTest, ClosedStoreRefusesEveryCall) {
+    NoteStore store(dir_.path());
+    store.close();
+    store.close();
+    EXPECT_FALSE(store.isOpen());
+    const std::string message = "Storage is not open.";
+    EXPECT_EQ(errorOf<StateError>([&] { store.read(); }), message);
+    EXPECT_EQ(errorOf<StateError>([&] { store.readSettings(); }), message);
+    EXPECT_EQ(errorOf<StateError>([&] { store.saveSettings(Json::object()); }), message);
+    EXPECT_EQ(errorOf<StateError>([&] { store.save(std::vector<Json>{}, Json::object()); }), message);
+    EXPECT_EQ(errorOf<StateError>([&] { store.save(std::span<const PreparedPayload>{}, Json::object()); }), message);
+}
+
+// Hands out the same prepared entry for an equal payload, the way a caller that caches each note's
+// payload text does, so that unchanged notes reach the store as the very entries it wrote before.
+class PreparedCache {
+public:
+    std::vector<PreparedPayload> prepare(const std::vector<Json>& payloads) {
+        std::vector<PreparedPayload> entries;
+        for (const Json& payload : payloads) {
+            auto known = std::find_if(cache_.begin(), cache_.end(),
+                                      [&](const PreparedPayload& entry) { return *entry.payload == payload; });
+            if (known == cache_.end()) {
+                cache_.push_back(PreparedPayload::fromJson(payload));
+                known = cache_.end() - 1;
+            }
+            entries.push_back(*known);
+        }
+        return entries;
+    }
+
+private:
+    std::vector<PreparedPayload> cache_;
+};
+
+TEST_F(NoteStoreTest, PreparedEntriesBehaveExactlyLikePayloadMaps) {
+    const auto with = [](Json payload, const char* key, Json value) {
+        payload[key] = std::move(value);
+        return payload;
+    };
+    const Json a = notePayload("a");
+    const Json b = notePayload("b");
+    const Json c = notePayload("c");
+    // Stored with a null dark colour, so that a NaN there (written as null) gives the same text.
+    const Json b2 = with(notePayload("b", "edited"), "darkColorValue", nullptr);
+    const Json nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<Json>> steps = {
+        {a, b, c},
+        {a, b, c},
+        {a, b2, c},
+        {a, with(b2, "createdAt", "x"), c},
+        {with(a, "isPinned", 1), b2, with(c, "createdAt", "x")},
+        {a, with(b2, "createdAt", "x"), a},
+        {a, a, c},
+        {a, b2, b2},
+        {a, with(b2, "id", ""), c},
+        // Written as null, a NaN gives the stored text, yet the payload is not the stored one.
+        {a, with(b2, "darkColorValue", nan), c},
+        {c, a, b2},
+        {c, a, b2, with(notePayload("d"), "isPinned", "x")},
+        {with(notePayload("d"), "tags", 1), c, a, b2, a},
+        {c, notePayload("d"), b2},
+        {c, notePayload("d"), b2, c},
+        {},
+        {b, a},
+    };
+
+    TempDir mapFolder;
+    TempDir preparedFolder;
+    NoteStore mapStore(mapFolder.path());
+    NoteStore preparedStore(preparedFolder.path());
+    RawConnection mapRows(mapFolder.file(NoteStore::kDatabaseFileName));
+    RawConnection preparedRows(preparedFolder.file(NoteStore::kDatabaseFileName));
+    PreparedCache cache;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string expected = errorOf<FormatError>([&] { validateNotes(Json(steps[i])); });
+        EXPECT_EQ(errorOf<FormatError>([&] { mapStore.save(steps[i], Json::object()); }), expected) << i;
+        const std::vector<PreparedPayload> entries = cache.prepare(steps[i]);
+        EXPECT_EQ(errorOf<FormatError>([&] { preparedStore.save(entries, Json::object()); }), expected) << i;
+        EXPECT_EQ(preparedRows.rows(), mapRows.rows()) << i;
+    }
+
+    // The guard decides the same for both once another instance touched the rows.
+    mapRows.execute("UPDATE notes SET payload = 'x' WHERE id = 'a'");
+    preparedRows.execute("UPDATE notes SET payload = 'x' WHERE id = 'a'");
+    EXPECT_EQ(errorOf<StateError>([&] { mapStore.save({b, a}, Json::object()); }), kChanged);
+    EXPECT_EQ(errorOf<StateError>([&] { preparedStore.save(cache.prepare({b, a}), Json::object()); }), kChanged);
+}
+
+TEST_F(NoteStoreTest, PreparedEntryWithoutTextIsSerialisedByTheStore) {
+    NoteStore store(dir_.path());
+    const std::vector<PreparedPayload> entries = {{std::make_shared<const Json>(notePayload("a")), nullptr}};
+    store.save(entries, Json::object());
+    EXPECT_THAT(RawConnection(databasePath()).rows(), ElementsAre("a=" + notePayload("a").dump()));
+}
+
+} // namespace
+} // namespace notara
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], notara::kChildSwitch) == 0) {
+        return notara::updateNoteInChild(argv[2], argv[3], argv[4]);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
