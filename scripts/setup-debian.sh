@@ -8,7 +8,6 @@ packages=(
     cmake
     ninja-build
     pkg-config
-    git
     qt6-base-dev
     libgl-dev
     libsqlite3-dev
@@ -17,7 +16,6 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     openssl
-    fonts-noto-cjk
 )
 
 missing=()
