@@ -37,6 +37,7 @@ struct StyledBody {
     StyledBody() = default;
     // A plain body: every code unit gets mask 0.
     explicit StyledBody(QString plainText);
+    // `styles` holds one mask per UTF-16 code unit of `text`; the caller keeps them in step.
     StyledBody(QString text, std::vector<StyleMask> styles);
 
     // The maximal runs of equal, non-zero masks, in ascending order.
