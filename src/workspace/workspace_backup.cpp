@@ -1,22 +1,175 @@
 #include "workspace/notes_home_page_state.h"
 
+#include "model/errors.h"
+#include "storage/atomic_file.h"
+#include "storage/backup_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+
 namespace notara {
 
-std::optional<QString> NotesHomePageState::askFilePath(const QString&, const QString&, const QString&,
-                                                       const QString&, const std::optional<QString>&) {
-    return std::nullopt;
+namespace {
+
+// How a path is compared with the application's own files: the real path when the file exists
+// (so links and "." segments lead to what is really written), otherwise the absolute path as
+// typed. Lower-cased, because the file systems the program is made for ignore letter case.
+QString canonical(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists()) {
+        const QString real = info.canonicalFilePath();
+        if (!real.isEmpty()) {
+            return real.toLower();
+        }
+    }
+    const QString absolute = QDir::isRelativePath(path) ? QDir::currentPath() + u'/' + path : path;
+    return absolute.toLower();
 }
 
-QString NotesHomePageState::defaultExportPath(const QString&) const { return {}; }
+std::string indentedJson(const Json& document) {
+    return document.dump(2);
+}
 
-QString NotesHomePageState::fileTimestamp() const { return {}; }
+QByteArray readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileSystemError("Cannot read the backup file.", path);
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw FileSystemError("Cannot read the backup file.", path);
+    }
+    return bytes;
+}
 
-void NotesHomePageState::writeFileCreatingParents(const QString&, const std::string&) {}
+} // namespace
 
-Json NotesHomePageState::backupPayload() const { return Json::object(); }
+std::optional<QString> NotesHomePageState::askFilePath(const QString& confirmLabel, const QString& initialPath,
+                                                       const QString& fieldLabel, const QString& title,
+                                                       const std::optional<QString>& help) {
+    PathPromptRequest request;
+    request.title = title;
+    request.fieldLabel = fieldLabel;
+    request.help = help ? *help : strings().choosePathHelp();
+    request.confirmLabel = confirmLabel;
+    request.initialPath = initialPath;
+    return dialogs_.askFilePath(request);
+}
 
-void NotesHomePageState::exportJsonBackup() {}
+QString NotesHomePageState::defaultExportPath(const QString& extension) const {
+    return storageDirectoryPath + QStringLiteral("/Notara-") + fileTimestamp() + u'.' + extension;
+}
 
-void NotesHomePageState::restoreJsonBackup() {}
+QString NotesHomePageState::fileTimestamp() const {
+    const DateTime::Fields now = clock().now().toLocal().fields();
+    return QString::asprintf("%d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                             now.second);
+}
+
+void NotesHomePageState::writeFileCreatingParents(const QString& path, const std::string& utf8Text) {
+    const QString target = expandUserPath(path.trimmed());
+    const std::array<QString, 5> protectedFiles = {
+        storageDirectoryPath + u'/' + QLatin1String(NoteStore::kDatabaseFileName),
+        storageDirectoryPath + u'/' + QLatin1String(NoteStore::kDatabaseFileName) + QStringLiteral("-journal"),
+        storageDirectoryPath + u'/' + QLatin1String(NoteStore::kLegacyFileName),
+        settingsFile(),
+        configFile(),
+    };
+    const QString targetForm = canonical(target);
+    for (const QString& file : protectedFiles) {
+        if (canonical(file) == targetForm) {
+            throw FileSystemError("Cannot overwrite application storage.", QString());
+        }
+    }
+    writeAtomicText(target, std::string_view(utf8Text), clock());
+}
+
+Json NotesHomePageState::backupPayload() const {
+    Json payloads = Json::array();
+    for (const Note& note : notes) {
+        payloads.push_back(note.toJson());
+    }
+    return createBackup(std::move(payloads), settings.toJson(), clock());
+}
+
+void NotesHomePageState::exportJsonBackup() {
+    const AppStrings texts = strings();
+    const std::optional<QString> path =
+        askFilePath(texts.save(), defaultExportPath(QStringLiteral("json")), texts.exportJsonPath(), texts.exportJson());
+    if (!path || path->trimmed().isEmpty()) {
+        return;
+    }
+    try {
+        writeFileCreatingParents(*path, indentedJson(backupPayload()));
+    } catch (...) {
+        showMessage(texts.backupFailed());
+        return;
+    }
+    showMessage(texts.backupSaved());
+}
+
+void NotesHomePageState::restoreJsonBackup() {
+    // Messages stay in the language the flow started in, even when the backup changes it.
+    const AppStrings texts = strings();
+    const std::optional<QString> path = askFilePath(texts.restore(), defaultExportPath(QStringLiteral("json")),
+                                                    texts.restoreJsonPath(), texts.restoreJson());
+    if (!path || path->trimmed().isEmpty() || !isShown()) {
+        return;
+    }
+    ConfirmRequest question;
+    question.title = texts.restoreConfirmTitle();
+    question.body = texts.restoreConfirmBody();
+    question.cancelLabel = texts.cancel();
+    question.confirmLabel = texts.restore();
+    question.confirmIcon = ConfirmRequest::Icon::restore;
+    if (!dialogs_.confirm(question)) {
+        return;
+    }
+
+    try {
+        // Nothing on disk or in memory changes until the whole file has been read and validated.
+        const QByteArray bytes = readWholeFile(expandUserPath(path->trimmed()));
+        const NotaraBackup backup = NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
+        std::vector<Note> restoredNotes;
+        restoredNotes.reserve(backup.notes.size());
+        for (const Json& payload : backup.notes) {
+            restoredNotes.push_back(Note::fromJson(payload, clock()));
+        }
+        const AppSettings restoredSettings = backup.settings ? AppSettings::fromJson(*backup.settings) : settings;
+        if (!store) {
+            throw StateError("Storage is not open.");
+        }
+
+        // The state before the restore goes to disk before the database is overwritten, so a
+        // wrong backup can always be undone by hand.
+        const QString recoveryPath = storageDirectoryPath + QStringLiteral("/recovery/before-restore-") +
+                                     microsecondIdentifier(clock().now()) + QStringLiteral(".json");
+        writeAtomicText(recoveryPath, std::string_view(indentedJson(backupPayload())), clock());
+
+        std::vector<Json> payloads;
+        payloads.reserve(restoredNotes.size());
+        for (const Note& note : restoredNotes) {
+            payloads.push_back(note.toJson());
+        }
+        store->save(payloads, restoredSettings.toJson());
+
+        notes = std::move(restoredNotes);
+        notesReplaced();
+        settings = restoredSettings;
+        lastSaveSucceeded = true;
+        isShowingTrash = false;
+        const std::vector<const Note*> ordered = sortedActiveNotes();
+        selectedNoteId = ordered.empty() ? std::nullopt : std::optional<QString>(ordered.front()->id);
+        syncControllersWithSelectedNote();
+        emit changed();
+    } catch (...) {
+        showMessage(texts.restoreFailed());
+        return;
+    }
+    showMessage(texts.restoreComplete());
+}
 
 } // namespace notara

@@ -2,8 +2,91 @@
 
 namespace notara {
 
-QString NotesHomePageState::notesAsText() const { return {}; }
+namespace {
 
-void NotesHomePageState::exportTxt() {}
+QString yesNo(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Shown under the path field: the TXT file is for reading, not for restoring.
+QString txtExportHelp(const QString& languageCode) {
+    if (languageCode == u"ko") {
+        return QStringLiteral("TXT는 내용·줄바꿈·체크리스트를 보존합니다. 색상과 글꼴 등 서식까지 복원하려면 JSON "
+                              "백업을 사용해주세요.");
+    }
+    return QStringLiteral("TXT preserves text, line breaks and checklists, not visual styles. Use a JSON backup "
+                          "to restore formatting and appearance.");
+}
+
+void appendNote(QString& text, const Note& note, const QString& noContent) {
+    const auto line = [&text](const QString& content) {
+        text += content;
+        text += u'\n';
+    };
+    line(QStringLiteral("---"));
+    line(note.title);
+    line(QStringLiteral("Folder: ") + note.folder);
+    line(QStringLiteral("Tags: ") + note.tags.join(QStringLiteral(", ")));
+    line(QStringLiteral("Pinned: ") + yesNo(note.isPinned));
+    line(QStringLiteral("Favorite: ") + yesNo(note.isFavorite));
+    line(QStringLiteral("Created: ") + note.createdAt.toIsoQString());
+    line(QStringLiteral("Updated: ") + note.updatedAt.toIsoQString());
+    if (note.deletedAt) {
+        line(QStringLiteral("Deleted: ") + note.deletedAt->toIsoQString());
+    }
+    line(QString());
+    line(note.body.isEmpty() ? noContent : note.body);
+    if (!note.checklistItems.empty()) {
+        line(QString());
+        line(QStringLiteral("List:"));
+        for (const ChecklistItem& item : note.checklistItems) {
+            line((item.isChecked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + item.text);
+        }
+    }
+    line(QString());
+}
+
+} // namespace
+
+QString NotesHomePageState::notesAsText() const {
+    const QString noContent = strings().noContent();
+    QString text;
+    text += QStringLiteral("Notara Export\n");
+    text += QStringLiteral("Exported: ") + clock().now().toIsoQString() + u'\n';
+    text += QStringLiteral("Notes: ") + QString::number(notes.size()) + u'\n';
+    text += u'\n';
+
+    std::vector<const Note*> all;
+    all.reserve(notes.size());
+    for (const Note& note : notes) {
+        all.push_back(&note);
+    }
+    for (const Note* note : sortNotes(std::move(all))) {
+        appendNote(text, *note, noContent);
+    }
+
+    // Line breaks typed or pasted into notes come as LF or CR LF; both end up as one CR LF.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    text.prepend(QChar(0xFEFF));
+    return text;
+}
+
+void NotesHomePageState::exportTxt() {
+    const AppStrings texts = strings();
+    const std::optional<QString> path = askFilePath(texts.save(), defaultExportPath(QStringLiteral("txt")),
+                                                    texts.exportTxtPath(), texts.exportTxt(),
+                                                    txtExportHelp(resolvedLanguageCode()));
+    if (!path || path->trimmed().isEmpty()) {
+        return;
+    }
+    try {
+        writeFileCreatingParents(*path, notesAsText().toStdString());
+    } catch (...) {
+        showMessage(texts.txtExportFailed());
+        return;
+    }
+    showMessage(texts.txtExported());
+}
 
 } // namespace notara
