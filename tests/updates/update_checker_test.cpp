@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QSslSocket>
+#include <QUrl>
 #include <QtCore/qtestsupport_core.h>
 
 #include <memory>
@@ -82,6 +83,22 @@ QByteArray paddedManifest(qsizetype size) {
     const QByteArray head = R"({"version":"1.3.0","notes":")";
     const QByteArray tail = R"("})";
     return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST(UpdateServerTest, ManifestAndWebsiteShareOneHttpsHost) {
+    const QUrl manifest(updateManifestUrl(), QUrl::StrictMode);
+    const QUrl website(updateWebsiteUrl(), QUrl::StrictMode);
+    EXPECT_TRUE(manifest.isValid() && website.isValid());
+    EXPECT_EQ(manifest.scheme(), u"https");
+    EXPECT_EQ(website.scheme(), u"https");
+    EXPECT_FALSE(manifest.host().isEmpty());
+    EXPECT_EQ(website.host(), manifest.host());
+    EXPECT_EQ(manifest.path(), u"/updates/windows.json");
+    EXPECT_EQ(website.path(), u"/");
+
+    const UpdateChecker checker;
+    EXPECT_EQ(checker.manifestUrl(), updateManifestUrl());
+    EXPECT_EQ(checker.currentVersion(), appVersion());
 }
 
 TEST_F(UpdateCheckerTest, AnnouncesANewerVersionExactlyAsReceived) {
