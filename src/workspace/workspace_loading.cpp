@@ -1,41 +1,335 @@
 #include "workspace/notes_home_page_state.h"
 
+#include "model/errors.h"
+#include "storage/backup_files.h"
+#include "workspace/font_options.h"
 #include "workspace/note_caches.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+#include <string>
 
 namespace notara {
 
+namespace {
+
+const QString kStorageLocationFileName = QStringLiteral("storage_location.json");
+const QString kSettingsFileName = QStringLiteral("settings.json");
+constexpr const char* kStorageDirectoryKey = "storageDirectoryPath";
+constexpr const char* kBodyFormatVersionKey = "bodyFormatVersion";
+// The first colour of the default dark palette. A dark palette without it comes from an older
+// version whose dark colours no longer fit the dark theme.
+constexpr std::int64_t kDarkPaletteMarker = 0xFF1F2A44;
+
+// Shown instead of the workspace when no per-user folder exists to hold the notes.
+const QString kNoUserFolderMessage = QStringLiteral("A permanent Windows user data directory is unavailable.");
+
+QString storageFailureMessage(const QString& languageCode) {
+    if (languageCode == u"ko") {
+        return QStringLiteral("저장소를 열 수 없습니다. 기존 파일은 변경하지 않았습니다. 백업을 보존하고 다른 저장 "
+                              "위치를 선택하거나 다시 시도해주세요.");
+    }
+    return QStringLiteral("Unable to open storage. Existing files were not changed. Keep a backup and choose "
+                          "another storage folder or retry.");
+}
+
+// The JSON value of a side file. Raises on an unreadable file, malformed UTF-8 or malformed JSON.
+Json readJsonFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileSystemError("The file could not be read.", path);
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw FileSystemError("The file could not be read.", path);
+    }
+    return parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+QString twoDigits(int value) { return QString::number(value).rightJustified(2, u'0'); }
+
+// Every title that an earlier version may have given this note automatically: the "new note"
+// texts, the short date forms, and the date titles of both languages.
+QStringList automaticTitlesFor(const DateTime& createdAt) {
+    const DateTime::Fields date = createdAt.fields();
+    const QString year = twoDigits(((date.year % 100) + 100) % 100);
+    const QString month = twoDigits(date.month);
+    const QString day = twoDigits(date.day);
+    return {QStringLiteral("새 메모"),
+            QStringLiteral("New note"),
+            year + u'/' + month + u'/' + day,
+            day + u'/' + month + u'/' + year,
+            automaticNoteTitle(createdAt, QStringLiteral("ko")),
+            automaticNoteTitle(createdAt, QStringLiteral("en"))};
+}
+
+void repairAutomaticTitle(Note& note, const QString& languageCode) {
+    const bool untitled = note.title.trimmed().isEmpty();
+    if (untitled || (note.hasAutomaticTitle && automaticTitlesFor(note.createdAt).contains(note.title))) {
+        note.title = automaticNoteTitle(note.createdAt, languageCode);
+        note.hasAutomaticTitle = true;
+    } else {
+        note.hasAutomaticTitle = false;
+    }
+}
+
+bool needsBodyConversion(const std::vector<Json>& payloads) {
+    return std::any_of(payloads.begin(), payloads.end(), [](const Json& payload) {
+        return memberOrNull(payload, kBodyFormatVersionKey).is_null();
+    });
+}
+
+Note firstRunNote(const DateTime& now, const AppStrings& text) {
+    Note note = Note::make(microsecondIdentifier(now), text.firstNoteTitle(), text.firstNoteBody(),
+                           text.isKorean() ? QStringLiteral("개인") : QStringLiteral("Personal"),
+                           QStringList{text.startTag(), text.ideaTag()}, kDefaultLightNoteColor, now, now);
+    note.isPinned = true;
+    return note;
+}
+
+} // namespace
+
 NotesHomePageState::NotesHomePageState(WorkspaceDialogs& dialogs, WorkspaceSeams seams, QObject* parent)
-    : QObject(parent), dialogs_(dialogs), seams_(std::move(seams)), caches_(std::make_unique<NoteCaches>()) {}
+    : QObject(parent), dialogs_(dialogs), seams_(std::move(seams)), caches_(std::make_unique<NoteCaches>()) {
+    connect(&titleFocusNode, &FocusHandle::focusChanged, this, [this](bool) { finishTitleEditing(); });
+}
 
 NotesHomePageState::~NotesHomePageState() = default;
 
 void NotesHomePageState::dispose() {
     shown_ = false;
-    store.reset();
-}
-
-void NotesHomePageState::loadNotes(std::function<void()> finished) {
-    if (finished) {
-        finished();
+    if (store) {
+        store->close();
+        store.reset();
     }
 }
 
-QString NotesHomePageState::loadStorageDirectoryPath() { return {}; }
-QString NotesHomePageState::configFile() { return {}; }
-QString NotesHomePageState::settingsFile() { return {}; }
-QString NotesHomePageState::defaultBasePath() { return {}; }
-QString NotesHomePageState::defaultStorageDirectoryPath() { return {}; }
-QString NotesHomePageState::expandUserPath(const QString& path) const { return path; }
-AppSettings NotesHomePageState::loadSettings() { return {}; }
-void NotesHomePageState::saveSettings() {}
-QString NotesHomePageState::resolvedLanguageCode() const { return QStringLiteral("en"); }
+void NotesHomePageState::loadNotes(std::function<void()> finished) {
+    const auto finish = [&finished] {
+        if (finished) {
+            finished();
+        }
+    };
+    const auto fail = [this](const QString& message) {
+        if (store) {
+            store->close();
+            store.reset();
+        }
+        loadError = message;
+        isLoading = false;
+        emit changed();
+    };
+
+    try {
+        storageDirectoryPath = loadStorageDirectoryPath();
+    } catch (const std::exception&) {
+        // Without a per-user folder there is neither a default storage folder nor a place for the
+        // side files, so nothing is read.
+        fail(kNoUserFolderMessage);
+        finish();
+        return;
+    }
+    storagePathController.setText(storageDirectoryPath);
+    settings = loadSettings();
+
+    std::vector<Note> loaded;
+    try {
+        if (store) {
+            store->close();
+            store.reset();
+        }
+        store = std::make_unique<NoteStore>(storageDirectoryPath);
+        const std::vector<Json> payloads = store->read();
+        if (needsBodyConversion(payloads)) {
+            // Converting older bodies is the one step of loading that rewrites note content, so the
+            // stored form is kept first; if this copy cannot be written, nothing is converted.
+            const Json backupSettings = store->readSettings().value_or(settings.toJson());
+            const Json backup = createBackup(Json(payloads), backupSettings, clock());
+            const QString path = storageDirectoryPath + QStringLiteral("/recovery/before-rich-text-") +
+                                 microsecondIdentifier(clock().now()) + QStringLiteral(".json");
+            writeAtomicText(path, compactJson(backup), clock());
+        }
+        loaded.reserve(payloads.size());
+        for (const Json& payload : payloads) {
+            loaded.push_back(Note::fromJson(payload, clock()));
+        }
+        if (const std::optional<Json> row = store->readSettings()) {
+            settings = AppSettings::fromJson(*row);
+        }
+    } catch (const std::exception&) {
+        fail(storageFailureMessage(resolvedLanguageCode()));
+        finish();
+        return;
+    }
+
+    std::erase_if(loaded, [this](const Note& note) { return shouldPermanentlyDelete(note); });
+    const QString languageCode = resolvedLanguageCode();
+    for (Note& note : loaded) {
+        repairAutomaticTitle(note, languageCode);
+    }
+    if (loaded.empty() && store->isNew()) {
+        loaded.push_back(firstRunNote(clock().now(), AppStrings(languageCode)));
+    }
+
+    notes = std::move(loaded);
+    notesReplaced();
+    const std::vector<const Note*> ordered = sortedActiveNotes();
+    selectedNoteId = ordered.empty() ? std::nullopt : std::optional<QString>(ordered.front()->id);
+    syncControllersWithSelectedNote();
+    isLoading = false;
+    loadError.reset();
+    emit changed();
+
+    // A failed first save has reported itself; the loaded notes stay usable either way.
+    saveNotes();
+
+    if (settings.hasCompletedOnboarding) {
+        checkForUpdate(std::move(finished));
+        return;
+    }
+    // The guide opens over the drawn workspace. The state may be gone by then.
+    seams_.afterNextFrame([self = QPointer<NotesHomePageState>(this)] {
+        if (self.isNull() || !self->isShown()) {
+            return;
+        }
+        self->openWelcomeGuide();
+        if (!self.isNull()) {
+            self->checkForUpdate();
+        }
+    });
+    finish();
+}
+
+QString NotesHomePageState::loadStorageDirectoryPath() {
+    try {
+        const QString path = configFile();
+        if (QFileInfo::exists(path)) {
+            const Json document = readJsonFile(path);
+            if (document.is_object()) {
+                const Json& value = memberOrNull(document, kStorageDirectoryKey);
+                if (!value.is_string() && !value.is_null()) {
+                    throw FormatError("Expected a storage folder text.");
+                }
+                if (value.is_string()) {
+                    const QString chosen = toQString(value.get<std::string>()).trimmed();
+                    if (!chosen.isEmpty()) {
+                        return expandUserPath(chosen);
+                    }
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        // A damaged location file must not keep the notes from opening: use the default folder.
+    }
+    return defaultStorageDirectoryPath();
+}
+
+QString NotesHomePageState::configFile() {
+    const QString folder = applicationDirectoryPath(defaultBasePath());
+    QDir().mkpath(folder);
+    return folder + u'/' + kStorageLocationFileName;
+}
+
+QString NotesHomePageState::settingsFile() {
+    const QString folder = applicationDirectoryPath(defaultBasePath());
+    QDir().mkpath(folder);
+    return folder + u'/' + kSettingsFileName;
+}
+
+QString NotesHomePageState::defaultBasePath() {
+    try {
+        return windowsStorageBasePath(seams_.environment());
+    } catch (const FileSystemError&) {
+        const QString fallback = seams_.fallbackBasePath ? seams_.fallbackBasePath() : QString();
+        if (fallback.isEmpty()) {
+            throw;
+        }
+        return fallback;
+    }
+}
+
+QString NotesHomePageState::defaultStorageDirectoryPath() { return applicationDirectoryPath(defaultBasePath()); }
+
+QString NotesHomePageState::expandUserPath(const QString& path) const {
+    return ::notara::expandUserPath(path, seams_.environment());
+}
+
+AppSettings NotesHomePageState::loadSettings() {
+    AppSettings loaded;
+    try {
+        const QString path = settingsFile();
+        if (!QFileInfo::exists(path)) {
+            return AppSettings();
+        }
+        const Json document = readJsonFile(path);
+        if (!document.is_object()) {
+            return AppSettings();
+        }
+        loaded = AppSettings::fromJson(document);
+    } catch (const std::exception&) {
+        return AppSettings();
+    }
+    if (std::find(loaded.darkPalette.begin(), loaded.darkPalette.end(), kDarkPaletteMarker) ==
+        loaded.darkPalette.end()) {
+        loaded.darkPalette = defaultDarkPalette();
+    }
+    if (loaded.fontFamily && !isSelectableFontFamily(*loaded.fontFamily)) {
+        loaded.fontFamily.reset();
+    }
+    return loaded;
+}
+
+void NotesHomePageState::saveSettings() {
+    if (!store) {
+        throw StateError("Storage is not open.");
+    }
+    store->saveSettings(settings.toJson());
+}
+
+QString NotesHomePageState::resolvedLanguageCode() const {
+    return resolveLanguageCode(settings.languageCode, seams_.systemLocaleName());
+}
+
 void NotesHomePageState::showMessage(const QString& text) {
     if (shown_) {
         dialogs_.showMessage(text);
     }
 }
-std::vector<GuideItem> NotesHomePageState::guideItems(const AppStrings&) { return {}; }
-void NotesHomePageState::openWelcomeGuide() {}
-void NotesHomePageState::completeOnboarding() {}
+
+std::vector<GuideItem> NotesHomePageState::guideItems(const AppStrings& strings) {
+    return {
+        GuideItem{GuideIcon::noteAdd, strings.guideCreateTitle(), strings.guideCreateBody()},
+        GuideItem{GuideIcon::folder, strings.guideOrganizeTitle(), strings.guideOrganizeBody()},
+        GuideItem{GuideIcon::palette, strings.guideCustomizeTitle(), strings.guideCustomizeBody()},
+    };
+}
+
+void NotesHomePageState::openWelcomeGuide() {
+    if (!isShown()) {
+        return;
+    }
+    const AppStrings text = strings();
+    const WelcomeGuideRequest request{text.welcomeTitle(), text.welcomeBody(), guideItems(text), text.later(),
+                                      text.getStarted()};
+    // Either button completes onboarding; a guide that went away with the window did not.
+    if (dialogs_.showWelcomeGuide(request)) {
+        completeOnboarding();
+    }
+}
+
+void NotesHomePageState::completeOnboarding() {
+    settings.hasCompletedOnboarding = true;
+    emit changed();
+    try {
+        saveSettings();
+    } catch (const std::exception&) {
+        showMessage(strings().notesSaveFailed());
+    }
+}
 
 } // namespace notara
