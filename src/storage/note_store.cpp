@@ -161,6 +161,7 @@ void NoteStore::close() noexcept {
     snapshotIndex_.clear();
     snapshotVersion_.reset();
     settingsVersion_.reset();
+    openedPayloads_.reset();
 }
 
 void NoteStore::ensureOpen() const {
@@ -220,7 +221,8 @@ template <typename Sink> void NoteStore::readValidated(Sink&& sink) {
 void NoteStore::loadSnapshot() {
     database_.execute("BEGIN");
     try {
-        readValidated([](Json&&) {});
+        std::vector<Json> payloads;
+        readValidated([&](Json&& payload) { payloads.push_back(std::move(payload)); });
         std::vector<SnapshotEntry> rows;
         IdIndex index;
         statement(statements_->selectRows, kSelectRows).forEachRow([&](const SqliteStatement& row) {
@@ -238,6 +240,8 @@ void NoteStore::loadSnapshot() {
         snapshot_ = std::move(rows);
         snapshotIndex_ = std::move(index);
         snapshotVersion_ = version;
+        openedPayloads_ = std::move(payloads);
+        openedVersion_ = version;
     } catch (...) {
         database_.rollbackQuietly();
         throw;
@@ -246,6 +250,15 @@ void NoteStore::loadSnapshot() {
 
 std::vector<Json> NoteStore::read() {
     ensureOpen();
+    if (openedPayloads_) {
+        std::vector<Json> opened = std::move(*openedPayloads_);
+        openedPayloads_.reset();
+        // Only commits of other connections change the data version; this connection's own saves
+        // drop the opened payloads.
+        if (dataVersion() == openedVersion_) {
+            return opened;
+        }
+    }
     std::vector<Json> payloads;
     readValidated([&](Json&& payload) { payloads.push_back(std::move(payload)); });
     return payloads;
@@ -327,6 +340,7 @@ void NoteStore::save(std::span<const PreparedPayload> payloads, const Json& sett
 
 void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads) {
     ensureOpen();
+    openedPayloads_.reset();
     static const Json kNoPayload;
 
     // Entries that are not the very ones this store last wrote at the same place in the list. In

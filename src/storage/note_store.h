@@ -104,6 +104,10 @@ private:
     // The connection's data version at which the rows were known to equal the snapshot. SQLite
     // changes it whenever another connection commits, never for this connection's own commits.
     std::optional<std::int64_t> snapshotVersion_;
+    // The payloads validated while opening, handed to the first read() if the rows are still those
+    // of `openedVersion_`; opening and then reading is what every caller does.
+    std::optional<std::vector<Json>> openedPayloads_;
+    std::int64_t openedVersion_ = 0;
     // The compact settings text as of `settingsVersion_`: the row's decoded text, or "null".
     std::string settingsText_;
     std::optional<std::int64_t> settingsVersion_;

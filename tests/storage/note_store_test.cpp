@@ -209,6 +209,19 @@ TEST_F(NoteStoreTest, EmptyLegacyListStillCountsAsAnImport) {
     EXPECT_THAT(store.read(), IsEmpty());
 }
 
+TEST_F(NoteStoreTest, ReadGivesTheRowsAsTheyAreNowNotAsOpened) {
+    seed({notePayload("a"), notePayload("b")});
+    {
+        NoteStore store(dir_.path());
+        store.save({notePayload("b", "mine"), notePayload("a")}, Json::object());
+        EXPECT_EQ(store.read(), (std::vector<Json>{notePayload("a"), notePayload("b", "mine")}));
+    }
+    NoteStore store(dir_.path());
+    RawConnection(databasePath()).execute("UPDATE notes SET payload = ? WHERE id = 'a'", {notePayload("a", "theirs").dump()});
+    EXPECT_EQ(store.read(), (std::vector<Json>{notePayload("a", "theirs"), notePayload("b", "mine")}));
+    EXPECT_EQ(store.read(), store.read());
+}
+
 TEST_F(NoteStoreTest, BadLegacyFileCreatesNoDatabase) {
     Json withoutCreatedAt = notePayload("a");
     withoutCreatedAt.erase("createdAt");

@@ -1,0 +1,149 @@
+// The program saves the whole note list on every keystroke, so a save in which one note of many
+// changed has to cost about what SQLite's durable commit of one row costs, whatever the number
+// of notes. BM_CommitOneRowFloor is that commit on the same file with the same pragmas.
+//
+//   store_bench --benchmark_format=json
+
+#include "storage/note_store.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace notara {
+namespace {
+
+// About 1 KB of compact JSON per note.
+Json notePayload(std::int64_t index, std::int64_t revision) {
+    std::string body = "Revision " + std::to_string(revision) + ". ";
+    while (body.size() < 640) {
+        body += "Meeting notes, the deadline and the budget for next week. ";
+    }
+    return Json{
+        {"id", std::to_string(1'700'000'000'000'000 + index)},
+        {"title", "Note number " + std::to_string(index)},
+        {"body", body},
+        {"bodyFormatVersion", 1},
+        {"bodyStyles", Json::array({Json{{"start", 0}, {"end", 8}, {"mask", 1}}, Json{{"start", 20}, {"end", 40}, {"mask", 4}}})},
+        {"folder", "Personal"},
+        {"tags", Json::array({"work", "plans"})},
+        {"checklistItems", Json::array({Json{{"id", "1700000000000001"}, {"text", "Call back"}, {"isChecked", false}}})},
+        {"colorValue", 4294956768LL},
+        {"createdAt", "2024-03-05T10:11:12.123456"},
+        {"updatedAt", "2024-03-05T10:11:12.123456"},
+        {"isFavorite", false},
+        {"isPinned", index % 50 == 0},
+        {"hasAutomaticTitle", false},
+        {"deletedAt", nullptr},
+        {"darkColorValue", 4280232516LL},
+    };
+}
+
+const Json& benchSettings() {
+    static const Json settings = Json{{"fontFamily", nullptr}, {"fontSize", 15.0}, {"languageCode", "en"}};
+    return settings;
+}
+
+// One storage folder per note count, filled once and shared by every benchmark of that count.
+struct Fixture {
+    QTemporaryDir dir;
+    std::vector<Json> payloads;
+
+    std::string databasePath() const { return (dir.path() + "/" + NoteStore::kDatabaseFileName).toStdString(); }
+};
+
+Fixture& fixture(std::int64_t count) {
+    static std::map<std::int64_t, std::unique_ptr<Fixture>> fixtures;
+    auto& slot = fixtures[count];
+    if (!slot) {
+        slot = std::make_unique<Fixture>();
+        if (!slot->dir.isValid()) {
+            throw std::runtime_error("no temporary folder");
+        }
+        for (std::int64_t i = 0; i < count; ++i) {
+            slot->payloads.push_back(notePayload(i, 0));
+        }
+        NoteStore store(slot->dir.path());
+        store.save(slot->payloads, benchSettings());
+    }
+    return *slot;
+}
+
+void BM_OpenStore(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0));
+    for (auto _ : state) {
+        NoteStore store(f.dir.path());
+        std::vector<Json> payloads = store.read();
+        benchmark::DoNotOptimize(payloads.data());
+    }
+}
+
+void BM_SaveOneChanged(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0));
+    NoteStore store(f.dir.path());
+    // What the workspace keeps: one prepared entry per note, replaced only when the note changes.
+    std::vector<PreparedPayload> entries;
+    entries.reserve(f.payloads.size());
+    for (const Json& payload : f.payloads) {
+        entries.push_back(PreparedPayload::fromJson(payload));
+    }
+    store.save(entries, benchSettings());
+
+    const std::size_t edited = entries.size() / 2;
+    std::int64_t revision = 0;
+    for (auto _ : state) {
+        entries[edited] = PreparedPayload::fromJson(notePayload(std::int64_t(edited), ++revision));
+        store.save(entries, benchSettings());
+    }
+    state.counters["notes"] = double(entries.size());
+}
+
+void check(int code, sqlite3* db) {
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
+        throw std::runtime_error(sqlite3_errmsg(db));
+    }
+}
+
+void execute(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
+
+void BM_CommitOneRowFloor(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0));
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(f.databasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    execute(db, "PRAGMA busy_timeout = 1500");
+    execute(db, "PRAGMA synchronous = FULL");
+    sqlite3_stmt* update = nullptr;
+    check(sqlite3_prepare_v2(db, "UPDATE notes SET payload = ? WHERE id = ?", -1, &update, nullptr), db);
+
+    const std::int64_t edited = state.range(0) / 2;
+    const std::string id = notePayload(edited, 0)["id"].get<std::string>();
+    std::int64_t revision = 0;
+    for (auto _ : state) {
+        const std::string text = compactJson(notePayload(edited, ++revision));
+        execute(db, "BEGIN IMMEDIATE");
+        check(sqlite3_bind_text(update, 1, text.data(), int(text.size()), SQLITE_TRANSIENT), db);
+        check(sqlite3_bind_text(update, 2, id.data(), int(id.size()), SQLITE_TRANSIENT), db);
+        check(sqlite3_step(update), db);
+        check(sqlite3_reset(update), db);
+        execute(db, "COMMIT");
+    }
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+}
+
+BENCHMARK(BM_OpenStore)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveOneChanged)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CommitOneRowFloor)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+} // namespace notara
+
+BENCHMARK_MAIN();
