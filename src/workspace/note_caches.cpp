@@ -1,1 +1,255 @@
-#include "workspace/notes_home_page_state.h"
+#include "workspace/note_caches.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+
+namespace notara {
+
+namespace {
+
+// Joins the lower-cased fields of the search text. A query never spans two fields because it
+// would have to contain this character, and such a query takes the field-by-field path.
+constexpr QChar kFieldSeparator = QChar(u'\0');
+
+// Past this many edits since the last full sort, sorting afresh is cheaper than moving each note.
+constexpr std::size_t kMaxIncrementalMoves = 64;
+
+QString buildSearchText(const Note& note) {
+    QString text = note.title.toLower();
+    text += kFieldSeparator;
+    text += note.body.toLower();
+    text += kFieldSeparator;
+    text += note.folder.toLower();
+    for (const QString& tag : note.tags) {
+        text += kFieldSeparator;
+        text += tag.toLower();
+    }
+    return text;
+}
+
+bool matchesFieldByField(const Note& note, const QString& query) {
+    if (note.title.toLower().contains(query) || note.body.toLower().contains(query) ||
+        note.folder.toLower().contains(query)) {
+        return true;
+    }
+    return std::any_of(note.tags.begin(), note.tags.end(),
+                       [&](const QString& tag) { return tag.toLower().contains(query); });
+}
+
+bool passesFilters(const Note& note, const std::optional<QString>& folder,
+                   const std::optional<QString>& tag) {
+    return (!folder || note.folder == *folder) && (!tag || note.tags.contains(*tag));
+}
+
+} // namespace
+
+bool NoteCaches::displaysBefore(const Note& a, const Note& b) {
+    if (a.isPinned != b.isPinned) {
+        return a.isPinned;
+    }
+    if (a.isFavorite != b.isFavorite) {
+        return a.isFavorite;
+    }
+    return a.updatedAt.isAfter(b.updatedAt);
+}
+
+void NoteCaches::noteChanged(const std::vector<Note>& notes, const Note& note) {
+    ensureAligned(notes);
+    const Note* begin = notes.data();
+    const std::less<const Note*> before;
+    if (!notes.empty() && !before(&note, begin) && before(&note, begin + notes.size())) {
+        invalidate(std::size_t(&note - begin));
+        return;
+    }
+    // A record outside the list: whatever shares its id may have been copied from it.
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i].id == note.id) {
+            invalidate(i);
+        }
+    }
+}
+
+void NoteCaches::invalidate(std::size_t index) {
+    Entry& entry = entries_[index];
+    entry.source.reset();
+    entry.searchText.reset();
+    payloads_[index] = PreparedPayload{};
+    if (!entry.queued) {
+        entry.queued = true;
+        stale_.push_back(index);
+    }
+    ++generation_;
+    if (!resortAll_) {
+        movedSinceSort_.push_back(index);
+        resortAll_ = movedSinceSort_.size() > kMaxIncrementalMoves;
+    }
+}
+
+void NoteCaches::notesReplaced(const std::vector<Note>& notes) {
+    std::vector<Entry> oldEntries = std::move(entries_);
+    std::vector<PreparedPayload> oldPayloads = std::move(payloads_);
+    entries_.assign(notes.size(), Entry{});
+    payloads_.assign(notes.size(), PreparedPayload{});
+    stale_.clear();
+
+    // Usually the list kept its order around an append or a removal, so most notes are found at
+    // their old place or by id; an entry is reused only when its note is unchanged.
+    std::vector<bool> used(oldEntries.size(), false);
+    std::unordered_map<QString, std::size_t> oldIndex;
+    bool indexBuilt = false;
+    const auto reusable = [&](std::size_t old, const Note& note) {
+        return old < oldEntries.size() && !used[old] && oldEntries[old].source &&
+               oldEntries[old].source->id == note.id && *oldEntries[old].source == note;
+    };
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        std::optional<std::size_t> match;
+        if (reusable(i, notes[i])) {
+            match = i;
+        } else {
+            if (!indexBuilt) {
+                oldIndex.reserve(oldEntries.size());
+                for (std::size_t old = 0; old < oldEntries.size(); ++old) {
+                    if (oldEntries[old].source) {
+                        oldIndex.try_emplace(oldEntries[old].source->id, old);
+                    }
+                }
+                indexBuilt = true;
+            }
+            const auto found = oldIndex.find(notes[i].id);
+            if (found != oldIndex.end() && reusable(found->second, notes[i])) {
+                match = found->second;
+            }
+        }
+        if (match) {
+            used[*match] = true;
+            entries_[i] = std::move(oldEntries[*match]);
+            payloads_[i] = std::move(oldPayloads[*match]);
+        }
+        entries_[i].queued = !payloads_[i].payload;
+        if (entries_[i].queued) {
+            stale_.push_back(i);
+        }
+    }
+    alignedData_ = notes.data();
+    ++generation_;
+    resortAll_ = true;
+    movedSinceSort_.clear();
+    lastSearch_.reset();
+}
+
+void NoteCaches::ensureAligned(const std::vector<Note>& notes) {
+    // A list that moved or changed size without notice is matched up again rather than trusted.
+    if (entries_.size() != notes.size() || (!notes.empty() && alignedData_ != notes.data())) {
+        notesReplaced(notes);
+    }
+}
+
+NoteCaches::Entry& NoteCaches::fresh(const std::vector<Note>& notes, std::size_t index) {
+    Entry& entry = entries_[index];
+    if (!entry.source) {
+        entry.source = notes[index];
+    }
+    return entry;
+}
+
+std::span<const PreparedPayload> NoteCaches::payloads(const std::vector<Note>& notes) {
+    ensureAligned(notes);
+    for (const std::size_t index : stale_) {
+        if (!payloads_[index].payload) {
+            fresh(notes, index);
+            payloads_[index] = PreparedPayload::fromJson(notes[index].toJson());
+        }
+        entries_[index].queued = false;
+    }
+    stale_.clear();
+    return payloads_;
+}
+
+const std::vector<const Note*>& NoteCaches::sortedActive(const std::vector<Note>& notes) {
+    ensureAligned(notes);
+    if (sortedGeneration_ == generation_) {
+        return sortedActive_;
+    }
+    const auto order = [](const Note* a, const Note* b) { return displaysBefore(*a, *b); };
+    if (resortAll_) {
+        sortedActive_.clear();
+        for (const Note& note : notes) {
+            if (!note.isTrashed()) {
+                sortedActive_.push_back(&note);
+            }
+        }
+        std::stable_sort(sortedActive_.begin(), sortedActive_.end(), order);
+    } else {
+        // Only the moved notes changed their keys: the others are still in order around them.
+        std::sort(movedSinceSort_.begin(), movedSinceSort_.end());
+        movedSinceSort_.erase(std::unique(movedSinceSort_.begin(), movedSinceSort_.end()),
+                              movedSinceSort_.end());
+        std::erase_if(sortedActive_, [&](const Note* note) {
+            return std::binary_search(movedSinceSort_.begin(), movedSinceSort_.end(),
+                                      std::size_t(note - notes.data()));
+        });
+        for (const std::size_t index : movedSinceSort_) {
+            const Note* note = &notes[index];
+            if (!note->isTrashed()) {
+                sortedActive_.insert(
+                    std::upper_bound(sortedActive_.begin(), sortedActive_.end(), note, order), note);
+            }
+        }
+    }
+    movedSinceSort_.clear();
+    resortAll_ = false;
+    sortedGeneration_ = generation_;
+    return sortedActive_;
+}
+
+const QString& NoteCaches::searchText(const std::vector<Note>& notes, std::size_t index) {
+    Entry& entry = fresh(notes, index);
+    if (!entry.searchText) {
+        entry.searchText = buildSearchText(notes[index]);
+    }
+    return *entry.searchText;
+}
+
+bool NoteCaches::matches(const std::vector<Note>& notes, std::size_t index, const QString& query) {
+    if (query.isEmpty()) {
+        return true;
+    }
+    if (query.contains(kFieldSeparator)) {
+        return matchesFieldByField(notes[index], query);
+    }
+    return searchText(notes, index).contains(query);
+}
+
+std::vector<const Note*> NoteCaches::search(const std::vector<Note>& notes, const QString& query,
+                                            const std::optional<QString>& folder,
+                                            const std::optional<QString>& tag) {
+    const std::vector<const Note*>& sorted = sortedActive(notes);
+    // A longer query that contains the previous one can only match what that one matched.
+    const bool narrows = lastSearch_ && lastSearch_->generation == generation_ &&
+                         lastSearch_->folder == folder && lastSearch_->tag == tag &&
+                         query.contains(lastSearch_->query);
+    if (narrows && query == lastSearch_->query) {
+        return lastSearch_->result;
+    }
+    std::vector<const Note*> result;
+    if (narrows) {
+        for (const Note* note : lastSearch_->result) {
+            if (matches(notes, std::size_t(note - notes.data()), query)) {
+                result.push_back(note);
+            }
+        }
+    } else {
+        for (const Note* note : sorted) {
+            if (passesFilters(*note, folder, tag) &&
+                matches(notes, std::size_t(note - notes.data()), query)) {
+                result.push_back(note);
+            }
+        }
+    }
+    lastSearch_ = LastSearch{generation_, query, folder, tag, result};
+    return result;
+}
+
+} // namespace notara

@@ -1,12 +1,87 @@
 #pragma once
 
 #include "model/note.h"
+#include "storage/note_store.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace notara {
 
-// Per-note data derived from the notes that is too costly to rebuild on every keystroke.
+// Per-note data derived from the notes that is too costly to rebuild on every keystroke: the
+// prepared store payload (so a save serialises only the notes that changed and the store skips
+// the others by identity), the lower-cased search text, the display order of the active notes and
+// the last search result.
+//
+// Entries are aligned with the workspace's note list. The owner reports every change of a record
+// with noteChanged() and every change of the list with notesReplaced(). A list replaced by other
+// records is matched against the note each entry was built from, so derived data survives only for
+// notes whose content is really unchanged.
 class NoteCaches {
 public:
+    NoteCaches() = default;
+    NoteCaches(const NoteCaches&) = delete;
+    NoteCaches& operator=(const NoteCaches&) = delete;
+
+    void noteChanged(const std::vector<Note>& notes, const Note& note);
+    void notesReplaced(const std::vector<Note>& notes);
+
+    // One payload per note, in list order; only entries whose note changed are rebuilt.
+    std::span<const PreparedPayload> payloads(const std::vector<Note>& notes);
+
+    // The active notes in display order.
+    const std::vector<const Note*>& sortedActive(const std::vector<Note>& notes);
+
+    // The active notes in display order that contain `query` (already trimmed and lower-cased) in
+    // their title, body, folder or a tag, and whose folder equals `folder` and whose tags contain
+    // `tag` where these are given.
+    std::vector<const Note*> search(const std::vector<Note>& notes, const QString& query,
+                                    const std::optional<QString>& folder, const std::optional<QString>& tag);
+
+    // Pinned first, then favourites, then the most recently updated.
+    static bool displaysBefore(const Note& a, const Note& b);
+
+private:
+    struct Entry {
+        // The note as it was when the derived data below was built; none while stale.
+        std::optional<Note> source;
+        // title, body, folder and the tags, each lower-cased, joined by kFieldSeparator.
+        std::optional<QString> searchText;
+        bool queued = false;
+    };
+    struct LastSearch {
+        std::uint64_t generation = 0;
+        QString query;
+        std::optional<QString> folder;
+        std::optional<QString> tag;
+        std::vector<const Note*> result;
+    };
+
+    void ensureAligned(const std::vector<Note>& notes);
+    void invalidate(std::size_t index);
+    Entry& fresh(const std::vector<Note>& notes, std::size_t index);
+    const QString& searchText(const std::vector<Note>& notes, std::size_t index);
+    bool matches(const std::vector<Note>& notes, std::size_t index, const QString& query);
+
+    std::vector<Entry> entries_;
+    std::vector<PreparedPayload> payloads_;
+    std::vector<std::size_t> stale_;
+    const Note* alignedData_ = nullptr;
+
+    // Bumped on every change of a note or of the list; results computed under another generation
+    // are not reused.
+    std::uint64_t generation_ = 1;
+    std::vector<const Note*> sortedActive_;
+    std::uint64_t sortedGeneration_ = 0;
+    // Notes edited since the last sort; with resortAll_ false only these can be out of place.
+    std::vector<std::size_t> movedSinceSort_;
+    bool resortAll_ = true;
+    std::optional<LastSearch> lastSearch_;
 };
 
 } // namespace notara

@@ -1,1 +1,76 @@
 #include "workspace/notes_home_page_state.h"
+
+#include <algorithm>
+
+namespace notara {
+
+namespace {
+
+void replaceChecklist(NotesHomePageState& state, std::vector<ChecklistItem> items) {
+    NoteUpdate update;
+    update.checklistItems = std::move(items);
+    state.updateSelectedNote(update);
+}
+
+} // namespace
+
+void NotesHomePageState::addChecklistItem() {
+    const Note* note = selectedNote();
+    if (note == nullptr) {
+        return;
+    }
+    std::vector<ChecklistItem> items = note->checklistItems;
+    items.push_back(ChecklistItem::empty(clock()));
+    replaceChecklist(*this, std::move(items));
+}
+
+void NotesHomePageState::updateChecklistItem(const ChecklistItem& item, std::optional<QString> text,
+                                             std::optional<bool> isChecked) {
+    const Note* note = selectedNote();
+    if (note == nullptr) {
+        return;
+    }
+    // `item` may be one of the note's own items; copy what is needed before the list is replaced.
+    const QString id = item.id;
+    std::vector<ChecklistItem> items = note->checklistItems;
+    for (ChecklistItem& existing : items) {
+        if (existing.id == id) {
+            existing =
+                ChecklistItem{id, text.value_or(existing.text), isChecked.value_or(existing.isChecked)};
+        }
+    }
+    replaceChecklist(*this, std::move(items));
+}
+
+void NotesHomePageState::deleteChecklistItem(const ChecklistItem& item) {
+    const Note* note = selectedNote();
+    if (note == nullptr) {
+        return;
+    }
+    const QString id = item.id;
+    std::vector<ChecklistItem> items = note->checklistItems;
+    std::erase_if(items, [&](const ChecklistItem& existing) { return existing.id == id; });
+    replaceChecklist(*this, std::move(items));
+}
+
+void NotesHomePageState::reorderChecklistItem(int from, int to) {
+    const Note* note = selectedNote();
+    if (note == nullptr) {
+        return;
+    }
+    const int count = int(note->checklistItems.size());
+    if (from < 0 || from >= count || to < 0 || to >= count) {
+        return;
+    }
+    // `to` is the item's index after the move, so removing then inserting there is the whole move.
+    std::vector<ChecklistItem> items = note->checklistItems;
+    ChecklistItem moved = std::move(items[std::size_t(from)]);
+    items.erase(items.begin() + from);
+    items.insert(items.begin() + to, std::move(moved));
+    replaceChecklist(*this, std::move(items));
+}
+
+// The desktop has no haptic feedback to give when a drag starts.
+void NotesHomePageState::handleChecklistReorderStart(int /*index*/) {}
+
+} // namespace notara

@@ -1,1 +1,226 @@
+#include "model/errors.h"
+#include "workspace/note_caches.h"
 #include "workspace/notes_home_page_state.h"
+
+#include <algorithm>
+
+namespace notara {
+
+namespace {
+
+const std::vector<std::int64_t>& paletteOrDefault(const std::vector<std::int64_t>& palette,
+                                                  const std::vector<std::int64_t>& fallback) {
+    return palette.empty() ? fallback : palette;
+}
+
+// An update that gives one field.
+template <typename T, typename V> NoteUpdate withField(std::optional<T> NoteUpdate::*field, V&& value) {
+    NoteUpdate update;
+    update.*field = T(std::forward<V>(value));
+    return update;
+}
+
+NoteUpdate titleUpdate(const QString& title, bool isAutomatic) {
+    NoteUpdate update;
+    update.title = title;
+    update.hasAutomaticTitle = isAutomatic;
+    return update;
+}
+
+} // namespace
+
+void NotesHomePageState::createNote() {
+    const std::size_t activeCount = activeNotes().size();
+    static const std::vector<std::int64_t> kDefaultLight = defaultLightPalette();
+    static const std::vector<std::int64_t> kDefaultDark = defaultDarkPalette();
+    const auto& light = paletteOrDefault(settings.lightPalette, kDefaultLight);
+    const auto& dark = paletteOrDefault(settings.darkPalette, kDefaultDark);
+
+    Note note = Note::empty(light[activeCount % light.size()], resolvedLanguageCode(), clock());
+    note.darkColorValue = dark[activeCount % dark.size()];
+    // Two notes made within one tick of the clock would share an id, and the store refuses a list
+    // with a duplicate id, so every later save would fail; take the next free microsecond instead.
+    std::int64_t stamp = note.createdAt.microsecondsSinceEpoch();
+    while (findNote(note.id) != nullptr) {
+        note.id = QString::number(++stamp);
+    }
+
+    notes.push_back(std::move(note));
+    notesReplaced();
+    selectedNoteId = notes.back().id;
+    isShowingTrash = false;
+    isShowingMobileDetail = true;
+    syncControllersWithSelectedNote();
+    emit changed();
+    saveNotes();
+}
+
+void NotesHomePageState::updateSelectedNote(const NoteUpdate& update) {
+    Note* note = mutableSelectedNote();
+    if (note == nullptr) {
+        return;
+    }
+    if (update.title) {
+        note->title = *update.title;
+    }
+    if (update.hasAutomaticTitle) {
+        note->hasAutomaticTitle = *update.hasAutomaticTitle;
+    }
+    if (update.body) {
+        note->body = *update.body;
+        note->bodyStyles = bodyController.styles();
+    }
+    if (update.folder) {
+        note->folder = *update.folder;
+    }
+    if (update.tags) {
+        note->tags = *update.tags;
+    }
+    if (update.colorValue) {
+        note->colorValue = *update.colorValue;
+    }
+    if (update.darkColorValue) {
+        note->darkColorValue = *update.darkColorValue;
+    }
+    if (update.isFavorite) {
+        note->isFavorite = *update.isFavorite;
+    }
+    if (update.isPinned) {
+        note->isPinned = *update.isPinned;
+    }
+    if (update.checklistItems) {
+        note->checklistItems = *update.checklistItems;
+    }
+    note->updatedAt = clock().now();
+    noteChanged(*note);
+    emit changed();
+    saveNotes();
+}
+
+void NotesHomePageState::syncControllersWithSelectedNote() {
+    // Cleared first, so the loss of focus that follows leaves the freshly loaded title alone.
+    titleEditingNoteId.reset();
+    titleFocusNode.unfocus();
+    const Note* note = selectedNote();
+    if (note == nullptr) {
+        titleController.setText(QString());
+        bodyController.loadDocument(StyledBody());
+        folderController.setText(QString());
+        tagsController.setText(QString());
+        return;
+    }
+    titleController.setText(note->title);
+    bodyController.loadDocument(note->styledBody());
+    folderController.setText(note->folder);
+    tagsController.setText(note->tags.join(QStringLiteral(", ")));
+}
+
+void NotesHomePageState::finishTitleEditing() {
+    const Note* note = selectedNote();
+    if (titleFocusNode.hasFocus()) {
+        titleEditingNoteId = note != nullptr ? std::optional<QString>(note->id) : std::nullopt;
+        if (note != nullptr && note->hasAutomaticTitle) {
+            // The user starts a fresh title; the note keeps its date title until they type.
+            titleController.setText(QString());
+        }
+        return;
+    }
+    if (note == nullptr || titleEditingNoteId != note->id) {
+        return;
+    }
+    titleEditingNoteId.reset();
+    if (titleController.text().trimmed().isEmpty()) {
+        titleController.setText(note->title);
+    }
+}
+
+void NotesHomePageState::toggleBodyStyle(NoteStyle style) {
+    bodyController.toggle(style);
+    updateSelectedNote(withField(&NoteUpdate::body, bodyController.text()));
+    bodyFocusNode.requestFocus();
+}
+
+bool NotesHomePageState::saveNotes() {
+    bool succeeded = false;
+    try {
+        if (!store) {
+            throw StateError("Storage is not open.");
+        }
+        store->save(caches_->payloads(notes), settings.toJson());
+        succeeded = true;
+    } catch (...) {
+        // The reason stays internal; the user sees one message per failed save below.
+    }
+    if (lastSaveSucceeded != succeeded) {
+        lastSaveSucceeded = succeeded;
+        if (isShown()) {
+            emit changed();
+        }
+    }
+    if (!succeeded && isShown()) {
+        showMessage(strings().notesSaveFailed());
+    }
+    return succeeded;
+}
+
+void NotesHomePageState::manualSave() {
+    // A failure has already been reported by the save itself.
+    if (saveNotes()) {
+        showMessage(strings().notesSaved());
+    }
+}
+
+void NotesHomePageState::titleEdited(const QString& text) {
+    const Note* note = selectedNote();
+    if (note == nullptr) {
+        return;
+    }
+    if (text.trimmed().isEmpty()) {
+        updateSelectedNote(titleUpdate(automaticNoteTitle(note->createdAt, resolvedLanguageCode()), true));
+    } else {
+        updateSelectedNote(titleUpdate(text, false));
+    }
+}
+
+void NotesHomePageState::bodyEdited() {
+    updateSelectedNote(withField(&NoteUpdate::body, bodyController.text()));
+}
+
+void NotesHomePageState::folderEdited(const QString& text) {
+    const QString folder = text.trimmed();
+    updateSelectedNote(withField(&NoteUpdate::folder, folder.isEmpty() ? strings().personal() : folder));
+}
+
+void NotesHomePageState::tagsEdited(const QString& text) {
+    updateSelectedNote(withField(&NoteUpdate::tags, parseTags(text)));
+}
+
+void NotesHomePageState::colorChosen(std::int64_t color, bool darkTheme) {
+    if (darkTheme) {
+        updateSelectedNote(withField(&NoteUpdate::darkColorValue, color));
+    } else {
+        updateSelectedNote(withField(&NoteUpdate::colorValue, color));
+    }
+}
+
+void NotesHomePageState::togglePinned() {
+    if (const Note* note = selectedNote()) {
+        updateSelectedNote(withField(&NoteUpdate::isPinned, !note->isPinned));
+    }
+}
+
+void NotesHomePageState::toggleFavorite() {
+    if (const Note* note = selectedNote()) {
+        updateSelectedNote(withField(&NoteUpdate::isFavorite, !note->isFavorite));
+    }
+}
+
+void NotesHomePageState::noteChanged(const Note& note) {
+    caches_->noteChanged(notes, note);
+}
+
+void NotesHomePageState::notesReplaced() {
+    caches_->notesReplaced(notes);
+}
+
+} // namespace notara
