@@ -1,0 +1,349 @@
+#include "workspace_fixture.h"
+
+#include "storage/backup_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace notara {
+namespace {
+
+using test::WorkspaceFixture;
+
+DateTime at(int day, int hour) {
+    return DateTime::fromLocalFields({2025, 1, day, hour, 0, 0, 0});
+}
+
+Note note(const QString& id, const QString& title, int day, int hour) {
+    return Note::make(id, title, QStringLiteral("Body of ") + title, QStringLiteral("Work"),
+                      {QStringLiteral("a"), QStringLiteral("b")}, kDefaultLightNoteColor, at(day, hour), at(day, hour));
+}
+
+Note trashed(Note record) {
+    record.deletedAt = at(2, 1);
+    return record;
+}
+
+std::vector<Json> payloadsOf(const std::vector<Note>& notes) {
+    std::vector<Json> payloads;
+    for (const Note& record : notes) {
+        payloads.push_back(record.toJson());
+    }
+    return payloads;
+}
+
+class BackupFlowTest : public ::testing::Test {
+protected:
+    // A workspace whose store and memory hold `notes` and `settings`, as after loading.
+    void open(std::vector<Note> notes, AppSettings settings = {}) {
+        state = fx.makeState();
+        state->storageDirectoryPath = folder();
+        state->store = std::make_unique<NoteStore>(folder());
+        state->store->save(payloadsOf(notes), settings.toJson());
+        state->notes = std::move(notes);
+        state->settings = std::move(settings);
+    }
+
+    // A storage folder of the user's choice, apart from the application folder with the side files.
+    QString folder() const { return fx.dir.file("storage"); }
+    QString databasePath() const { return folder() + "/notara.sqlite3"; }
+
+    // What another instance would read from the database right now.
+    std::pair<std::vector<Json>, std::optional<Json>> stored() const {
+        NoteStore reader(folder());
+        return {reader.read(), reader.readSettings()};
+    }
+
+    QByteArray fileBytes(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void exportTo(const QString& path) {
+        fx.dialogs.pathAnswers.push_back(path);
+        state->exportJsonBackup();
+    }
+
+    void restoreFrom(const QString& path, bool consent = true) {
+        fx.dialogs.pathAnswers.push_back(path);
+        fx.dialogs.confirmAnswers.push_back(consent);
+        state->restoreJsonBackup();
+    }
+
+    QStringList recoveryCopies() const { return QDir(folder() + "/recovery").entryList(QDir::Files); }
+
+    WorkspaceFixture fx;
+    std::unique_ptr<NotesHomePageState> state;
+    const std::vector<Note> sample = {note("1", "First", 1, 9), trashed(note("2", "Gone", 1, 8)),
+                                      note("3", "Newest", 1, 11)};
+};
+
+TEST_F(BackupFlowTest, ExportWritesAnIndentedBackupBelowHome) {
+    AppSettings settings;
+    settings.languageCode = QStringLiteral("ko");
+    settings.fontSize = 20;
+    open(sample, settings);
+    exportTo(QStringLiteral("  ~/backups/notes.json \t"));
+
+    ASSERT_EQ(fx.dialogs.pathPrompts.size(), 1u);
+    const PathPromptRequest& prompt = fx.dialogs.pathPrompts[0];
+    const AppStrings texts = state->strings();
+    EXPECT_EQ(prompt.title, texts.exportJson());
+    EXPECT_EQ(prompt.fieldLabel, texts.exportJsonPath());
+    EXPECT_EQ(prompt.help, texts.choosePathHelp());
+    EXPECT_EQ(prompt.confirmLabel, texts.save());
+    EXPECT_EQ(prompt.initialPath, folder() + "/Notara-20250102-030405.json");
+
+    const QByteArray written = fileBytes(fx.dir.file("home/backups/notes.json"));
+    EXPECT_TRUE(written.startsWith("{\n  \"app\": ")) << written.left(40).toStdString();
+    const NotaraBackup backup = NotaraBackup::parse(written.toStdString());
+    EXPECT_EQ(backup.notes, Json(payloadsOf(sample)));
+    ASSERT_TRUE(backup.settings.has_value());
+    EXPECT_EQ(AppSettings::fromJson(*backup.settings), settings);
+    EXPECT_EQ(fx.dialogs.messages, QStringList{texts.backupSaved()});
+}
+
+TEST_F(BackupFlowTest, ExportReplacesAnExistingFileCompletely) {
+    open(sample);
+    const QString target = fx.dir.file("out/backup.json");
+    fx.dir.writeFile("out/backup.json", QByteArray(1 << 20, 'x'));
+    exportTo(target);
+    const QByteArray written = fileBytes(target);
+    EXPECT_FALSE(written.contains(QByteArray(100, 'x')));
+    EXPECT_NO_THROW(NotaraBackup::parse(written.toStdString()));
+    EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().backupSaved()});
+}
+
+TEST_F(BackupFlowTest, CancelledOrBlankPathsEndSilently) {
+    open(sample);
+    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>(""),
+                                                 std::optional<QString>("   \t ")}) {
+        fx.dialogs.pathAnswers.push_back(answer);
+        state->exportJsonBackup();
+        fx.dialogs.pathAnswers.push_back(answer);
+        state->restoreJsonBackup();
+    }
+    EXPECT_TRUE(fx.dialogs.messages.isEmpty());
+    EXPECT_TRUE(fx.dialogs.confirms.empty());
+    EXPECT_FALSE(QDir(folder() + "/recovery").exists());
+}
+
+TEST_F(BackupFlowTest, RefusesToOverwriteTheApplicationsOwnFiles) {
+    open(sample);
+    QFile::link(databasePath(), fx.dir.file("link-to-db.json"));
+    const QString targets[] = {
+        folder() + "/NOTARA.SQLITE3",
+        folder() + "/./notara.sqlite3",
+        fx.dir.file("link-to-db.json"),
+        folder() + "/notara.sqlite3-journal",
+        folder() + "/Vindra_Notes_Data.json",
+        fx.appFolder() + "/settings.json",
+        fx.appFolder() + "/STORAGE_LOCATION.JSON",
+    };
+    const QByteArray database = fileBytes(databasePath());
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        fx.dialogs.messages.clear();
+        exportTo(target);
+        EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().backupFailed()});
+    }
+    EXPECT_EQ(fileBytes(databasePath()), database);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"notara.sqlite3"});
+    EXPECT_TRUE(QDir(fx.appFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BackupFlowTest, AnUnwritableTargetReportsFailure) {
+    open(sample);
+    fx.dir.writeFile("plain-file", "data");
+    exportTo(fx.dir.file("plain-file/backup.json"));
+    EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().backupFailed()});
+}
+
+TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
+    AppSettings original;
+    original.languageCode = QStringLiteral("ko");
+    original.lastNotifiedVersion = QStringLiteral("1.3.0");
+    open(sample, original);
+    const QString target = fx.dir.file("backup.json");
+    exportTo(target);
+
+    // Another workspace with other notes and settings takes the backup in.
+    const std::vector<Note> before = {note("9", "Other", 3, 5)};
+    open(before);
+    state->isShowingTrash = true;
+    state->lastSaveSucceeded = false;
+    state->selectedFolder = QStringLiteral("Work");
+    fx.dialogs.messages.clear();
+    int changes = 0;
+    QObject::connect(state.get(), &NotesHomePageState::changed, [&] { ++changes; });
+    const AppStrings englishTexts = state->strings();
+    restoreFrom(target);
+
+    ASSERT_EQ(fx.dialogs.pathPrompts.size(), 2u);
+    const PathPromptRequest& prompt = fx.dialogs.pathPrompts[1];
+    EXPECT_EQ(prompt.title, englishTexts.restoreJson());
+    EXPECT_EQ(prompt.fieldLabel, englishTexts.restoreJsonPath());
+    EXPECT_EQ(prompt.help, englishTexts.choosePathHelp());
+    EXPECT_EQ(prompt.confirmLabel, englishTexts.restore());
+    EXPECT_EQ(prompt.initialPath, folder() + "/Notara-20250102-030405.json");
+    ASSERT_EQ(fx.dialogs.confirms.size(), 1u);
+    const ConfirmRequest& question = fx.dialogs.confirms[0];
+    EXPECT_EQ(question.title, englishTexts.restoreConfirmTitle());
+    EXPECT_EQ(question.body, englishTexts.restoreConfirmBody());
+    EXPECT_EQ(question.cancelLabel, englishTexts.cancel());
+    EXPECT_EQ(question.confirmLabel, englishTexts.restore());
+    EXPECT_EQ(question.confirmIcon, ConfirmRequest::Icon::restore);
+
+    EXPECT_EQ(state->notes, sample);
+    EXPECT_EQ(state->settings, original);
+    EXPECT_TRUE(state->lastSaveSucceeded);
+    EXPECT_FALSE(state->isShowingTrash);
+    EXPECT_EQ(state->selectedNoteId, QStringLiteral("3"));
+    EXPECT_EQ(state->selectedFolder, QStringLiteral("Work"));
+    EXPECT_GE(changes, 1);
+    // The message is in the language the flow started in, not the restored one.
+    EXPECT_EQ(fx.dialogs.messages, QStringList{englishTexts.restoreComplete()});
+
+    const auto [rows, settingsRow] = stored();
+    EXPECT_EQ(rows, payloadsOf(sample));
+    ASSERT_TRUE(settingsRow.has_value());
+    EXPECT_EQ(AppSettings::fromJson(*settingsRow), original);
+
+    // The state before the restore was kept, indented like an export.
+    const QStringList copies = recoveryCopies();
+    ASSERT_EQ(copies, QStringList{"before-restore-" + microsecondIdentifier(fx.clock.now()) + ".json"});
+    const QByteArray copy = fileBytes(folder() + "/recovery/" + copies[0]);
+    EXPECT_TRUE(copy.startsWith("{\n  \"app\": "));
+    const NotaraBackup saved = NotaraBackup::parse(copy.toStdString());
+    EXPECT_EQ(saved.notes, Json(payloadsOf(before)));
+    EXPECT_EQ(AppSettings::fromJson(saved.settings.value()), AppSettings());
+}
+
+TEST_F(BackupFlowTest, ALegacyListKeepsTheCurrentSettings) {
+    AppSettings current;
+    current.fontSize = 22;
+    open({note("9", "Other", 3, 5)}, current);
+    const std::vector<Note> legacy = {note("1", "Old", 1, 1)};
+    fx.dir.writeFile("legacy.json", QByteArray::fromStdString(Json(payloadsOf(legacy)).dump()));
+    restoreFrom(fx.dir.file("legacy.json"));
+
+    EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreComplete()});
+    EXPECT_EQ(state->notes, legacy);
+    EXPECT_EQ(state->settings, current);
+    EXPECT_EQ(AppSettings::fromJson(stored().second.value()), current);
+}
+
+TEST_F(BackupFlowTest, ABadBackupChangesNothing) {
+    open(sample);
+    const QString good = fx.dir.file("good.json");
+    exportTo(good);
+    QByteArray tampered = fileBytes(good);
+    tampered.replace("Newest", "Nevest");
+    fx.dir.writeFile("tampered.json", tampered);
+    fx.dir.writeFile("not-json.json", "{\"app\": ");
+    fx.dir.writeFile("not-utf8.json", "[{\"id\":\"1\",\"body\":\"caf\xe9\"}]");
+    fx.dir.writeFile("other-app.json", R"({"app":"Other","formatVersion":2,"notes":[]})");
+    fx.dir.writeFile("invalid-note.json", R"([{"id":"","body":5}])");
+    fx.dir.writeFile("empty.json", "");
+
+    const auto databaseBefore = stored();
+    const QString paths[] = {
+        fx.dir.file("tampered.json"), fx.dir.file("not-json.json"),   fx.dir.file("not-utf8.json"),
+        fx.dir.file("other-app.json"), fx.dir.file("invalid-note.json"), fx.dir.file("empty.json"),
+        fx.dir.file("missing.json"),  fx.dir.path(),
+        // The suggested name, confirmed unchanged, normally names no file.
+        state->defaultExportPath(QStringLiteral("json")),
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        fx.dialogs.messages.clear();
+        fx.dialogs.confirms.clear();
+        restoreFrom(path);
+        EXPECT_EQ(fx.dialogs.confirms.size(), 1u);
+        EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
+    }
+    EXPECT_EQ(state->notes, sample);
+    EXPECT_EQ(stored(), databaseBefore);
+    EXPECT_FALSE(QDir(folder() + "/recovery").exists());
+}
+
+TEST_F(BackupFlowTest, RefusedConfirmationOrMissingStoreChangesNothing) {
+    open(sample);
+    const QString backup = fx.dir.file("backup.json");
+    exportTo(backup);
+    fx.dialogs.messages.clear();
+
+    restoreFrom(backup, false);
+    EXPECT_TRUE(fx.dialogs.messages.isEmpty());
+
+    state->store.reset();
+    restoreFrom(backup);
+    EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
+    EXPECT_EQ(state->notes, sample);
+    EXPECT_FALSE(QDir(folder() + "/recovery").exists());
+}
+
+TEST_F(BackupFlowTest, WhenTheRecoveryCopyCannotBeWrittenTheDatabaseIsUntouched) {
+    open(sample);
+    const QString backup = fx.dir.file("backup.json");
+    exportTo(backup);
+    open({note("9", "Other", 3, 5)});
+    fx.dir.writeFile("storage/recovery", "not a folder");
+    const auto databaseBefore = stored();
+    fx.dialogs.messages.clear();
+
+    restoreFrom(backup);
+    EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
+    EXPECT_EQ(stored(), databaseBefore);
+    EXPECT_EQ(state->notes.size(), 1u);
+}
+
+TEST_F(BackupFlowTest, ARefusedDatabaseWriteKeepsTheWorkspaceAndTheRecoveryCopy) {
+    open(sample);
+    const QString backup = fx.dir.file("backup.json");
+    exportTo(backup);
+    const std::vector<Note> mine = {note("9", "Mine", 3, 5)};
+    open(mine);
+    // Another instance on the same folder saves after this one last wrote.
+    const std::vector<Note> theirs = {note("7", "Theirs", 3, 6)};
+    NoteStore(folder()).save(payloadsOf(theirs), AppSettings().toJson());
+    state->isShowingTrash = true;
+    fx.dialogs.messages.clear();
+
+    restoreFrom(backup);
+    EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
+    EXPECT_EQ(state->notes, mine);
+    EXPECT_TRUE(state->isShowingTrash);
+    EXPECT_EQ(stored().first, payloadsOf(theirs));
+    EXPECT_EQ(recoveryCopies().size(), 1);
+}
+
+TEST_F(BackupFlowTest, ABackupOfTrashedNotesOnlyLeavesNothingSelected) {
+    open({trashed(note("1", "Gone", 1, 1))});
+    const QString backup = fx.dir.file("backup.json");
+    exportTo(backup);
+    open(sample);
+    state->selectedNoteId = QStringLiteral("3");
+    state->isShowingTrash = true;
+
+    restoreFrom(backup);
+    EXPECT_EQ(state->notes.size(), 1u);
+    EXPECT_EQ(state->selectedNoteId, std::nullopt);
+    EXPECT_FALSE(state->isShowingTrash);
+}
+
+TEST_F(BackupFlowTest, EveryRestoreKeepsItsOwnRecoveryCopy) {
+    open(sample);
+    const QString backup = fx.dir.file("backup.json");
+    exportTo(backup);
+    restoreFrom(backup);
+    fx.clock.advanceMicroseconds(1);
+    restoreFrom(backup);
+    EXPECT_EQ(recoveryCopies().size(), 2);
+    EXPECT_EQ(fx.dialogs.messages.count(state->strings().restoreComplete()), 2);
+}
+
+} // namespace
+} // namespace notara

@@ -1,0 +1,194 @@
+#include "workspace_fixture.h"
+
+#include "updates/https_test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSslSocket>
+#include <QtCore/qtestsupport_core.h>
+
+#include <functional>
+
+namespace notara {
+namespace {
+
+using test::httpResponse;
+using test::HttpsTestServer;
+using test::WorkspaceFixture;
+
+// Generous: a check against the local server ends in milliseconds.
+constexpr int kWaitMs = 30000;
+
+// Scripted answers, plus a look at the world at the moment the notice opens.
+class NoticeDialogs : public test::ScriptedDialogs {
+public:
+    std::function<void()> onNotice;
+
+    bool showUpdateNotice(const UpdateNoticeRequest& request) override {
+        if (onNotice) {
+            onNotice();
+        }
+        return ScriptedDialogs::showUpdateNotice(request);
+    }
+};
+
+QByteArray manifest(const QByteArray& version) {
+    return httpResponse(200, "OK", R"({"version":")" + version + R"("})");
+}
+
+class UpdateFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QSslSocket::supportsSsl());
+        ASSERT_TRUE(test::testCertificate().error.isEmpty()) << test::testCertificate().error.toStdString();
+        fx.seams.updateCheckOptions.tlsConfiguration = test::trustingTestCertificate();
+        state = makeState();
+    }
+
+    std::unique_ptr<NotesHomePageState> makeState(AppSettings settings = {}) {
+        auto page = std::make_unique<NotesHomePageState>(dialogs, fx.seams);
+        page->storageDirectoryPath = folder();
+        page->store = std::make_unique<NoteStore>(folder());
+        page->store->save(std::vector<Json>{}, settings.toJson());
+        page->settings = std::move(settings);
+        return page;
+    }
+
+    QString folder() const { return fx.dir.file("storage"); }
+
+    // One start of the program against a server that serves `version`, with the settings of the
+    // current state; waits for the end of the check.
+    void checkAgainst(const QByteArray& version) {
+        HttpsTestServer server(manifest(version));
+        fx.seams.manifestUrl = server.url();
+        state = makeState(state->settings);
+        bool finished = false;
+        state->checkForUpdate([&] { finished = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kWaitMs));
+    }
+
+    std::optional<QString> storedLastNotifiedVersion() const {
+        return AppSettings::fromJson(NoteStore(folder()).readSettings().value()).lastNotifiedVersion;
+    }
+
+    WorkspaceFixture fx;
+    NoticeDialogs dialogs;
+    std::unique_ptr<NotesHomePageState> state;
+};
+
+TEST_F(UpdateFlowTest, ANewerVersionIsAnnouncedOnceAndRecordedFirst) {
+    std::optional<QString> storedAtNotice;
+    dialogs.onNotice = [&] { storedAtNotice = storedLastNotifiedVersion(); };
+    dialogs.updateAnswers = {false};
+    checkAgainst("1.3.0");
+
+    ASSERT_EQ(dialogs.updateNotices.size(), 1u);
+    const UpdateNoticeRequest& notice = dialogs.updateNotices[0];
+    EXPECT_EQ(notice.title, "A new version is available!");
+    EXPECT_EQ(notice.body, "Please update Notara! (1.3.0)");
+    EXPECT_EQ(notice.laterLabel, "Later");
+    EXPECT_EQ(notice.updateLabel, "Update");
+    EXPECT_EQ(storedAtNotice, QStringLiteral("1.3.0"));
+    EXPECT_EQ(state->availableUpdateVersion, QStringLiteral("1.3.0"));
+    EXPECT_TRUE(fx.programRuns.empty());
+
+    // The next start knows the version but does not announce it again.
+    state = makeState(AppSettings::fromJson(NoteStore(folder()).readSettings().value()));
+    checkAgainst("1.3.0");
+    EXPECT_EQ(dialogs.updateNotices.size(), 1u);
+    EXPECT_EQ(state->availableUpdateVersion, QStringLiteral("1.3.0"));
+}
+
+TEST_F(UpdateFlowTest, TheCurrentOrAnOlderVersionIsNotAnnounced) {
+    for (const QByteArray version : {"1.2.1", "1.2.0", "1.2.1+7"}) {
+        checkAgainst(version);
+        EXPECT_EQ(state->availableUpdateVersion, std::nullopt) << version.constData();
+    }
+    EXPECT_TRUE(dialogs.updateNotices.empty());
+    EXPECT_EQ(storedLastNotifiedVersion(), std::nullopt);
+}
+
+TEST_F(UpdateFlowTest, AnotherBuildOfTheSameVersionIsAnnouncedAgain) {
+    AppSettings korean;
+    korean.languageCode = QStringLiteral("ko");
+    state = makeState(korean);
+    dialogs.updateAnswers = {false, false};
+    checkAgainst("1.3.0+42");
+    checkAgainst("1.3.0+43");
+
+    ASSERT_EQ(dialogs.updateNotices.size(), 2u);
+    EXPECT_EQ(dialogs.updateNotices[0].body, "업데이트를 진행해주세요! (1.3.0+42)");
+    EXPECT_EQ(dialogs.updateNotices[1].body, "업데이트를 진행해주세요! (1.3.0+43)");
+    EXPECT_EQ(dialogs.updateNotices[1].title, "새 버전이 출시 되었어요!");
+    EXPECT_EQ(dialogs.updateNotices[1].laterLabel, "나중에");
+    EXPECT_EQ(dialogs.updateNotices[1].updateLabel, "업데이트");
+    EXPECT_EQ(storedLastNotifiedVersion(), QStringLiteral("1.3.0+43"));
+}
+
+TEST_F(UpdateFlowTest, UpdateOpensTheWebsiteInTheBrowser) {
+    dialogs.updateAnswers = {true};
+    checkAgainst("2.0.0");
+    ASSERT_EQ(fx.programRuns.size(), 1u);
+    EXPECT_EQ(fx.programRuns[0].arguments.last(), "https://notara.example/");
+#if defined(Q_OS_WIN)
+    EXPECT_EQ(fx.programRuns[0].program, "rundll32.exe");
+    EXPECT_EQ(fx.programRuns[0].arguments.first(), "url.dll,FileProtocolHandler");
+#endif
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(UpdateFlowTest, AFailedBrowserLaunchIsReported) {
+    fx.programExitCode = 1;
+    state = makeState();
+    state->openUpdateWebsite();
+    EXPECT_EQ(dialogs.messages, QStringList{"Unable to open the website. Please check your connection."});
+
+    fx.seams.runProgram = [](const QString&, const QStringList&) -> int { throw StateError("cannot start"); };
+    AppSettings korean;
+    korean.languageCode = QStringLiteral("ko");
+    state = makeState(korean);
+    state->openUpdateWebsite();
+    EXPECT_EQ(dialogs.messages.last(), "웹사이트를 열 수 없습니다. 인터넷 연결을 확인해주세요.");
+}
+
+TEST_F(UpdateFlowTest, OnlyAnHttpsWebsiteIsOpened) {
+    for (const char* address : {"http://notara.example/", "https:///path", "not a url", ""}) {
+        fx.seams.websiteUrl = QString::fromLatin1(address);
+        state = makeState();
+        state->openUpdateWebsite();
+    }
+    EXPECT_TRUE(fx.programRuns.empty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(UpdateFlowTest, AClosedPageShowsNothing) {
+    HttpsTestServer server(manifest("1.3.0"));
+    fx.seams.manifestUrl = server.url();
+    state = makeState();
+    bool finished = false;
+    state->checkForUpdate([&] { finished = true; });
+    state->dispose();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kWaitMs));
+    EXPECT_TRUE(dialogs.updateNotices.empty());
+    EXPECT_EQ(state->availableUpdateVersion, std::nullopt);
+
+    // Closed while the notice is open: the answer opens nothing.
+    state = makeState();
+    dialogs.onNotice = [&] { state->dispose(); };
+    dialogs.updateAnswers = {true};
+    finished = false;
+    state->checkForUpdate([&] { finished = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kWaitMs));
+    EXPECT_EQ(dialogs.updateNotices.size(), 1u);
+    EXPECT_TRUE(fx.programRuns.empty());
+}
+
+} // namespace
+} // namespace notara
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
