@@ -1,0 +1,1 @@
+#include "workspace_editing_support.h"
