@@ -47,8 +47,9 @@ QByteArray readWholeFile(const QString& path) {
 
 } // namespace
 
-std::optional<QString> NotesHomePageState::askFilePath(const QString& confirmLabel, const QString& initialPath,
-                                                       const QString& fieldLabel, const QString& title,
+std::optional<QString> NotesHomePageState::askFilePath(const QString& confirmLabel,
+                                                       const QString& initialPath, const QString& fieldLabel,
+                                                       const QString& title,
                                                        const std::optional<QString>& help) {
     PathPromptRequest request;
     request.title = title;
@@ -73,7 +74,8 @@ void NotesHomePageState::writeFileCreatingParents(const QString& path, const std
     const QString target = expandUserPath(path.trimmed());
     const std::array<QString, 5> protectedFiles = {
         storageDirectoryPath + u'/' + QLatin1String(NoteStore::kDatabaseFileName),
-        storageDirectoryPath + u'/' + QLatin1String(NoteStore::kDatabaseFileName) + QStringLiteral("-journal"),
+        storageDirectoryPath + u'/' + QLatin1String(NoteStore::kDatabaseFileName) +
+            QStringLiteral("-journal"),
         storageDirectoryPath + u'/' + QLatin1String(NoteStore::kLegacyFileName),
         settingsFile(),
         configFile(),
@@ -97,8 +99,8 @@ Json NotesHomePageState::backupPayload() const {
 
 void NotesHomePageState::exportJsonBackup() {
     const AppStrings texts = strings();
-    const std::optional<QString> path =
-        askFilePath(texts.save(), defaultExportPath(QStringLiteral("json")), texts.exportJsonPath(), texts.exportJson());
+    const std::optional<QString> path = askFilePath(texts.save(), defaultExportPath(QStringLiteral("json")),
+                                                    texts.exportJsonPath(), texts.exportJson());
     if (!path || path->trimmed().isEmpty()) {
         return;
     }
@@ -114,8 +116,9 @@ void NotesHomePageState::exportJsonBackup() {
 void NotesHomePageState::restoreJsonBackup() {
     // Messages stay in the language the flow started in, even when the backup changes it.
     const AppStrings texts = strings();
-    const std::optional<QString> path = askFilePath(texts.restore(), defaultExportPath(QStringLiteral("json")),
-                                                    texts.restoreJsonPath(), texts.restoreJson());
+    const std::optional<QString> path =
+        askFilePath(texts.restore(), defaultExportPath(QStringLiteral("json")), texts.restoreJsonPath(),
+                    texts.restoreJson());
     if (!path || path->trimmed().isEmpty() || !isShown()) {
         return;
     }
@@ -132,13 +135,15 @@ void NotesHomePageState::restoreJsonBackup() {
     try {
         // Nothing on disk or in memory changes until the whole file has been read and validated.
         const QByteArray bytes = readWholeFile(expandUserPath(path->trimmed()));
-        const NotaraBackup backup = NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
+        const NotaraBackup backup =
+            NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
         std::vector<Note> restoredNotes;
         restoredNotes.reserve(backup.notes.size());
         for (const Json& payload : backup.notes) {
             restoredNotes.push_back(Note::fromJson(payload, clock()));
         }
-        const AppSettings restoredSettings = backup.settings ? AppSettings::fromJson(*backup.settings) : settings;
+        const AppSettings restoredSettings =
+            backup.settings ? AppSettings::fromJson(*backup.settings) : settings;
         if (!store) {
             throw StateError("Storage is not open.");
         }

@@ -11,11 +11,13 @@ QString yesNo(bool value) {
 // Shown under the path field: the TXT file is for reading, not for restoring.
 QString txtExportHelp(const QString& languageCode) {
     if (languageCode == u"ko") {
-        return QStringLiteral("TXT는 내용·줄바꿈·체크리스트를 보존합니다. 색상과 글꼴 등 서식까지 복원하려면 JSON "
-                              "백업을 사용해주세요.");
+        return QStringLiteral(
+            "TXT는 내용·줄바꿈·체크리스트를 보존합니다. 색상과 글꼴 등 서식까지 복원하려면 JSON "
+            "백업을 사용해주세요.");
     }
-    return QStringLiteral("TXT preserves text, line breaks and checklists, not visual styles. Use a JSON backup "
-                          "to restore formatting and appearance.");
+    return QStringLiteral(
+        "TXT preserves text, line breaks and checklists, not visual styles. Use a JSON backup "
+        "to restore formatting and appearance.");
 }
 
 void appendNote(QString& text, const Note& note, const QString& noContent) {
@@ -74,9 +76,9 @@ QString NotesHomePageState::notesAsText() const {
 
 void NotesHomePageState::exportTxt() {
     const AppStrings texts = strings();
-    const std::optional<QString> path = askFilePath(texts.save(), defaultExportPath(QStringLiteral("txt")),
-                                                    texts.exportTxtPath(), texts.exportTxt(),
-                                                    txtExportHelp(resolvedLanguageCode()));
+    const std::optional<QString> path =
+        askFilePath(texts.save(), defaultExportPath(QStringLiteral("txt")), texts.exportTxtPath(),
+                    texts.exportTxt(), txtExportHelp(resolvedLanguageCode()));
     if (!path || path->trimmed().isEmpty()) {
         return;
     }

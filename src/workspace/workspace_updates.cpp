@@ -27,11 +27,13 @@ BrowserCommand browserCommand(const QString& address) {
 
 UpdateNoticeRequest updateNotice(const QString& languageCode, const QString& version) {
     if (languageCode == u"ko") {
-        return {QStringLiteral("새 버전이 출시 되었어요!"), QStringLiteral("업데이트를 진행해주세요! (") + version + u')',
-                QStringLiteral("나중에"), QStringLiteral("업데이트")};
+        return {QStringLiteral("새 버전이 출시 되었어요!"),
+                QStringLiteral("업데이트를 진행해주세요! (") + version + u')', QStringLiteral("나중에"),
+                QStringLiteral("업데이트")};
     }
-    return {QStringLiteral("A new version is available!"), QStringLiteral("Please update Notara! (") + version + u')',
-            QStringLiteral("Later"), QStringLiteral("Update")};
+    return {QStringLiteral("A new version is available!"),
+            QStringLiteral("Please update Notara! (") + version + u')', QStringLiteral("Later"),
+            QStringLiteral("Update")};
 }
 
 QString browserFailedMessage(const QString& languageCode) {
@@ -58,7 +60,8 @@ void NotesHomePageState::checkForUpdate(std::function<void()> finished) {
                         saveSettings();
                     } catch (...) {
                     }
-                    const bool update = dialogs_.showUpdateNotice(updateNotice(resolvedLanguageCode(), *version));
+                    const bool update =
+                        dialogs_.showUpdateNotice(updateNotice(resolvedLanguageCode(), *version));
                     if (update && isShown()) {
                         openUpdateWebsite();
                     }

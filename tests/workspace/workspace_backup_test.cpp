@@ -18,7 +18,8 @@ DateTime at(int day, int hour) {
 
 Note note(const QString& id, const QString& title, int day, int hour) {
     return Note::make(id, title, QStringLiteral("Body of ") + title, QStringLiteral("Work"),
-                      {QStringLiteral("a"), QStringLiteral("b")}, kDefaultLightNoteColor, at(day, hour), at(day, hour));
+                      {QStringLiteral("a"), QStringLiteral("b")}, kDefaultLightNoteColor, at(day, hour),
+                      at(day, hour));
 }
 
 Note trashed(Note record) {
@@ -118,8 +119,8 @@ TEST_F(BackupFlowTest, ExportReplacesAnExistingFileCompletely) {
 
 TEST_F(BackupFlowTest, CancelledOrBlankPathsEndSilently) {
     open(sample);
-    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>(""),
-                                                 std::optional<QString>("   \t ")}) {
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(), std::optional<QString>(""), std::optional<QString>("   \t ")}) {
         fx.dialogs.pathAnswers.push_back(answer);
         state->exportJsonBackup();
         fx.dialogs.pathAnswers.push_back(answer);
@@ -250,9 +251,14 @@ TEST_F(BackupFlowTest, ABadBackupChangesNothing) {
 
     const auto databaseBefore = stored();
     const QString paths[] = {
-        fx.dir.file("tampered.json"), fx.dir.file("not-json.json"),   fx.dir.file("not-utf8.json"),
-        fx.dir.file("other-app.json"), fx.dir.file("invalid-note.json"), fx.dir.file("empty.json"),
-        fx.dir.file("missing.json"),  fx.dir.path(),
+        fx.dir.file("tampered.json"),
+        fx.dir.file("not-json.json"),
+        fx.dir.file("not-utf8.json"),
+        fx.dir.file("other-app.json"),
+        fx.dir.file("invalid-note.json"),
+        fx.dir.file("empty.json"),
+        fx.dir.file("missing.json"),
+        fx.dir.path(),
         // The suggested name, confirmed unchanged, normally names no file.
         state->defaultExportPath(QStringLiteral("json")),
     };

@@ -59,11 +59,12 @@ TEST_F(TxtExportTest, WritesTheWorkedExampleByteForByte) {
     state->notes = {groceries};
 
     const QByteArray file = exportTo(QStringLiteral("  ") + fx.dir.file("out.txt") + QStringLiteral(" "));
-    EXPECT_EQ(file, crlfLines(kHeaderOfOne + QStringList{"---", "Groceries", "Folder: Personal",
-                                                         "Tags: food, weekly", "Pinned: true", "Favorite: false",
-                                                         "Created: 2025-01-01T10:00:00.000",
-                                                         "Updated: 2025-01-02T09:30:00.000", "", "Buy these", "",
-                                                         "List:", "[x] Milk", "[ ] Bread", ""}));
+    EXPECT_EQ(file,
+              crlfLines(kHeaderOfOne + QStringList{"---", "Groceries", "Folder: Personal",
+                                                   "Tags: food, weekly", "Pinned: true", "Favorite: false",
+                                                   "Created: 2025-01-01T10:00:00.000",
+                                                   "Updated: 2025-01-02T09:30:00.000", "", "Buy these", "",
+                                                   "List:", "[x] Milk", "[ ] Bread", ""}));
     EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().txtExported()});
 
     ASSERT_EQ(fx.dialogs.pathPrompts.size(), 1u);
@@ -73,12 +74,14 @@ TEST_F(TxtExportTest, WritesTheWorkedExampleByteForByte) {
     EXPECT_EQ(prompt.fieldLabel, texts.exportTxtPath());
     EXPECT_EQ(prompt.confirmLabel, texts.save());
     EXPECT_EQ(prompt.initialPath, folder() + "/Notara-20250102-030405.txt");
-    EXPECT_EQ(prompt.help, "TXT preserves text, line breaks and checklists, not visual styles. Use a JSON backup "
-                           "to restore formatting and appearance.");
+    EXPECT_EQ(prompt.help,
+              "TXT preserves text, line breaks and checklists, not visual styles. Use a JSON backup "
+              "to restore formatting and appearance.");
 }
 
 TEST_F(TxtExportTest, NoNotesGiveTheHeaderAlone) {
-    EXPECT_EQ(exported(), crlfLines({"Notara Export", "Exported: 2025-01-02T03:04:05.678901", "Notes: 0", ""}));
+    EXPECT_EQ(exported(),
+              crlfLines({"Notara Export", "Exported: 2025-01-02T03:04:05.678901", "Notes: 0", ""}));
 }
 
 TEST_F(TxtExportTest, TrashedNotesAreSortedAmongTheOthersWithTheirDeletionTime) {
@@ -99,7 +102,8 @@ TEST_F(TxtExportTest, TrashedNotesAreSortedAmongTheOthersWithTheirDeletionTime) 
         EXPECT_LT(positions[i - 1], positions[i]) << i;
     }
     EXPECT_EQ(text.count("Deleted: "), 1);
-    EXPECT_TRUE(text.contains("Updated: 2025-01-01T12:00:00.000\r\nDeleted: 2025-01-02T01:00:00.000\r\n\r\ng\r\n"));
+    EXPECT_TRUE(
+        text.contains("Updated: 2025-01-01T12:00:00.000\r\nDeleted: 2025-01-02T01:00:00.000\r\n\r\ng\r\n"));
 }
 
 TEST_F(TxtExportTest, BodiesKeepTheirTextWithEveryLineBreakAsCrLf) {
@@ -122,8 +126,9 @@ TEST_F(TxtExportTest, AnEmptyBodyReadsNoContentInTheCurrentLanguage) {
     fx.dialogs.pathAnswers.push_back(std::nullopt);
     state->exportTxt();
     ASSERT_EQ(fx.dialogs.pathPrompts.size(), 1u);
-    EXPECT_EQ(fx.dialogs.pathPrompts[0].help, "TXT는 내용·줄바꿈·체크리스트를 보존합니다. 색상과 글꼴 등 서식까지 "
-                                              "복원하려면 JSON 백업을 사용해주세요.");
+    EXPECT_EQ(fx.dialogs.pathPrompts[0].help,
+              "TXT는 내용·줄바꿈·체크리스트를 보존합니다. 색상과 글꼴 등 서식까지 "
+              "복원하려면 JSON 백업을 사용해주세요.");
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }
 
