@@ -7,7 +7,8 @@ namespace notara {
 namespace {
 
 AppFontOption option(const char* family, const char* koreanLabel, const char* englishLabel) {
-    return AppFontOption{QString::fromUtf8(family), QString::fromUtf8(koreanLabel), QString::fromUtf8(englishLabel),
+    return AppFontOption{QString::fromUtf8(family), QString::fromUtf8(koreanLabel),
+                         QString::fromUtf8(englishLabel),
                          QStringList{QStringLiteral("ko"), QStringLiteral("en")}};
 }
 

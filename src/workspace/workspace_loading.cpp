@@ -27,12 +27,14 @@ constexpr const char* kBodyFormatVersionKey = "bodyFormatVersion";
 constexpr std::int64_t kDarkPaletteMarker = 0xFF1F2A44;
 
 // Shown instead of the workspace when no per-user folder exists to hold the notes.
-const QString kNoUserFolderMessage = QStringLiteral("A permanent Windows user data directory is unavailable.");
+const QString kNoUserFolderMessage =
+    QStringLiteral("A permanent Windows user data directory is unavailable.");
 
 QString storageFailureMessage(const QString& languageCode) {
     if (languageCode == u"ko") {
-        return QStringLiteral("저장소를 열 수 없습니다. 기존 파일은 변경하지 않았습니다. 백업을 보존하고 다른 저장 "
-                              "위치를 선택하거나 다시 시도해주세요.");
+        return QStringLiteral(
+            "저장소를 열 수 없습니다. 기존 파일은 변경하지 않았습니다. 백업을 보존하고 다른 저장 "
+            "위치를 선택하거나 다시 시도해주세요.");
     }
     return QStringLiteral("Unable to open storage. Existing files were not changed. Keep a backup and choose "
                           "another storage folder or retry.");
@@ -51,7 +53,9 @@ Json readJsonFile(const QString& path) {
     return parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-QString twoDigits(int value) { return QString::number(value).rightJustified(2, u'0'); }
+QString twoDigits(int value) {
+    return QString::number(value).rightJustified(2, u'0');
+}
 
 // Every title that an earlier version may have given this note automatically: the "new note"
 // texts, the short date forms, and the date titles of both languages.
@@ -253,7 +257,9 @@ QString NotesHomePageState::defaultBasePath() {
     }
 }
 
-QString NotesHomePageState::defaultStorageDirectoryPath() { return applicationDirectoryPath(defaultBasePath()); }
+QString NotesHomePageState::defaultStorageDirectoryPath() {
+    return applicationDirectoryPath(defaultBasePath());
+}
 
 QString NotesHomePageState::expandUserPath(const QString& path) const {
     return ::notara::expandUserPath(path, seams_.environment());

@@ -2,5 +2,6 @@
 foreach(name workspace_loading_test workspace_onboarding_test)
     notara_add_test(${name} NO_GTEST_MAIN
         SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp ${CMAKE_CURRENT_SOURCE_DIR}/workspace_loading_main.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/workspace_loading_support.h
         LIBS notara_workspace_test_support)
 endforeach()

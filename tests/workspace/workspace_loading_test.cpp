@@ -1,4 +1,4 @@
-#include "workspace_fixture.h"
+#include "workspace_loading_support.h"
 
 #include "model/errors.h"
 #include "storage/backup_files.h"
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QtCore/qtestsupport_core.h>
 
 #include <optional>
 #include <set>
@@ -16,21 +15,22 @@ namespace notara::test {
 namespace {
 
 constexpr std::int64_t kDayMicros = 86'400'000'000;
-constexpr int kWaitMs = 30000;
 
-const QString kFailedEnglish = QStringLiteral(
-    "Unable to open storage. Existing files were not changed. Keep a backup and choose another storage folder "
-    "or retry.");
-const QString kFailedKorean = QStringLiteral(
-    "저장소를 열 수 없습니다. 기존 파일은 변경하지 않았습니다. 백업을 보존하고 다른 저장 위치를 선택하거나 다시 "
-    "시도해주세요.");
+const QString kFailedEnglish = QStringLiteral("Unable to open storage. Existing files were not changed. Keep "
+                                              "a backup and choose another storage folder "
+                                              "or retry.");
+const QString kFailedKorean = QStringLiteral("저장소를 열 수 없습니다. 기존 파일은 변경하지 않았습니다. "
+                                             "백업을 보존하고 다른 저장 위치를 선택하거나 다시 "
+                                             "시도해주세요.");
 
-DateTime march5() { return DateTime::fromLocalFields({2024, 3, 5, 9, 30, 0, 0}); }
+DateTime march5() {
+    return DateTime::fromLocalFields({2024, 3, 5, 9, 30, 0, 0});
+}
 
 Json notePayload(const QString& id, const QString& title, bool automaticTitle = false,
                  std::optional<DateTime> deletedAt = std::nullopt) {
-    Note note = Note::make(id, title, QStringLiteral("body"), QStringLiteral("Personal"), {}, kDefaultLightNoteColor,
-                           march5(), march5());
+    Note note = Note::make(id, title, QStringLiteral("body"), QStringLiteral("Personal"), {},
+                           kDefaultLightNoteColor, march5(), march5());
     note.hasAutomaticTitle = automaticTitle;
     note.deletedAt = deletedAt;
     return note.toJson();
@@ -51,20 +51,16 @@ protected:
 
     QString storage() const { return fx.appFolder(); }
 
-    // One start of the program, waited for to the end.
-    std::unique_ptr<NotesHomePageState> start() {
-        auto state = fx.makeState();
-        bool finished = false;
-        state->loadNotes([&finished] { finished = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&finished] { return finished; }, kWaitMs));
-        return state;
-    }
+    std::unique_ptr<NotesHomePageState> start() { return startProgram(fx); }
 
     // The notes file of an older version, imported when the database is created.
     void writeLegacyNotes(const std::vector<Json>& payloads) const {
-        fx.dir.writeFile("base/Notara/vindra_notes_data.json", QByteArray::fromStdString(compactJson(Json(payloads))));
+        fx.dir.writeFile("base/Notara/vindra_notes_data.json",
+                         QByteArray::fromStdString(compactJson(Json(payloads))));
     }
-    void writeSideSettings(const QByteArray& bytes) const { fx.dir.writeFile("base/Notara/settings.json", bytes); }
+    void writeSideSettings(const QByteArray& bytes) const {
+        fx.dir.writeFile("base/Notara/settings.json", bytes);
+    }
     void writeSettingsRow(const AppSettings& settings) const {
         NoteStore store(storage());
         store.saveSettings(settings.toJson());
@@ -109,7 +105,8 @@ TEST_F(LoadingTest, StorageFolderComesFromTheLocationFileOrFallsBackToTheDefault
         {"absent", std::nullopt, true, storage()},
         {"tilde with spaces", R"({"storageDirectoryPath":"  ~/Notes  "})", true, home + "/Notes"},
         {"tilde without HOME", R"({"storageDirectoryPath":"  ~/Notes  "})", false, "~/Notes"},
-        {"other keys ignored", R"({"x":1,"storageDirectoryPath":")" + custom.toUtf8() + R"("})", true, custom},
+        {"other keys ignored", R"({"x":1,"storageDirectoryPath":")" + custom.toUtf8() + R"("})", true,
+         custom},
         {"not JSON", "storageDirectoryPath", true, storage()},
         {"a list", R"(["/somewhere"])", true, storage()},
         {"a number", R"({"storageDirectoryPath":5})", true, storage()},
@@ -217,7 +214,7 @@ TEST_F(LoadingTest, SelectableFontAndMarkedDarkPaletteSurviveTheSideFile) {
 TEST_F(LoadingTest, UnusableSideSettingsGiveTheDefaults) {
     const auto state = fx.makeState();
     for (const QByteArray& bytes : {QByteArray("[]"), QByteArray(R"({"fontSize":"big"})"), QByteArray("{"),
-                                   QByteArray("{\"languageCode\":\"\xff\"}")}) {
+                                    QByteArray("{\"languageCode\":\"\xff\"}")}) {
         SCOPED_TRACE(bytes.toStdString());
         writeSideSettings(bytes);
         EXPECT_EQ(state->loadSettings(), AppSettings());
@@ -315,10 +312,10 @@ TEST_F(LoadingTest, AutomaticTitlesAreRepairedInTheCurrentLanguage) {
         bool repaired;
     };
     const std::vector<Case> cases{
-        {"   ", false, true},          {"New note", true, true},     {"New note", false, false},
-        {"새 메모", true, true},       {"Groceries", true, false},   {"24/03/05", true, true},
-        {"05/03/24", true, true},      {"24/03/05", false, false},   {"2024/03/05", true, true},
-        {"05/Mar/2024", true, true},   {" New note", true, false},   {"05/03/2024", true, false},
+        {"   ", false, true},        {"New note", true, true},   {"New note", false, false},
+        {"새 메모", true, true},     {"Groceries", true, false}, {"24/03/05", true, true},
+        {"05/03/24", true, true},    {"24/03/05", false, false}, {"2024/03/05", true, true},
+        {"05/Mar/2024", true, true}, {" New note", true, false}, {"05/03/2024", true, false},
     };
     std::vector<Json> payloads;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -408,8 +405,8 @@ TEST_F(LoadingTest, NotesTrashedForSevenDaysArePurgedAtStart) {
     const auto daysAgo = [&now](std::int64_t days) {
         return DateTime::fromMicrosecondsSinceEpoch(now.microsecondsSinceEpoch() - days * kDayMicros);
     };
-    writeLegacyNotes({notePayload("expired", "Old", false, daysAgo(8)), notePayload("recent", "Recent", false, daysAgo(6)),
-                      notePayload("active", "Active")});
+    writeLegacyNotes({notePayload("expired", "Old", false, daysAgo(8)),
+                      notePayload("recent", "Recent", false, daysAgo(6)), notePayload("active", "Active")});
     auto state = start();
     EXPECT_EQ(idsOf(state->notes), (std::set<QString>{"recent", "active"}));
     EXPECT_EQ(state->selectedNoteId, "active");
@@ -418,8 +415,8 @@ TEST_F(LoadingTest, NotesTrashedForSevenDaysArePurgedAtStart) {
 }
 
 TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
-    for (const auto& [locale, message] : {std::pair{QString("en_US"), kFailedEnglish},
-                                          std::pair{QString("ko_KR"), kFailedKorean}}) {
+    for (const auto& [locale, message] :
+         {std::pair{QString("en_US"), kFailedEnglish}, std::pair{QString("ko_KR"), kFailedKorean}}) {
         SCOPED_TRACE(locale.toStdString());
         WorkspaceFixture fixture;
         fixture.localeName = locale;

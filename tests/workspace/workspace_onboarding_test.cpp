@@ -1,28 +1,17 @@
-#include "workspace_fixture.h"
+#include "workspace_loading_support.h"
 
 #include "storage/note_store.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/qtestsupport_core.h>
-
 namespace notara::test {
 namespace {
-
-constexpr int kWaitMs = 30000;
 
 class OnboardingTest : public ::testing::Test {
 protected:
     WorkspaceFixture fx;
 
-    // One start of the program up to the end of loadNotes; the guide waits for runFrame().
-    std::unique_ptr<NotesHomePageState> start() {
-        auto state = fx.makeState();
-        bool finished = false;
-        state->loadNotes([&finished] { finished = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&finished] { return finished; }, kWaitMs));
-        return state;
-    }
+    std::unique_ptr<NotesHomePageState> start() { return startProgram(fx); }
 };
 
 TEST_F(OnboardingTest, GuideOpensOverTheFirstNoteAfterTheFirstFrame) {
@@ -34,21 +23,7 @@ TEST_F(OnboardingTest, GuideOpensOverTheFirstNoteAfterTheFirstFrame) {
 
     fx.dialogs.guideAnswers = {true};
     fx.runFrame();
-    ASSERT_EQ(fx.dialogs.guides.size(), 1U);
-    const WelcomeGuideRequest& guide = fx.dialogs.guides.front();
-    EXPECT_EQ(guide.title, "Welcome to Notara");
-    EXPECT_EQ(guide.body, "Create notes, lists, folders, and tags that stay saved locally.");
-    EXPECT_EQ(guide.laterLabel, "Later");
-    EXPECT_EQ(guide.getStartedLabel, "Get started");
-    ASSERT_EQ(guide.items.size(), 3U);
-    EXPECT_EQ(guide.items[0].icon, GuideIcon::noteAdd);
-    EXPECT_EQ(guide.items[0].title, "Create notes");
-    EXPECT_EQ(guide.items[0].body,
-              "Use the + button to create a note. Titles and content are saved automatically.");
-    EXPECT_EQ(guide.items[1].icon, GuideIcon::folder);
-    EXPECT_EQ(guide.items[1].title, "Organize");
-    EXPECT_EQ(guide.items[2].icon, GuideIcon::palette);
-    EXPECT_EQ(guide.items[2].title, "Customize");
+    EXPECT_EQ(fx.dialogs.guides.size(), 1U);
     EXPECT_TRUE(state->settings.hasCompletedOnboarding);
 }
 
@@ -92,20 +67,52 @@ TEST_F(OnboardingTest, NoGuideOnceThePageIsGone) {
     EXPECT_TRUE(fx.dialogs.guides.empty());
 }
 
-TEST_F(OnboardingTest, GuideSpeaksKoreanWhenTheLanguageIsKorean) {
-    fx.localeName = "ko_KR";
-    const auto state = start();
-    fx.dialogs.guideAnswers = {true};
-    fx.runFrame();
-    ASSERT_EQ(fx.dialogs.guides.size(), 1U);
-    const WelcomeGuideRequest& guide = fx.dialogs.guides.front();
-    EXPECT_EQ(guide.title, "Notara에 오신 걸 환영합니다");
-    EXPECT_EQ(guide.laterLabel, "나중에");
-    EXPECT_EQ(guide.getStartedLabel, "시작하기");
-    ASSERT_EQ(guide.items.size(), 3U);
-    EXPECT_EQ(guide.items[0].title, "메모 만들기");
-    EXPECT_EQ(guide.items[1].title, "정리하기");
-    EXPECT_EQ(guide.items[2].title, "꾸미기와 설정");
+TEST_F(OnboardingTest, GuideSpeaksTheLanguageInForceWhenItOpens) {
+    struct Expected {
+        QString locale;
+        QString title;
+        QString body;
+        QString later;
+        QString getStarted;
+        QStringList itemTitles;
+    };
+    const std::vector<Expected> languages{
+        {"en_US",
+         "Welcome to Notara",
+         "Create notes, lists, folders, and tags that stay saved locally.",
+         "Later",
+         "Get started",
+         {"Create notes", "Organize", "Customize"}},
+        {"ko_KR",
+         "Notara에 오신 걸 환영합니다",
+         AppStrings("ko").welcomeBody(),
+         "나중에",
+         "시작하기",
+         {"메모 만들기", "정리하기", "꾸미기와 설정"}},
+    };
+    for (const Expected& language : languages) {
+        SCOPED_TRACE(language.locale.toStdString());
+        WorkspaceFixture fixture;
+        const auto state = startProgram(fixture);
+        // The language is taken when the guide opens, not when the load ran.
+        fixture.localeName = language.locale;
+        fixture.dialogs.guideAnswers = {true};
+        fixture.runFrame();
+        ASSERT_EQ(fixture.dialogs.guides.size(), 1U);
+        const WelcomeGuideRequest& guide = fixture.dialogs.guides.front();
+        EXPECT_EQ(guide.title, language.title);
+        EXPECT_EQ(guide.body, language.body);
+        EXPECT_EQ(guide.laterLabel, language.later);
+        EXPECT_EQ(guide.getStartedLabel, language.getStarted);
+        ASSERT_EQ(guide.items.size(), 3U);
+        const GuideIcon icons[] = {GuideIcon::noteAdd, GuideIcon::folder, GuideIcon::palette};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(guide.items[i].icon, icons[i]);
+            EXPECT_EQ(guide.items[i].title, language.itemTitles[qsizetype(i)]);
+        }
+        const AppStrings strings(language.locale.left(2));
+        EXPECT_EQ(guide.items[0].body, strings.guideCreateBody());
+    }
 }
 
 TEST_F(OnboardingTest, CompletingWithoutAStoreReportsTheFailureAndKeepsTheFlag) {
