@@ -134,6 +134,9 @@ TEST_F(UpdateFlowTest, UpdateOpensTheWebsiteInTheBrowser) {
 #if defined(Q_OS_WIN)
     EXPECT_EQ(fx.programRuns[0].program, "rundll32.exe");
     EXPECT_EQ(fx.programRuns[0].arguments.first(), "url.dll,FileProtocolHandler");
+#elif defined(Q_OS_LINUX)
+    EXPECT_EQ(fx.programRuns[0].program, "xdg-open");
+    EXPECT_EQ(fx.programRuns[0].arguments.size(), 1);
 #endif
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
