@@ -106,6 +106,22 @@ void BM_SaveOneChanged(benchmark::State& state) {
     state.counters["notes"] = double(entries.size());
 }
 
+// Everything a save costs besides the commit itself: matching the list against what was stored
+// and an immediate transaction that writes nothing.
+void BM_SaveUnchanged(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0));
+    NoteStore store(f.dir.path());
+    std::vector<PreparedPayload> entries;
+    entries.reserve(f.payloads.size());
+    for (const Json& payload : f.payloads) {
+        entries.push_back(PreparedPayload::fromJson(payload));
+    }
+    store.save(entries, benchSettings());
+    for (auto _ : state) {
+        store.save(entries, benchSettings());
+    }
+}
+
 void check(int code, sqlite3* db) {
     if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
         throw std::runtime_error(sqlite3_errmsg(db));
@@ -141,6 +157,7 @@ void BM_CommitOneRowFloor(benchmark::State& state) {
 
 BENCHMARK(BM_OpenStore)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveOneChanged)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaveUnchanged)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CommitOneRowFloor)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -158,6 +158,7 @@ void NoteStore::close() noexcept {
     statements_.reset();
     database_.close();
     snapshot_.clear();
+    identities_.clear();
     snapshotIndex_.clear();
     snapshotVersion_.reset();
     settingsVersion_.reset();
@@ -237,6 +238,7 @@ void NoteStore::loadSnapshot() {
         });
         const std::int64_t version = dataVersion();
         database_.execute("COMMIT");
+        identities_ = identitiesOf(rows);
         snapshot_ = std::move(rows);
         snapshotIndex_ = std::move(index);
         snapshotVersion_ = version;
@@ -315,6 +317,15 @@ bool NoteStore::rowsMatchSnapshot() {
     return true;
 }
 
+std::vector<NoteStore::Identity> NoteStore::identitiesOf(const std::vector<SnapshotEntry>& entries) {
+    std::vector<Identity> identities;
+    identities.reserve(entries.size());
+    for (const SnapshotEntry& entry : entries) {
+        identities.push_back({entry.payload.get(), entry.text.get()});
+    }
+    return identities;
+}
+
 std::string NoteStore::currentSettingsText(std::int64_t version) {
     if (settingsVersion_ == version) {
         return settingsText_;
@@ -362,7 +373,8 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
     bool sameIds = entries.size() == snapshot_.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const PreparedPayload& entry = entries[i];
-        if (sameIds && entry.payload && entry.payload == snapshot_[i].payload && entry.text == snapshot_[i].text) {
+        if (sameIds && entry.payload && entry.payload.get() == identities_[i].payload &&
+            entry.text.get() == identities_[i].text) {
             continue;
         }
         const Json& payload = entry.payload ? *entry.payload : kNoPayload;
@@ -440,6 +452,7 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
 
     std::vector<std::size_t> deletions;
     std::vector<SnapshotEntry> reordered;
+    std::vector<Identity> reorderedIdentities;
     IdIndex reorderedIndex;
     if (!sameIds) {
         for (std::size_t position = 0; position < snapshot_.size(); ++position) {
@@ -460,6 +473,7 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
             }
             reorderedIndex.emplace(reordered.back().id, i);
         }
+        reorderedIdentities = identitiesOf(reordered);
     }
 
     Statements& statements = *statements_;
@@ -505,10 +519,12 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
             SnapshotEntry& entry = snapshot_[item.index];
             entry.text = item.text;
             entry.payload = keepPayloads ? entries[item.index].payload : nullptr;
+            identities_[item.index] = {entry.payload.get(), entry.text.get()};
         }
     } else {
         snapshot_.swap(reordered);
         snapshotIndex_.swap(reorderedIndex);
+        identities_.swap(reorderedIdentities);
     }
     // This connection's own commit leaves the data version as it was.
     snapshotVersion_ = version;

@@ -78,6 +78,12 @@ private:
         std::shared_ptr<const std::string> text;
         std::shared_ptr<const Json> payload;
     };
+    // The two pointers of a snapshot entry, packed so that matching a long unchanged list against
+    // the snapshot reads as little memory as possible.
+    struct Identity {
+        const Json* payload;
+        const std::string* text;
+    };
     struct Statements;
 
     using IdIndex = std::unordered_map<std::string, std::size_t, detail::TextHash, std::equal_to<>>;
@@ -92,6 +98,7 @@ private:
     std::unordered_map<std::string, std::string> readPayloads();
     bool rowsMatchSnapshot();
     std::string currentSettingsText(std::int64_t version);
+    static std::vector<Identity> identitiesOf(const std::vector<SnapshotEntry>& entries);
 
     SqliteDatabase database_;
     std::unique_ptr<Statements> statements_;
@@ -100,6 +107,7 @@ private:
     // The rows as last read (row order) or written (the order of the last save's list); the
     // positional layout lets a save of an unchanged list be matched entry by entry.
     std::vector<SnapshotEntry> snapshot_;
+    std::vector<Identity> identities_;
     IdIndex snapshotIndex_;
     // The connection's data version at which the rows were known to equal the snapshot. SQLite
     // changes it whenever another connection commits, never for this connection's own commits.
