@@ -86,16 +86,22 @@ void BM_OpenStore(benchmark::State& state) {
     }
 }
 
-void BM_SaveOneChanged(benchmark::State& state) {
-    Fixture& f = fixture(state.range(0));
-    NoteStore store(f.dir.path());
-    // What the workspace keeps: one prepared entry per note, replaced only when the note changes.
+// What the workspace keeps: one prepared entry per note, replaced only when the note changes. The
+// first save after opening compares texts; from then on unchanged notes are known by identity.
+std::vector<PreparedPayload> savedOnce(NoteStore& store, const Fixture& f) {
     std::vector<PreparedPayload> entries;
     entries.reserve(f.payloads.size());
     for (const Json& payload : f.payloads) {
         entries.push_back(PreparedPayload::fromJson(payload));
     }
     store.save(entries, benchSettings());
+    return entries;
+}
+
+void BM_SaveOneChanged(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0));
+    NoteStore store(f.dir.path());
+    std::vector<PreparedPayload> entries = savedOnce(store, f);
 
     const std::size_t edited = entries.size() / 2;
     std::int64_t revision = 0;
@@ -111,12 +117,7 @@ void BM_SaveOneChanged(benchmark::State& state) {
 void BM_SaveUnchanged(benchmark::State& state) {
     Fixture& f = fixture(state.range(0));
     NoteStore store(f.dir.path());
-    std::vector<PreparedPayload> entries;
-    entries.reserve(f.payloads.size());
-    for (const Json& payload : f.payloads) {
-        entries.push_back(PreparedPayload::fromJson(payload));
-    }
-    store.save(entries, benchSettings());
+    std::vector<PreparedPayload> entries = savedOnce(store, f);
     for (auto _ : state) {
         store.save(entries, benchSettings());
     }
