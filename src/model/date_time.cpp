@@ -22,9 +22,13 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
+std::int64_t floorMod(std::int64_t a, std::int64_t b) {
+    return a - floorDiv(a, b) * b;
+}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A small cursor over the text being parsed.
 class Cursor {
@@ -127,9 +131,19 @@ std::optional<DateTime> DateTime::parse(const QString& text) {
     return parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
-std::optional<DateTime> DateTime::parse(std::string_view text) {
+namespace {
+
+// The fields of a date-time text and its zone, before any conversion to an instant.
+struct ParsedText {
+    DateTime::Fields fields;
+    bool hasZone = false;
+    int offsetMinutes = 0;
+};
+
+std::optional<ParsedText> parseText(std::string_view text) {
     Cursor c(text);
-    Fields f;
+    ParsedText parsed;
+    DateTime::Fields& f = parsed.fields;
     const auto year = parseYear(c);
     if (!year) {
         return std::nullopt;
@@ -210,11 +224,28 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
     if (!QDate::isValid(f.year, f.month, f.day) || f.hour > 23 || f.minute > 59 || f.second > 59) {
         return std::nullopt;
     }
-    if (hasZone) {
-        const std::int64_t micros = microsFromFields(f, Qt::UTC) - std::int64_t(offsetMinutes) * 60 * kMicrosPerSecond;
+    parsed.hasZone = hasZone;
+    parsed.offsetMinutes = offsetMinutes;
+    return parsed;
+}
+
+} // namespace
+
+bool DateTime::isValidText(std::string_view text) {
+    return parseText(text).has_value();
+}
+
+std::optional<DateTime> DateTime::parse(std::string_view text) {
+    const auto parsed = parseText(text);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    if (parsed->hasZone) {
+        const std::int64_t micros = microsFromFields(parsed->fields, Qt::UTC) -
+                                    std::int64_t(parsed->offsetMinutes) * 60 * kMicrosPerSecond;
         return fromMicrosecondsSinceEpoch(micros, true);
     }
-    return fromLocalFields(f);
+    return fromLocalFields(parsed->fields);
 }
 
 DateTime::Fields DateTime::fields() const {
@@ -243,8 +274,8 @@ std::string DateTime::toIsoString() const {
     char buffer[64];
     const int millis = f.microsecond / 1000;
     const int micros = f.microsecond % 1000;
-    int n = std::snprintf(buffer, sizeof buffer, "%s-%02d-%02dT%02d:%02d:%02d.%03d", year, f.month, f.day, f.hour,
-                          f.minute, f.second, millis);
+    int n = std::snprintf(buffer, sizeof buffer, "%s-%02d-%02dT%02d:%02d:%02d.%03d", year, f.month, f.day,
+                          f.hour, f.minute, f.second, millis);
     if (micros != 0) {
         n += std::snprintf(buffer + n, sizeof buffer - std::size_t(n), "%03d", micros);
     }
@@ -255,6 +286,8 @@ std::string DateTime::toIsoString() const {
     return result;
 }
 
-QString microsecondIdentifier(const DateTime& time) { return QString::number(time.microsecondsSinceEpoch()); }
+QString microsecondIdentifier(const DateTime& time) {
+    return QString::number(time.microsecondsSinceEpoch());
+}
 
 } // namespace notara

@@ -38,6 +38,8 @@ public:
     static std::optional<DateTime> parse(std::string_view text);
     static std::optional<DateTime> parse(const QString& text);
     static std::optional<DateTime> parse(const char* text) { return parse(std::string_view(text)); }
+    // Whether parse() would accept the text, without converting it to an instant.
+    static bool isValidText(std::string_view text);
 
     std::int64_t microsecondsSinceEpoch() const { return micros_; }
     bool isUtc() const { return utc_; }

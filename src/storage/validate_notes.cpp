@@ -16,7 +16,7 @@ bool isText(const Json& value) { return value.is_string(); }
 bool isNullOrAbsent(const Json& value) { return value.is_null(); }
 
 bool isDateTimeText(const Json& value) {
-    return value.is_string() && DateTime::parse(value.get_ref<const std::string&>()).has_value();
+    return value.is_string() && DateTime::isValidText(value.get_ref<const std::string&>());
 }
 
 // Range checks compare against text lengths, so an unsigned value beyond int64 only needs to stay
