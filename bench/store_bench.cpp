@@ -32,10 +32,12 @@ Json notePayload(std::int64_t index, std::int64_t revision) {
         {"title", "Note number " + std::to_string(index)},
         {"body", body},
         {"bodyFormatVersion", 1},
-        {"bodyStyles", Json::array({Json{{"start", 0}, {"end", 8}, {"mask", 1}}, Json{{"start", 20}, {"end", 40}, {"mask", 4}}})},
+        {"bodyStyles", Json::array({Json{{"start", 0}, {"end", 8}, {"mask", 1}},
+                                    Json{{"start", 20}, {"end", 40}, {"mask", 4}}})},
         {"folder", "Personal"},
         {"tags", Json::array({"work", "plans"})},
-        {"checklistItems", Json::array({Json{{"id", "1700000000000001"}, {"text", "Call back"}, {"isChecked", false}}})},
+        {"checklistItems",
+         Json::array({Json{{"id", "1700000000000001"}, {"text", "Call back"}, {"isChecked", false}}})},
         {"colorValue", 4294956768LL},
         {"createdAt", "2024-03-05T10:11:12.123456"},
         {"updatedAt", "2024-03-05T10:11:12.123456"},
@@ -57,7 +59,9 @@ struct Fixture {
     QTemporaryDir dir;
     std::vector<Json> payloads;
 
-    std::string databasePath() const { return (dir.path() + "/" + NoteStore::kDatabaseFileName).toStdString(); }
+    std::string databasePath() const {
+        return (dir.path() + "/" + NoteStore::kDatabaseFileName).toStdString();
+    }
 };
 
 Fixture& fixture(std::int64_t count) {
@@ -129,7 +133,9 @@ void check(int code, sqlite3* db) {
     }
 }
 
-void execute(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
+void execute(sqlite3* db, const char* sql) {
+    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+}
 
 void BM_CommitOneRowFloor(benchmark::State& state) {
     Fixture& f = fixture(state.range(0));
@@ -157,9 +163,24 @@ void BM_CommitOneRowFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenStore)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveOneChanged)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SaveUnchanged)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_CommitOneRowFloor)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaveOneChanged)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_SaveUnchanged)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_CommitOneRowFloor)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace
 } // namespace notara

@@ -49,7 +49,9 @@ std::vector<std::int64_t> palette(const Json& object, const char* key, std::vect
     return colors;
 }
 
-Json optionalToJson(const std::optional<QString>& value) { return value ? Json(toUtf8(*value)) : Json(nullptr); }
+Json optionalToJson(const std::optional<QString>& value) {
+    return value ? Json(toUtf8(*value)) : Json(nullptr);
+}
 
 } // namespace
 

@@ -13,16 +13,24 @@ namespace notara {
 using Json = nlohmann::ordered_json;
 
 // Compact text of a value: no white space, UTF-8, control characters as lowercase \u00xx.
-inline std::string compactJson(const Json& value) { return value.dump(); }
+inline std::string compactJson(const Json& value) {
+    return value.dump();
+}
 
 // Parses UTF-8 JSON text. Raises FormatError on malformed JSON or malformed UTF-8.
 Json parseJson(std::string_view text);
 
-inline QString toQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
-inline std::string toUtf8(const QString& text) { return text.toStdString(); }
+inline QString toQString(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+inline std::string toUtf8(const QString& text) {
+    return text.toStdString();
+}
 
 // "Integer" in stored data means a JSON number written without fraction or exponent.
-inline bool isJsonInteger(const Json& value) { return value.is_number_integer(); }
+inline bool isJsonInteger(const Json& value) {
+    return value.is_number_integer();
+}
 
 // The member of an object, or a null value when it is absent.
 const Json& memberOrNull(const Json& object, const char* key);

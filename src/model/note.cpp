@@ -79,7 +79,9 @@ QString tagText(const Json& element) {
     return toQString(element.dump());
 }
 
-Json datesToJson(const DateTime& date) { return date.toIsoString(); }
+Json datesToJson(const DateTime& date) {
+    return date.toIsoString();
+}
 
 } // namespace
 
@@ -123,8 +125,8 @@ Json ChecklistItem::toJson() const {
     return object;
 }
 
-Note Note::make(QString id, QString title, QString body, QString folder, QStringList tags, std::int64_t colorValue,
-                DateTime createdAt, DateTime updatedAt) {
+Note Note::make(QString id, QString title, QString body, QString folder, QStringList tags,
+                std::int64_t colorValue, DateTime createdAt, DateTime updatedAt) {
     Note note;
     note.id = std::move(id);
     note.title = std::move(title);
@@ -141,8 +143,8 @@ Note Note::make(QString id, QString title, QString body, QString folder, QString
 Note Note::empty(std::int64_t colorValue, const QString& languageCode, const Clock& clock) {
     const DateTime now = clock.now();
     Note note = make(microsecondIdentifier(now), automaticNoteTitle(now, languageCode), QString(),
-                     languageCode == u"ko" ? QStringLiteral("개인") : QStringLiteral("Personal"), {}, colorValue,
-                     now, now);
+                     languageCode == u"ko" ? QStringLiteral("개인") : QStringLiteral("Personal"), {},
+                     colorValue, now, now);
     note.hasAutomaticTitle = true;
     return note;
 }

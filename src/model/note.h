@@ -59,7 +59,8 @@ struct Note {
                      std::int64_t colorValue, DateTime createdAt, DateTime updatedAt);
 
     // A new, empty note with today's automatic title in the given language.
-    static Note empty(std::int64_t colorValue, const QString& languageCode, const Clock& clock = systemClock());
+    static Note empty(std::int64_t colorValue, const QString& languageCode,
+                      const Clock& clock = systemClock());
 
     // Raises FormatError when "id" or "body" is missing or a present value has the wrong JSON type,
     // and when the older markup of the body cannot be converted.

@@ -16,7 +16,9 @@ enum class NoteStyle { italic = 0, underline = 1, highlight = 2, large = 3 };
 // byte per code unit keeps bodies of tens of thousands of notes small.
 using StyleMask = std::uint8_t;
 
-constexpr StyleMask styleBit(NoteStyle style) { return StyleMask(1u << static_cast<int>(style)); }
+constexpr StyleMask styleBit(NoteStyle style) {
+    return StyleMask(1u << static_cast<int>(style));
+}
 
 // "NoteStyle.italic" and so on.
 QString noteStyleName(NoteStyle style);

@@ -152,7 +152,9 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     loadSnapshot();
 }
 
-NoteStore::~NoteStore() { close(); }
+NoteStore::~NoteStore() {
+    close();
+}
 
 void NoteStore::close() noexcept {
     statements_.reset();
@@ -349,7 +351,8 @@ void NoteStore::save(std::span<const PreparedPayload> payloads, const Json& sett
     saveEntries(payloads, settings, true);
 }
 
-void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads) {
+void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json& settings,
+                            bool keepPayloads) {
     ensureOpen();
     openedPayloads_.reset();
     static const Json kNoPayload;
@@ -466,7 +469,8 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
         auto next = pending.begin();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (next != pending.end() && next->index == i) {
-                reordered.push_back({std::string(next->id), next->text, keepPayloads ? entries[i].payload : nullptr});
+                reordered.push_back(
+                    {std::string(next->id), next->text, keepPayloads ? entries[i].payload : nullptr});
                 ++next;
             } else {
                 reordered.push_back(snapshot_[i]);

@@ -22,7 +22,9 @@ namespace detail {
 // Lets maps keyed by std::string be searched with a string_view.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
 };
 } // namespace detail
 

@@ -8,11 +8,15 @@ namespace notara {
 
 namespace detail {
 
-void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 // close_v2 never leaves a handle open: should a statement still be alive, the connection closes
 // the moment that statement is finalized.
-void ConnectionCloser::operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+void ConnectionCloser::operator()(sqlite3* connection) const {
+    sqlite3_close_v2(connection);
+}
 
 } // namespace detail
 
@@ -50,7 +54,9 @@ bool SqliteStatement::step() {
     fail(code);
 }
 
-void SqliteStatement::fail(int code) const { raise(connection_, code); }
+void SqliteStatement::fail(int code) const {
+    raise(connection_, code);
+}
 
 void SqliteStatement::run() {
     forEachRow([](const SqliteStatement&) {});
@@ -121,9 +127,13 @@ SqliteStatement SqliteDatabase::prepare(std::string_view sql) const {
     return statement;
 }
 
-void SqliteDatabase::execute(std::string_view sql) const { prepare(sql).run(); }
+void SqliteDatabase::execute(std::string_view sql) const {
+    prepare(sql).run();
+}
 
-bool SqliteDatabase::inTransaction() const { return isOpen() && sqlite3_get_autocommit(handle()) == 0; }
+bool SqliteDatabase::inTransaction() const {
+    return isOpen() && sqlite3_get_autocommit(handle()) == 0;
+}
 
 void SqliteDatabase::rollbackQuietly() const noexcept {
     if (!inTransaction()) {

@@ -35,7 +35,8 @@ struct ConnectionCloser {
 // successful or not, the statement is reset so that it holds no lock and no bound text.
 class SqliteStatement {
 public:
-    SqliteStatement(sqlite3* connection, sqlite3_stmt* statement) : connection_(connection), statement_(statement) {}
+    SqliteStatement(sqlite3* connection, sqlite3_stmt* statement)
+        : connection_(connection), statement_(statement) {}
 
     // Binds a text to the parameter at `position` (1-based). SQLite keeps its own copy.
     SqliteStatement& bindText(int position, std::string_view text);

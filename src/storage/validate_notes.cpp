@@ -12,8 +12,12 @@ namespace notara {
 
 namespace {
 
-bool isText(const Json& value) { return value.is_string(); }
-bool isNullOrAbsent(const Json& value) { return value.is_null(); }
+bool isText(const Json& value) {
+    return value.is_string();
+}
+bool isNullOrAbsent(const Json& value) {
+    return value.is_null();
+}
 
 bool isDateTimeText(const Json& value) {
     return value.is_string() && DateTime::isValidText(value.get_ref<const std::string&>());

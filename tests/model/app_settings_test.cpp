@@ -10,11 +10,12 @@ namespace {
 
 TEST(AppSettingsTest, DefaultsAndKeyOrder) {
     const AppSettings settings;
-    EXPECT_EQ(settings.toJson().dump(),
-              R"({"fontFamily":null,"fontSize":15.0,"languageCode":null,"hasCompletedOnboarding":false,)"
-              R"("lastNotifiedVersion":null,"lightPalette":[4294956768,4294960564,4292344297,4292405503,)"
-              R"(4293384447,4294965166,4292277759,4294042322],"darkPalette":[4280232516,4280241466,4284096302,)"
-              R"(4281283639,4283050319,4283401344,4285168539,4285420389]})");
+    EXPECT_EQ(
+        settings.toJson().dump(),
+        R"({"fontFamily":null,"fontSize":15.0,"languageCode":null,"hasCompletedOnboarding":false,)"
+        R"("lastNotifiedVersion":null,"lightPalette":[4294956768,4294960564,4292344297,4292405503,)"
+        R"(4293384447,4294965166,4292277759,4294042322],"darkPalette":[4280232516,4280241466,4284096302,)"
+        R"(4281283639,4283050319,4283401344,4285168539,4285420389]})");
 }
 
 TEST(AppSettingsTest, FontSizeIsClampedAndKeptAsFloatingPoint) {
@@ -41,9 +42,10 @@ TEST(AppSettingsTest, RoundTripAndWrongTypes) {
                                     R"("hasCompletedOnboarding":true,"lastNotifiedVersion":"1.3.0",)"
                                     R"("lightPalette":[1],"darkPalette":[2,3]})");
     EXPECT_EQ(AppSettings::fromJson(object).toJson(), object);
-    for (const char* bad : {R"({"fontSize":"15"})", R"({"lightPalette":[1,"2"]})", R"({"lightPalette":[1.5]})",
-                            R"({"languageCode":5})", R"({"hasCompletedOnboarding":"yes"})", R"({"darkPalette":{}})",
-                            R"({"fontFamily":false})", R"({"lastNotifiedVersion":[]})"}) {
+    for (const char* bad :
+         {R"({"fontSize":"15"})", R"({"lightPalette":[1,"2"]})", R"({"lightPalette":[1.5]})",
+          R"({"languageCode":5})", R"({"hasCompletedOnboarding":"yes"})", R"({"darkPalette":{}})",
+          R"({"fontFamily":false})", R"({"lastNotifiedVersion":[]})"}) {
         EXPECT_THROW(AppSettings::fromJson(Json::parse(bad)), FormatError) << bad;
     }
 }

@@ -9,7 +9,8 @@ namespace {
 
 TEST(DateTimeTest, WritesMillisecondsAndMicrosecondsOnlyWhenPresent) {
     EXPECT_EQ(DateTime::fromLocalFields({2024, 3, 5, 10, 0, 0, 0}).toIsoString(), "2024-03-05T10:00:00.000");
-    EXPECT_EQ(DateTime::fromLocalFields({2024, 3, 5, 10, 30, 0, 123}).toIsoString(), "2024-03-05T10:30:00.000123");
+    EXPECT_EQ(DateTime::fromLocalFields({2024, 3, 5, 10, 30, 0, 123}).toIsoString(),
+              "2024-03-05T10:30:00.000123");
     EXPECT_EQ(DateTime::fromLocalFields({2024, 3, 5, 10, 30, 1, 678000}).toIsoString(),
               "2024-03-05T10:30:01.678");
     EXPECT_EQ(DateTime::fromLocalFields({987, 12, 9, 0, 0, 0, 0}).toIsoString(), "0987-12-09T00:00:00.000");
@@ -20,7 +21,8 @@ TEST(DateTimeTest, ZoneDesignatorGivesUtcWrittenBackWithZ) {
     ASSERT_TRUE(utc);
     EXPECT_TRUE(utc->isUtc());
     EXPECT_EQ(utc->toIsoString(), "2024-03-01T08:00:00.000Z");
-    EXPECT_EQ(utc->microsecondsSinceEpoch(), QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch() * 1000);
+    EXPECT_EQ(utc->microsecondsSinceEpoch(),
+              QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch() * 1000);
 
     const auto offset = DateTime::parse("2024-03-01T10:30:00+02:30");
     ASSERT_TRUE(offset);
@@ -28,8 +30,9 @@ TEST(DateTimeTest, ZoneDesignatorGivesUtcWrittenBackWithZ) {
 }
 
 TEST(DateTimeTest, RoundTripsToTheMicrosecond) {
-    for (const char* text : {"2024-03-05T10:30:00.000123", "1999-12-31T23:59:59.999999", "2024-03-05T10:00:00.000Z",
-                             "0001-01-01T00:00:00.000", "2038-01-19T03:14:08.000001"}) {
+    for (const char* text :
+         {"2024-03-05T10:30:00.000123", "1999-12-31T23:59:59.999999", "2024-03-05T10:00:00.000Z",
+          "0001-01-01T00:00:00.000", "2038-01-19T03:14:08.000001"}) {
         const auto parsed = DateTime::parse(text);
         ASSERT_TRUE(parsed) << text;
         EXPECT_EQ(parsed->toIsoString(), text);

@@ -37,10 +37,10 @@ TEST(NoteTest, PayloadHasEveryKeyInOrderAndNullDeletedAt) {
     for (const auto& [key, value] : payload.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "title", "body", "bodyFormatVersion", "bodyStyles", "folder",
-                                              "tags", "checklistItems", "colorValue", "createdAt", "updatedAt",
-                                              "isFavorite", "isPinned", "hasAutomaticTitle", "deletedAt",
-                                              "darkColorValue"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "title", "body", "bodyFormatVersion", "bodyStyles",
+                                              "folder", "tags", "checklistItems", "colorValue", "createdAt",
+                                              "updatedAt", "isFavorite", "isPinned", "hasAutomaticTitle",
+                                              "deletedAt", "darkColorValue"}));
     EXPECT_EQ(payload["bodyFormatVersion"], 1);
     EXPECT_TRUE(payload["deletedAt"].is_null());
     EXPECT_EQ(payload["colorValue"].dump(), "4292344297");
@@ -83,7 +83,8 @@ TEST(NoteTest, NullsGiveTheirDefaults) {
 }
 
 TEST(NoteTest, AutomaticTitleFlagDefaultsFromTheExactOldTitles) {
-    const std::pair<const char*, bool> cases[] = {{"New note", true}, {"새 메모", true}, {"New note ", false}, {"Plan", false}};
+    const std::pair<const char*, bool> cases[] = {
+        {"New note", true}, {"새 메모", true}, {"New note ", false}, {"Plan", false}};
     for (const auto& [title, expected] : cases) {
         Json payload = minimalPayload();
         payload["title"] = title;
@@ -106,9 +107,17 @@ TEST(NoteTest, TagsAndChecklistElementsAreNormalised) {
 
 TEST(NoteTest, WrongTypesFail) {
     const std::pair<const char*, const char*> cases[] = {
-        {"id", "5"},           {"body", "null"},      {"title", "3"},         {"isPinned", "\"yes\""},
-        {"tags", "{}"},        {"colorValue", "1.5"}, {"folder", "[]"},        {"createdAt", "12"},
-        {"checklistItems", "\"x\""}, {"darkColorValue", "\"dark\""},          {"deletedAt", "false"},
+        {"id", "5"},
+        {"body", "null"},
+        {"title", "3"},
+        {"isPinned", "\"yes\""},
+        {"tags", "{}"},
+        {"colorValue", "1.5"},
+        {"folder", "[]"},
+        {"createdAt", "12"},
+        {"checklistItems", "\"x\""},
+        {"darkColorValue", "\"dark\""},
+        {"deletedAt", "false"},
     };
     for (const auto& [key, value] : cases) {
         Json payload = minimalPayload();

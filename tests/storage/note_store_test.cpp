@@ -34,7 +34,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr const char* kChildSwitch = "--update-note-from-another-process";
-constexpr const char* kChanged = "Notes changed in another app instance. Export your edits and reopen Notara.";
+constexpr const char* kChanged =
+    "Notes changed in another app instance. Export your edits and reopen Notara.";
 
 Json notePayload(const std::string& id, const std::string& body = "text") {
     return Json{
@@ -185,7 +186,8 @@ TEST_F(NoteStoreTest, CreatesAnEmptyStoreInAMissingFolder) {
 }
 
 TEST_F(NoteStoreTest, ImportsTheLegacyFileOnceInFileOrder) {
-    const QByteArray legacy = QByteArray::fromStdString(Json::array({notePayload("b"), notePayload("a")}).dump(2));
+    const QByteArray legacy =
+        QByteArray::fromStdString(Json::array({notePayload("b"), notePayload("a")}).dump(2));
     dir_.writeFile(NoteStore::kLegacyFileName, legacy);
     {
         NoteStore store(dir_.path());
@@ -217,7 +219,8 @@ TEST_F(NoteStoreTest, ReadGivesTheRowsAsTheyAreNowNotAsOpened) {
         EXPECT_EQ(store.read(), (std::vector<Json>{notePayload("a"), notePayload("b", "mine")}));
     }
     NoteStore store(dir_.path());
-    RawConnection(databasePath()).execute("UPDATE notes SET payload = ? WHERE id = 'a'", {notePayload("a", "theirs").dump()});
+    RawConnection(databasePath())
+        .execute("UPDATE notes SET payload = ? WHERE id = 'a'", {notePayload("a", "theirs").dump()});
     EXPECT_EQ(store.read(), (std::vector<Json>{notePayload("a", "theirs"), notePayload("b", "mine")}));
     EXPECT_EQ(store.read(), store.read());
 }
@@ -263,19 +266,26 @@ TEST_F(NoteStoreTest, RefusesDatabasesItCannotUseAndKeepsNothingOpen) {
     const Case cases[] = {
         {"zero bytes", [](const TempDir& dir) { dir.writeFile(NoteStore::kDatabaseFileName, {}); },
          "Unsupported note database."},
-        {"user version 2", [&](const TempDir& dir) {
+        {"user version 2",
+         [&](const TempDir& dir) {
              seedIn(dir);
              runSql(dir, "PRAGMA user_version = 2");
-         }, "Unsupported note database."},
-        {"invalid stored payload", [&](const TempDir& dir) {
+         },
+         "Unsupported note database."},
+        {"invalid stored payload",
+         [&](const TempDir& dir) {
              seedIn(dir);
              runSql(dir, "UPDATE notes SET payload = '{\"id\":\"n7\"}' WHERE id = 'n7'");
-         }, "Invalid or duplicate note."},
-        {"undecodable stored payload", [&](const TempDir& dir) {
+         },
+         "Invalid or duplicate note."},
+        {"undecodable stored payload",
+         [&](const TempDir& dir) {
              seedIn(dir);
              runSql(dir, "UPDATE notes SET payload = '{' WHERE id = 'n9'");
-         }, ""},
-        {"garbage in the table pages", [&](const TempDir& dir) {
+         },
+         ""},
+        {"garbage in the table pages",
+         [&](const TempDir& dir) {
              seedIn(dir);
              QFile file(dir.file(NoteStore::kDatabaseFileName));
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -284,7 +294,8 @@ TEST_F(NoteStoreTest, RefusesDatabasesItCannotUseAndKeepsNothingOpen) {
                  file.seek(page * 4096);
                  file.write(QByteArray(4096, '\x5a'));
              }
-         }, ""},
+         },
+         ""},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -323,8 +334,8 @@ TEST_F(NoteStoreTest, SavesOnlyWhatChangedAndAppendsNewNotes) {
     store.save({notePayload("d"), notePayload("c"), notePayload("b", "edited")}, settings);
     EXPECT_THAT(raw.newWrites(), ElementsAre("insert d", "delete a"));
     EXPECT_THAT(idsOf(store.read()), ElementsAre("b", "c", "d"));
-    EXPECT_THAT(raw.rows(), ElementsAre("b=" + notePayload("b", "edited").dump(), "c=" + notePayload("c").dump(),
-                                        "d=" + notePayload("d").dump()));
+    EXPECT_THAT(raw.rows(), ElementsAre("b=" + notePayload("b", "edited").dump(),
+                                        "c=" + notePayload("c").dump(), "d=" + notePayload("d").dump()));
 
     store.save(std::vector<Json>{}, settings);
     EXPECT_THAT(raw.newWrites(), ElementsAre("delete d", "delete c", "delete b"));
@@ -380,14 +391,17 @@ TEST_F(NoteStoreTest, SecondStoreIsRefusedOnceTheFirstSaved) {
 
     RawConnection raw(databasePath());
     const std::vector<std::string> rowsBefore = raw.rows();
-    EXPECT_EQ(errorOf<StateError>([&] { second.save({notePayload("b")}, settingsWithFontSize(20)); }), kChanged);
+    EXPECT_EQ(errorOf<StateError>([&] { second.save({notePayload("b")}, settingsWithFontSize(20)); }),
+              kChanged);
     // Even the list that is stored now is refused: the second store never read it.
-    EXPECT_EQ(errorOf<StateError>([&] { second.save({notePayload("a")}, settingsWithFontSize(15)); }), kChanged);
+    EXPECT_EQ(errorOf<StateError>([&] { second.save({notePayload("a")}, settingsWithFontSize(15)); }),
+              kChanged);
     EXPECT_EQ(raw.rows(), rowsBefore);
     EXPECT_EQ(first.readSettings(), settingsWithFontSize(15));
 
     first.save({notePayload("a", "again")}, settingsWithFontSize(15));
-    EXPECT_EQ(errorOf<StateError>([&] { second.save({notePayload("a", "again")}, Json::object()); }), kChanged);
+    EXPECT_EQ(errorOf<StateError>([&] { second.save({notePayload("a", "again")}, Json::object()); }),
+              kChanged);
     EXPECT_THAT(raw.rows(), ElementsAre("a=" + notePayload("a", "again").dump()));
 }
 
@@ -417,7 +431,10 @@ int updateNoteInChild(const char* databasePath, const char* id, const char* payl
     try {
         SqliteDatabase database = SqliteDatabase::openReadWriteCreate(databasePath);
         database.execute("PRAGMA busy_timeout = 1500");
-        database.prepare("UPDATE notes SET payload = ? WHERE id = ?").bindText(1, payload).bindText(2, id).run();
+        database.prepare("UPDATE notes SET payload = ? WHERE id = ?")
+            .bindText(1, payload)
+            .bindText(2, id)
+            .run();
         return 0;
     } catch (const std::exception&) {
         return 1;
@@ -452,9 +469,12 @@ TEST_F(NoteStoreTest, GuardSeesAWriteFromAnotherProcess) {
     const std::string theirs = notePayload("b", "theirs").dump();
     ASSERT_EQ(runChild({kChildSwitch, databasePath().toStdString(), "b", theirs}), 0);
 
-    EXPECT_EQ(errorOf<StateError>([&] { store.save({notePayload("a", "2"), notePayload("b")}, Json::object()); }),
+    EXPECT_EQ(errorOf<StateError>([&] {
+                  store.save({notePayload("a", "2"), notePayload("b")}, Json::object());
+              }),
               kChanged);
-    EXPECT_THAT(RawConnection(databasePath()).rows(), ElementsAre("a=" + notePayload("a", "1").dump(), "b=" + theirs));
+    EXPECT_THAT(RawConnection(databasePath()).rows(),
+                ElementsAre("a=" + notePayload("a", "1").dump(), "b=" + theirs));
 }
 
 TEST_F(NoteStoreTest, FailedSaveRollsBackAndKeepsTheSnapshot) {
@@ -503,7 +523,8 @@ TEST_F(NoteStoreTest, ClosedStoreRefusesEveryCall) {
     EXPECT_EQ(errorOf<StateError>([&] { store.readSettings(); }), message);
     EXPECT_EQ(errorOf<StateError>([&] { store.saveSettings(Json::object()); }), message);
     EXPECT_EQ(errorOf<StateError>([&] { store.save(std::vector<Json>{}, Json::object()); }), message);
-    EXPECT_EQ(errorOf<StateError>([&] { store.save(std::span<const PreparedPayload>{}, Json::object()); }), message);
+    EXPECT_EQ(errorOf<StateError>([&] { store.save(std::span<const PreparedPayload>{}, Json::object()); }),
+              message);
 }
 
 // Hands out the same prepared entry for an equal payload, the way a caller that caches each note's
@@ -513,8 +534,9 @@ public:
     std::vector<PreparedPayload> prepare(const std::vector<Json>& payloads) {
         std::vector<PreparedPayload> entries;
         for (const Json& payload : payloads) {
-            auto known = std::find_if(cache_.begin(), cache_.end(),
-                                      [&](const PreparedPayload& entry) { return *entry.payload == payload; });
+            auto known = std::find_if(cache_.begin(), cache_.end(), [&](const PreparedPayload& entry) {
+                return *entry.payload == payload;
+            });
             if (known == cache_.end()) {
                 cache_.push_back(PreparedPayload::fromJson(payload));
                 known = cache_.end() - 1;
@@ -579,7 +601,10 @@ TEST_F(NoteStoreTest, PreparedEntriesBehaveExactlyLikePayloadMaps) {
     mapRows.execute("UPDATE notes SET payload = 'x' WHERE id = 'a'");
     preparedRows.execute("UPDATE notes SET payload = 'x' WHERE id = 'a'");
     EXPECT_EQ(errorOf<StateError>([&] { mapStore.save({b, a}, Json::object()); }), kChanged);
-    EXPECT_EQ(errorOf<StateError>([&] { preparedStore.save(cache.prepare({b, a}), Json::object()); }), kChanged);
+    EXPECT_EQ(errorOf<StateError>([&] {
+                  preparedStore.save(cache.prepare({b, a}), Json::object());
+              }),
+              kChanged);
 }
 
 TEST_F(NoteStoreTest, PreparedEntryWithoutTextIsSerialisedByTheStore) {

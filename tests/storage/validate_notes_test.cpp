@@ -60,12 +60,14 @@ TEST(ValidateNotesTest, SinglePayloadCases) {
     const Case cases[] = {
         {"valid as written", [](Json&) {}, ""},
         {"unknown keys are kept", [](Json& p) { p["extra"] = Json::object(); }, ""},
-        {"only the required keys", [](Json& p) {
-             for (const char* key : {"bodyFormatVersion", "bodyStyles", "checklistItems", "isFavorite", "isPinned",
-                                     "hasAutomaticTitle", "deletedAt", "darkColorValue"}) {
+        {"only the required keys",
+         [](Json& p) {
+             for (const char* key : {"bodyFormatVersion", "bodyStyles", "checklistItems", "isFavorite",
+                                     "isPinned", "hasAutomaticTitle", "deletedAt", "darkColorValue"}) {
                  p.erase(key);
              }
-         }, ""},
+         },
+         ""},
         {"not an object", [](Json& p) { p = Json::array(); }, "Invalid or duplicate note."},
         {"id missing", [](Json& p) { p.erase("id"); }, "Invalid or duplicate note."},
         {"id empty", [](Json& p) { p["id"] = ""; }, "Invalid or duplicate note."},
@@ -76,14 +78,20 @@ TEST(ValidateNotesTest, SinglePayloadCases) {
         {"colorValue with a fraction", [](Json& p) { p["colorValue"] = 1.0; }, "Invalid or duplicate note."},
         {"colorValue a text", [](Json& p) { p["colorValue"] = "1"; }, "Invalid or duplicate note."},
         {"colorValue beyond int64", [](Json& p) { p["colorValue"] = 18446744073709551615ULL; }, ""},
-        {"tags holding a number", [](Json& p) { p["tags"] = Json::array({"a", 1}); }, "Invalid or duplicate note."},
+        {"tags holding a number",
+         [](Json& p) {
+             p["tags"] = Json::array({"a", 1});
+         },
+         "Invalid or duplicate note."},
         {"tags an object", [](Json& p) { p["tags"] = Json::object(); }, "Invalid or duplicate note."},
         {"createdAt missing", [](Json& p) { p.erase("createdAt"); }, "Invalid createdAt."},
         {"createdAt unparsable", [](Json& p) { p["createdAt"] = "yesterday"; }, "Invalid createdAt."},
-        {"createdAt checked before updatedAt", [](Json& p) {
+        {"createdAt checked before updatedAt",
+         [](Json& p) {
              p["createdAt"] = 5;
              p["updatedAt"] = 5;
-         }, "Invalid createdAt."},
+         },
+         "Invalid createdAt."},
         {"updatedAt null", [](Json& p) { p["updatedAt"] = nullptr; }, "Invalid updatedAt."},
         {"updatedAt with zone", [](Json& p) { p["updatedAt"] = "2024-03-05T10:11:12Z"; }, ""},
         {"deletedAt absent", [](Json& p) { p.erase("deletedAt"); }, ""},
@@ -92,12 +100,16 @@ TEST(ValidateNotesTest, SinglePayloadCases) {
         {"deletedAt a number", [](Json& p) { p["deletedAt"] = 0; }, "Invalid deletion date."},
         {"isFavorite a text", [](Json& p) { p["isFavorite"] = "yes"; }, "Invalid isFavorite."},
         {"isPinned a number", [](Json& p) { p["isPinned"] = 1; }, "Invalid isPinned."},
-        {"hasAutomaticTitle a text", [](Json& p) { p["hasAutomaticTitle"] = "true"; }, "Invalid hasAutomaticTitle."},
-        {"flags null", [](Json& p) { p["isFavorite"] = p["isPinned"] = p["hasAutomaticTitle"] = nullptr; }, ""},
-        {"flags in order", [](Json& p) {
+        {"hasAutomaticTitle a text", [](Json& p) { p["hasAutomaticTitle"] = "true"; },
+         "Invalid hasAutomaticTitle."},
+        {"flags null", [](Json& p) { p["isFavorite"] = p["isPinned"] = p["hasAutomaticTitle"] = nullptr; },
+         ""},
+        {"flags in order",
+         [](Json& p) {
              p["isPinned"] = 0;
              p["isFavorite"] = 0;
-         }, "Invalid isFavorite."},
+         },
+         "Invalid isFavorite."},
         {"darkColorValue with a fraction", [](Json& p) { p["darkColorValue"] = 1.5; }, "Invalid dark color."},
         {"darkColorValue null", [](Json& p) { p["darkColorValue"] = nullptr; }, ""},
         {"version 2", [](Json& p) { p["bodyFormatVersion"] = 2; }, "Unsupported body formatting."},
@@ -105,35 +117,79 @@ TEST(ValidateNotesTest, SinglePayloadCases) {
         {"version true", [](Json& p) { p["bodyFormatVersion"] = true; }, "Unsupported body formatting."},
         {"version 1.0", [](Json& p) { p["bodyFormatVersion"] = 1.0; }, ""},
         {"version 1 without styles", [](Json& p) { p.erase("bodyStyles"); }, "Unsupported body formatting."},
-        {"version 1 with an object", [](Json& p) { p["bodyStyles"] = Json::object(); }, "Unsupported body formatting."},
-        {"no version, styles ignored", [](Json& p) {
+        {"version 1 with an object", [](Json& p) { p["bodyStyles"] = Json::object(); },
+         "Unsupported body formatting."},
+        {"no version, styles ignored",
+         [](Json& p) {
              p.erase("bodyFormatVersion");
              p["bodyStyles"] = "garbage";
-         }, ""},
-        {"touching ranges", [](Json& p) { p["bodyStyles"] = ranges({{0, 3, 1}, {3, 5, 15}}); }, ""},
-        {"overlapping ranges", [](Json& p) { p["bodyStyles"] = ranges({{0, 3, 1}, {2, 5, 1}}); },
+         },
+         ""},
+        {"touching ranges",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{0, 3, 1}, {3, 5, 15}});
+         },
+         ""},
+        {"overlapping ranges",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{0, 3, 1}, {2, 5, 1}});
+         },
          "Invalid body style range."},
-        {"descending ranges", [](Json& p) { p["bodyStyles"] = ranges({{3, 5, 1}, {0, 2, 1}}); },
+        {"descending ranges",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{3, 5, 1}, {0, 2, 1}});
+         },
          "Invalid body style range."},
-        {"end past the body", [](Json& p) { p["bodyStyles"] = ranges({{0, 6, 1}}); }, "Invalid body style range."},
-        {"mask 0", [](Json& p) { p["bodyStyles"] = ranges({{0, 1, 0}}); }, "Invalid body style range."},
-        {"mask 16", [](Json& p) { p["bodyStyles"] = ranges({{0, 1, 16}}); }, "Invalid body style range."},
-        {"empty range", [](Json& p) { p["bodyStyles"] = ranges({{2, 2, 1}}); }, "Invalid body style range."},
-        {"negative start", [](Json& p) { p["bodyStyles"] = ranges({{-1, 2, 1}}); }, "Invalid body style range."},
-        {"start with a fraction", [](Json& p) { p["bodyStyles"] = ranges({{0.0, 2, 1}}); },
+        {"end past the body",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{0, 6, 1}});
+         },
          "Invalid body style range."},
-        {"huge end", [](Json& p) { p["bodyStyles"] = ranges({{0, 18446744073709551615ULL, 1}}); },
+        {"mask 0",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{0, 1, 0}});
+         },
          "Invalid body style range."},
-        {"range not an object", [](Json& p) { p["bodyStyles"] = Json::array({1}); }, "Invalid body style range."},
+        {"mask 16",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{0, 1, 16}});
+         },
+         "Invalid body style range."},
+        {"empty range",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{2, 2, 1}});
+         },
+         "Invalid body style range."},
+        {"negative start",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{-1, 2, 1}});
+         },
+         "Invalid body style range."},
+        {"start with a fraction",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{0.0, 2, 1}});
+         },
+         "Invalid body style range."},
+        {"huge end",
+         [](Json& p) {
+             p["bodyStyles"] = ranges({{0, 18446744073709551615ULL, 1}});
+         },
+         "Invalid body style range."},
+        {"range not an object", [](Json& p) { p["bodyStyles"] = Json::array({1}); },
+         "Invalid body style range."},
         // "a", a non-BMP emoji (two UTF-16 units) and a Hangul syllable: four units in all.
-        {"UTF-16 length reached", [](Json& p) {
+        {"UTF-16 length reached",
+         [](Json& p) {
              p["body"] = "a\xF0\x9F\x98\x80\xEA\xB0\x80";
              p["bodyStyles"] = ranges({{0, 4, 2}});
-         }, ""},
-        {"UTF-16 length passed", [](Json& p) {
+         },
+         ""},
+        {"UTF-16 length passed",
+         [](Json& p) {
              p["body"] = "a\xF0\x9F\x98\x80\xEA\xB0\x80";
              p["bodyStyles"] = ranges({{0, 5, 2}});
-         }, "Invalid body style range."},
+         },
+         "Invalid body style range."},
         {"checklist an object", [](Json& p) { p["checklistItems"] = Json::object(); }, "Invalid checklist."},
         {"checklist null", [](Json& p) { p["checklistItems"] = nullptr; }, ""},
         {"checklist item a number", [](Json& p) { p["checklistItems"] = Json::array({5}); },
@@ -146,11 +202,13 @@ TEST(ValidateNotesTest, SinglePayloadCases) {
          "Invalid checklist item."},
         {"checklist ids repeated", [](Json& p) { p["checklistItems"].push_back(p["checklistItems"][0]); },
          "Invalid checklist item."},
-        {"steps in order", [](Json& p) {
+        {"steps in order",
+         [](Json& p) {
              p["checklistItems"] = 1;
              p["darkColorValue"] = "x";
              p["updatedAt"] = "x";
-         }, "Invalid updatedAt."},
+         },
+         "Invalid updatedAt."},
     };
     for (const Case& c : cases) {
         Json payload = validPayload();
@@ -172,11 +230,13 @@ TEST(ValidateNotesTest, ListCases) {
     EXPECT_EQ(messageFor(Json()), "Expected a note list.");
     EXPECT_EQ(messageFor(Json::array()), "");
     EXPECT_EQ(messageFor(Json::array({validPayload("n1"), validPayload("n2")})), "");
-    EXPECT_EQ(messageFor(Json::array({validPayload("n1"), validPayload("n1")})), "Invalid or duplicate note.");
+    EXPECT_EQ(messageFor(Json::array({validPayload("n1"), validPayload("n1")})),
+              "Invalid or duplicate note.");
     // The first failing payload decides; a repeated id fails before anything else about it.
     EXPECT_EQ(messageFor(Json::array({badPin, badDate})), "Invalid isPinned.");
     EXPECT_EQ(messageFor(Json::array({badDate, badPin})), "Invalid createdAt.");
-    EXPECT_EQ(messageFor(Json::array({validPayload("n1"), repeatedWithBadDate})), "Invalid or duplicate note.");
+    EXPECT_EQ(messageFor(Json::array({validPayload("n1"), repeatedWithBadDate})),
+              "Invalid or duplicate note.");
 }
 
 TEST(ValidateNotesTest, ValidatorFollowsTheListOneByOne) {

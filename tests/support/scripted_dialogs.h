@@ -17,8 +17,8 @@ class ScriptedDialogs : public WorkspaceDialogs {
 public:
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<QString>> pathAnswers;
-    std::deque<bool> guideAnswers;   // closed by a button?
-    std::deque<bool> updateAnswers;  // Update?
+    std::deque<bool> guideAnswers;  // closed by a button?
+    std::deque<bool> updateAnswers; // Update?
 
     std::vector<ConfirmRequest> confirms;
     std::vector<PathPromptRequest> pathPrompts;

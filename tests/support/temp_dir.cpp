@@ -8,9 +8,13 @@
 
 namespace notara::test {
 
-TempDir::TempDir() { EXPECT_TRUE(dir_.isValid()); }
+TempDir::TempDir() {
+    EXPECT_TRUE(dir_.isValid());
+}
 
-QString TempDir::file(const QString& relative) const { return dir_.path() + "/" + relative; }
+QString TempDir::file(const QString& relative) const {
+    return dir_.path() + "/" + relative;
+}
 
 void TempDir::writeFile(const QString& relative, const QByteArray& bytes) const {
     const QString target = file(relative);
@@ -29,7 +33,9 @@ QByteArray TempDir::readFile(const QString& relative) const {
     return f.readAll();
 }
 
-bool TempDir::exists(const QString& relative) const { return QFileInfo::exists(file(relative)); }
+bool TempDir::exists(const QString& relative) const {
+    return QFileInfo::exists(file(relative));
+}
 
 QStringList TempDir::entries(const QString& relative) const {
     QDir d(relative.isEmpty() ? dir_.path() : file(relative));
