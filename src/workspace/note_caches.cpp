@@ -60,18 +60,18 @@ void NoteCaches::noteChanged(const std::vector<Note>& notes, const Note& note) {
     const Note* begin = notes.data();
     const std::less<const Note*> before;
     if (!notes.empty() && !before(&note, begin) && before(&note, begin + notes.size())) {
-        invalidate(std::size_t(&note - begin));
+        invalidate(notes, std::size_t(&note - begin));
         return;
     }
     // A record outside the list: whatever shares its id may have been copied from it.
     for (std::size_t i = 0; i < notes.size(); ++i) {
         if (notes[i].id == note.id) {
-            invalidate(i);
+            invalidate(notes, i);
         }
     }
 }
 
-void NoteCaches::invalidate(std::size_t index) {
+void NoteCaches::invalidate(const std::vector<Note>& notes, std::size_t index) {
     Entry& entry = entries_[index];
     entry.source.reset();
     entry.searchText.reset();
@@ -81,6 +81,9 @@ void NoteCaches::invalidate(std::size_t index) {
         stale_.push_back(index);
     }
     ++generation_;
+    if (idIndexBuilt_ && indexedIds_[index] != notes[index].id) {
+        idIndexBuilt_ = false;
+    }
     if (!resortAll_) {
         movedSinceSort_.push_back(index);
         resortAll_ = movedSinceSort_.size() > kMaxIncrementalMoves;
@@ -133,6 +136,7 @@ void NoteCaches::notesReplaced(const std::vector<Note>& notes) {
         }
     }
     alignedData_ = notes.data();
+    idIndexBuilt_ = false;
     ++generation_;
     resortAll_ = true;
     movedSinceSort_.clear();
@@ -144,6 +148,23 @@ void NoteCaches::ensureAligned(const std::vector<Note>& notes) {
     if (entries_.size() != notes.size() || (!notes.empty() && alignedData_ != notes.data())) {
         notesReplaced(notes);
     }
+}
+
+std::optional<std::size_t> NoteCaches::indexOf(const std::vector<Note>& notes, const QString& id) {
+    ensureAligned(notes);
+    if (!idIndexBuilt_) {
+        idIndex_.clear();
+        idIndex_.reserve(notes.size());
+        indexedIds_.clear();
+        indexedIds_.reserve(notes.size());
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            idIndex_.try_emplace(notes[i].id, i);
+            indexedIds_.push_back(notes[i].id);
+        }
+        idIndexBuilt_ = true;
+    }
+    const auto found = idIndex_.find(id);
+    return found != idIndex_.end() ? std::optional<std::size_t>(found->second) : std::nullopt;
 }
 
 NoteCaches::Entry& NoteCaches::fresh(const std::vector<Note>& notes, std::size_t index) {

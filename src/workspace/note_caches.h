@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <unordered_map>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,6 +32,9 @@ public:
 
     void noteChanged(const std::vector<Note>& notes, const Note& note);
     void notesReplaced(const std::vector<Note>& notes);
+
+    // The position of the first note with this id.
+    std::optional<std::size_t> indexOf(const std::vector<Note>& notes, const QString& id);
 
     // One payload per note, in list order; only entries whose note changed are rebuilt.
     std::span<const PreparedPayload> payloads(const std::vector<Note>& notes);
@@ -63,7 +68,7 @@ private:
     };
 
     void ensureAligned(const std::vector<Note>& notes);
-    void invalidate(std::size_t index);
+    void invalidate(const std::vector<Note>& notes, std::size_t index);
     Entry& fresh(const std::vector<Note>& notes, std::size_t index);
     const QString& searchText(const std::vector<Note>& notes, std::size_t index);
     bool matches(const std::vector<Note>& notes, std::size_t index, const QString& query);
@@ -82,6 +87,12 @@ private:
     std::vector<std::size_t> movedSinceSort_;
     bool resortAll_ = true;
     std::optional<LastSearch> lastSearch_;
+
+    // Built on the first lookup after the list changed; the ids it was built from tell whether an
+    // edited note kept its id.
+    std::unordered_map<QString, std::size_t> idIndex_;
+    std::vector<QString> indexedIds_;
+    bool idIndexBuilt_ = false;
 };
 
 } // namespace notara

@@ -27,13 +27,6 @@ void addTrimmed(QStringList& values, const QString& value) {
     }
 }
 
-// The first note with the id, from a const or a mutable list.
-template <typename Notes> auto firstWithId(Notes& notes, const QString& id) -> decltype(notes.data()) {
-    const auto found =
-        std::find_if(notes.begin(), notes.end(), [&](const Note& note) { return note.id == id; });
-    return found != notes.end() ? &*found : nullptr;
-}
-
 } // namespace
 
 std::vector<const Note*> NotesHomePageState::activeNotes() const {
@@ -87,7 +80,11 @@ QStringList NotesHomePageState::tags() const {
 }
 
 const Note* NotesHomePageState::selectedNote() const {
-    return selectedNoteId ? firstWithId(notes, *selectedNoteId) : nullptr;
+    if (!selectedNoteId) {
+        return nullptr;
+    }
+    const std::optional<std::size_t> index = caches_->indexOf(notes, *selectedNoteId);
+    return index ? &notes[*index] : nullptr;
 }
 
 Note* NotesHomePageState::mutableSelectedNote() {
@@ -95,7 +92,8 @@ Note* NotesHomePageState::mutableSelectedNote() {
 }
 
 Note* NotesHomePageState::findNote(const QString& id) {
-    return firstWithId(notes, id);
+    const std::optional<std::size_t> index = caches_->indexOf(notes, id);
+    return index ? &notes[*index] : nullptr;
 }
 
 void NotesHomePageState::selectNote(const QString& id) {

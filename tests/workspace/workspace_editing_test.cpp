@@ -309,11 +309,24 @@ TEST_F(EditingTest, StoredPayloadsMatchTheNotesAfterMixedOperations) {
     state->searchController.setText("ren");
     EXPECT_EQ(ids(state->visibleNotes()), QStringList({"old"}));
 
+    // Another instance changes a note; reloading must not bring back what this instance had.
+    {
+        NoteStore other(fx.appFolder());
+        std::vector<Json> payloads = other.read();
+        payloads.front()["body"] = "changed elsewhere";
+        payloads.front()["bodyStyles"] = Json::array();
+        other.save(payloads, other.readSettings().value());
+    }
+    state->loadNotes();
+    select("new");
+    state->tagsEdited("z");
+
     std::vector<Json> expected;
     for (const Note& note : state->notes) {
         expected.push_back(note.toJson());
     }
     EXPECT_EQ(storedPayloads(fx), expected);
+    EXPECT_EQ(state->notes.front().body, "changed elsewhere");
     EXPECT_TRUE(state->lastSaveSucceeded);
 
     // A second start reads the same notes back.
