@@ -20,6 +20,12 @@ template <typename T, typename V> NoteUpdate withField(std::optional<T> NoteUpda
     return update;
 }
 
+template <typename T> void assignIfGiven(T& field, const std::optional<T>& value) {
+    if (value) {
+        field = *value;
+    }
+}
+
 NoteUpdate titleUpdate(const QString& title, bool isAutomatic) {
     NoteUpdate update;
     update.title = title;
@@ -60,37 +66,23 @@ void NotesHomePageState::updateSelectedNote(const NoteUpdate& update) {
     if (note == nullptr) {
         return;
     }
-    if (update.title) {
-        note->title = *update.title;
-    }
-    if (update.hasAutomaticTitle) {
-        note->hasAutomaticTitle = *update.hasAutomaticTitle;
-    }
+    assignIfGiven(note->title, update.title);
+    assignIfGiven(note->hasAutomaticTitle, update.hasAutomaticTitle);
     if (update.body) {
         note->body = *update.body;
-        note->bodyStyles = bodyController.styles();
+        // The controller's masks describe its own text; for any other text they would point past
+        // or into the wrong characters, so such a body is taken as plain.
+        note->bodyStyles = bodyController.text() == *update.body
+                               ? bodyController.styles()
+                               : std::vector<StyleMask>(std::size_t(update.body->size()), 0);
     }
-    if (update.folder) {
-        note->folder = *update.folder;
-    }
-    if (update.tags) {
-        note->tags = *update.tags;
-    }
-    if (update.colorValue) {
-        note->colorValue = *update.colorValue;
-    }
-    if (update.darkColorValue) {
-        note->darkColorValue = *update.darkColorValue;
-    }
-    if (update.isFavorite) {
-        note->isFavorite = *update.isFavorite;
-    }
-    if (update.isPinned) {
-        note->isPinned = *update.isPinned;
-    }
-    if (update.checklistItems) {
-        note->checklistItems = *update.checklistItems;
-    }
+    assignIfGiven(note->folder, update.folder);
+    assignIfGiven(note->tags, update.tags);
+    assignIfGiven(note->colorValue, update.colorValue);
+    assignIfGiven(note->darkColorValue, update.darkColorValue);
+    assignIfGiven(note->isFavorite, update.isFavorite);
+    assignIfGiven(note->isPinned, update.isPinned);
+    assignIfGiven(note->checklistItems, update.checklistItems);
     note->updatedAt = clock().now();
     noteChanged(*note);
     emit changed();

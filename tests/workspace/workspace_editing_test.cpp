@@ -204,6 +204,16 @@ TEST_F(EditingTest, BodyEditsCarryTheControllerStyles) {
     EXPECT_EQ(storedNote(fx, "old")->updatedAt, fx.clock.now());
 }
 
+TEST_F(EditingTest, ABodyOtherThanTheControllersIsStoredPlain) {
+    select("old");
+    state->bodyController.loadDocument(StyledBody("ab", {1, 1}));
+    NoteUpdate update;
+    update.body = QStringLiteral("longer text");
+    state->updateSelectedNote(update);
+    EXPECT_EQ(selected().bodyStyles, std::vector<StyleMask>(11, 0));
+    EXPECT_TRUE(state->lastSaveSucceeded);
+}
+
 TEST_F(EditingTest, EditsWithoutASelectedNoteDoNothing) {
     state->selectedNoteId = QStringLiteral("gone");
     const auto notes = state->notes;
