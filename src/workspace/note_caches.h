@@ -57,6 +57,7 @@ private:
         std::optional<Note> source;
         // title, body, folder and the tags, each lower-cased, joined by kFieldSeparator.
         std::optional<QString> searchText;
+        // Listed in stale_, so that the next save rebuilds its payload.
         bool queued = false;
     };
     struct LastSearch {
