@@ -12,19 +12,10 @@ namespace {
 constexpr double kMinFontSize = 10.0;
 constexpr double kMaxFontSize = 30.0;
 
-[[noreturn]] void wrongType(const char* key) {
-    throw FormatError(std::string("Invalid settings value: ") + key + ".");
-}
+constexpr std::string_view kWrongType = "Invalid settings value: ";
 
-std::optional<QString> optionalText(const Json& object, const char* key) {
-    const Json& value = memberOrNull(object, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    if (!value.is_string()) {
-        wrongType(key);
-    }
-    return toQString(value.get_ref<const std::string&>());
+[[noreturn]] void wrongType(const char* key) {
+    throwWrongType(key, kWrongType);
 }
 
 std::vector<std::int64_t> palette(const Json& object, const char* key, std::vector<std::int64_t> fallback) {
@@ -38,13 +29,11 @@ std::vector<std::int64_t> palette(const Json& object, const char* key, std::vect
     std::vector<std::int64_t> colors;
     colors.reserve(value.size());
     for (const Json& element : value) {
-        if (element.is_number_unsigned()) {
-            colors.push_back(std::int64_t(element.get<std::uint64_t>()));
-        } else if (element.is_number_integer()) {
-            colors.push_back(element.get<std::int64_t>());
-        } else {
+        const auto color = integerValue(element);
+        if (!color) {
             wrongType(key);
         }
+        colors.push_back(*color);
     }
     return colors;
 }
@@ -62,7 +51,7 @@ AppSettings AppSettings::fromJson(const Json& object) {
         throw FormatError("Invalid settings.");
     }
     AppSettings settings;
-    settings.fontFamily = optionalText(object, "fontFamily");
+    settings.fontFamily = textMember(object, "fontFamily", kWrongType);
     const Json& size = memberOrNull(object, "fontSize");
     if (!size.is_null()) {
         if (!size.is_number()) {
@@ -70,15 +59,10 @@ AppSettings AppSettings::fromJson(const Json& object) {
         }
         settings.fontSize = std::clamp(size.get<double>(), kMinFontSize, kMaxFontSize);
     }
-    settings.languageCode = optionalText(object, "languageCode");
-    const Json& onboarding = memberOrNull(object, "hasCompletedOnboarding");
-    if (!onboarding.is_null()) {
-        if (!onboarding.is_boolean()) {
-            wrongType("hasCompletedOnboarding");
-        }
-        settings.hasCompletedOnboarding = onboarding.get<bool>();
-    }
-    settings.lastNotifiedVersion = optionalText(object, "lastNotifiedVersion");
+    settings.languageCode = textMember(object, "languageCode", kWrongType);
+    settings.hasCompletedOnboarding =
+        boolMember(object, "hasCompletedOnboarding", kWrongType).value_or(false);
+    settings.lastNotifiedVersion = textMember(object, "lastNotifiedVersion", kWrongType);
     settings.lightPalette = palette(object, "lightPalette", std::move(settings.lightPalette));
     settings.darkPalette = palette(object, "darkPalette", std::move(settings.darkPalette));
     return settings;

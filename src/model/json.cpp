@@ -58,4 +58,52 @@ const Json& memberOrNull(const Json& object, const char* key) {
     return it == object.end() ? null : *it;
 }
 
+std::optional<std::int64_t> integerValue(const Json& value) {
+    if (value.is_number_unsigned()) {
+        return std::int64_t(value.get<std::uint64_t>());
+    }
+    if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    return std::nullopt;
+}
+
+void throwWrongType(const char* key, std::string_view errorPrefix) {
+    throw FormatError(std::string(errorPrefix) + key + ".");
+}
+
+std::optional<QString> textMember(const Json& object, const char* key, std::string_view errorPrefix) {
+    const Json& value = memberOrNull(object, key);
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    if (!value.is_string()) {
+        throwWrongType(key, errorPrefix);
+    }
+    return toQString(value.get_ref<const std::string&>());
+}
+
+std::optional<bool> boolMember(const Json& object, const char* key, std::string_view errorPrefix) {
+    const Json& value = memberOrNull(object, key);
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    if (!value.is_boolean()) {
+        throwWrongType(key, errorPrefix);
+    }
+    return value.get<bool>();
+}
+
+std::optional<std::int64_t> integerMember(const Json& object, const char* key, std::string_view errorPrefix) {
+    const Json& value = memberOrNull(object, key);
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    const auto integer = integerValue(value);
+    if (!integer) {
+        throwWrongType(key, errorPrefix);
+    }
+    return integer;
+}
+
 } // namespace notara

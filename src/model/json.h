@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace notara {
 
@@ -34,5 +37,15 @@ inline bool isJsonInteger(const Json& value) {
 
 // The member of an object, or a null value when it is absent.
 const Json& memberOrNull(const Json& object, const char* key);
+
+// An integer JSON number (stored signed or unsigned) as a 64-bit integer; nothing for any other value.
+std::optional<std::int64_t> integerValue(const Json& value);
+
+// Typed members of stored objects: nothing when the member is absent or null, its value when it has
+// the expected JSON type, and FormatError(errorPrefix + key + ".") for a value of any other type.
+std::optional<QString> textMember(const Json& object, const char* key, std::string_view errorPrefix);
+std::optional<bool> boolMember(const Json& object, const char* key, std::string_view errorPrefix);
+std::optional<std::int64_t> integerMember(const Json& object, const char* key, std::string_view errorPrefix);
+[[noreturn]] void throwWrongType(const char* key, std::string_view errorPrefix);
 
 } // namespace notara

@@ -12,47 +12,25 @@ namespace {
 constexpr std::array<const char*, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+constexpr std::string_view kWrongType = "Invalid note value: ";
+
 [[noreturn]] void wrongType(const char* key) {
-    throw FormatError(std::string("Invalid note value: ") + key + ".");
+    throwWrongType(key, kWrongType);
 }
 
 std::optional<QString> optionalText(const Json& object, const char* key) {
-    const Json& value = memberOrNull(object, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    if (!value.is_string()) {
-        wrongType(key);
-    }
-    return toQString(value.get_ref<const std::string&>());
+    return textMember(object, key, kWrongType);
 }
 
 std::optional<bool> optionalBool(const Json& object, const char* key) {
-    const Json& value = memberOrNull(object, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    if (!value.is_boolean()) {
-        wrongType(key);
-    }
-    return value.get<bool>();
+    return boolMember(object, key, kWrongType);
 }
 
 std::optional<std::int64_t> optionalInteger(const Json& object, const char* key) {
-    const Json& value = memberOrNull(object, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    if (value.is_number_unsigned()) {
-        return std::int64_t(value.get<std::uint64_t>());
-    }
-    if (!value.is_number_integer()) {
-        wrongType(key);
-    }
-    return value.get<std::int64_t>();
+    return integerMember(object, key, kWrongType);
 }
 
-// A missing or unreadable date gives `fallback`; a value of another JSON type is an error.
+// A missing or unreadable date gives nothing; a value of another JSON type is an error.
 std::optional<DateTime> optionalDate(const Json& object, const char* key) {
     const auto text = optionalText(object, key);
     if (!text) {

@@ -36,6 +36,18 @@ void writeAtomicText(const QString& path, std::string_view text, const Clock& cl
     }
 }
 
+QByteArray readFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileSystemError("The file could not be read.", path);
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw FileSystemError("The file could not be read.", path);
+    }
+    return bytes;
+}
+
 void writeAtomicText(const QString& path, const QString& text, const Clock& clock) {
     const QByteArray utf8 = text.toUtf8();
     writeAtomicText(path, std::string_view(utf8.constData(), std::size_t(utf8.size())), clock);

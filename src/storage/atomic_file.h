@@ -2,6 +2,7 @@
 
 #include "model/clock.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <string_view>
@@ -18,5 +19,8 @@ void writeAtomicText(const QString& path, const QString& text, const Clock& cloc
 inline void writeAtomicText(const QString& path, const char* text, const Clock& clock = systemClock()) {
     writeAtomicText(path, std::string_view(text), clock);
 }
+
+// The whole content of a file. Raises FileSystemError("The file could not be read.", path).
+QByteArray readFileBytes(const QString& path);
 
 } // namespace notara

@@ -1,6 +1,7 @@
 #include "storage/note_store.h"
 
 #include "model/errors.h"
+#include "storage/atomic_file.h"
 #include "storage/validate_notes.h"
 
 #include <QDir>
@@ -66,18 +67,6 @@ bool hasOnlyPlainValues(const Json& value) {
     }
 }
 
-QByteArray readLegacyFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw FileSystemError("Cannot read the legacy note file.", path);
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw FileSystemError("Cannot read the legacy note file.", path);
-    }
-    return bytes;
-}
-
 } // namespace
 
 PreparedPayload PreparedPayload::fromJson(Json payload) {
@@ -111,7 +100,7 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     std::optional<Json> importList;
     const QString legacyPath = folder + "/" + kLegacyFileName;
     if (!existed && QFileInfo::exists(legacyPath)) {
-        const QByteArray bytes = readLegacyFile(legacyPath);
+        const QByteArray bytes = readFileBytes(legacyPath);
         importList = parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         validateNotes(*importList);
     }

@@ -33,18 +33,6 @@ std::string indentedJson(const Json& document) {
     return document.dump(2);
 }
 
-QByteArray readWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw FileSystemError("Cannot read the backup file.", path);
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw FileSystemError("Cannot read the backup file.", path);
-    }
-    return bytes;
-}
-
 } // namespace
 
 std::optional<QString> NotesHomePageState::askFilePath(const QString& confirmLabel,
@@ -134,7 +122,7 @@ void NotesHomePageState::restoreJsonBackup() {
 
     try {
         // Nothing on disk or in memory changes until the whole file has been read and validated.
-        const QByteArray bytes = readWholeFile(expandUserPath(path->trimmed()));
+        const QByteArray bytes = readFileBytes(expandUserPath(path->trimmed()));
         const NotaraBackup backup =
             NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
         std::vector<Note> restoredNotes;

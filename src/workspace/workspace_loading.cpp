@@ -42,14 +42,7 @@ QString storageFailureMessage(const QString& languageCode) {
 
 // The JSON value of a side file. Raises on an unreadable file, malformed UTF-8 or malformed JSON.
 Json readJsonFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw FileSystemError("The file could not be read.", path);
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw FileSystemError("The file could not be read.", path);
-    }
+    const QByteArray bytes = readFileBytes(path);
     return parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
