@@ -252,9 +252,3 @@ TEST_F(UpdateCheckerTest, DestroyingTheContextAbandonsTheCheck) {
 
 } // namespace
 } // namespace notara
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

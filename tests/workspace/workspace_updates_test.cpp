@@ -189,9 +189,3 @@ TEST_F(UpdateFlowTest, AClosedPageShowsNothing) {
 
 } // namespace
 } // namespace notara
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

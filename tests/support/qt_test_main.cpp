@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-// The update check that ends a returning user's start reports through the event loop.
+// For tests whose code under test reports through the event loop (network replies, queued calls).
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
