@@ -104,8 +104,8 @@ QDateTime utcDateTime(std::int64_t micros) {
     return QDateTime::fromMSecsSinceEpoch(floorDiv(micros, kMicrosPerMilli), Qt::UTC);
 }
 
-std::int64_t microsFromFields(const DateTime::Fields& f, Qt::TimeSpec spec) {
-    const QDateTime dt(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), spec);
+std::int64_t microsFromFields(const DateTime::Fields& f, Qt::TimeSpec zone) {
+    const QDateTime dt(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), zone);
     return dt.toMSecsSinceEpoch() * kMicrosPerMilli + f.microsecond;
 }
 
