@@ -162,25 +162,15 @@ void BM_CommitOneRowFloor(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_OpenStore)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveOneChanged)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_SaveUnchanged)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_CommitOneRowFloor)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+// Every series runs at the same three store sizes.
+void storeSizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseRealTime();
+}
+
+BENCHMARK(BM_OpenStore)->Apply(storeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOneChanged)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveUnchanged)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitOneRowFloor)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace notara
