@@ -122,7 +122,7 @@ Library& library(std::int64_t count) {
 
 void BM_KeystrokeSave(benchmark::State& state) {
     auto workspace = library(state.range(0)).open();
-    workspace->selectNote(workspace->notes[workspace->notes.size() / 2].id);
+    workspace->selectNote(workspace->notes()[workspace->notes().size() / 2].id);
     RichNoteEditingController& body = workspace->bodyController;
     bool typing = true;
     for (auto _ : state) {
@@ -137,7 +137,7 @@ void BM_KeystrokeSave(benchmark::State& state) {
         body.setValue(TextEditingValue{text, TextSelection{int(text.size()), int(text.size())}, TextRange{}});
         workspace->bodyEdited();
     }
-    if (!workspace->lastSaveSucceeded) {
+    if (!workspace->lastSaveSucceeded()) {
         state.SkipWithError("a save failed");
     }
 }

@@ -143,6 +143,35 @@ void NoteCaches::notesReplaced(const std::vector<Note>& notes) {
     lastSearch_.reset();
 }
 
+void NoteCaches::noteAppended(const std::vector<Note>& notes) {
+    if (entries_.size() + 1 != notes.size()) {
+        notesReplaced(notes);
+        return;
+    }
+    const std::size_t index = notes.size() - 1;
+    entries_.push_back(Entry{});
+    payloads_.push_back(PreparedPayload{});
+    entries_[index].queued = true;
+    stale_.push_back(index);
+    ++generation_;
+    if (idIndexBuilt_) {
+        idIndex_.try_emplace(notes[index].id, index);
+        indexedIds_.push_back(notes[index].id);
+    }
+    lastSearch_.reset();
+    // The sorted list and the last search hold pointers into the list; when the append moved the
+    // storage they point into freed memory and everything is sorted afresh. Capacity grows
+    // geometrically, so that happens only a handful of times over a session.
+    if (alignedData_ != notes.data()) {
+        alignedData_ = notes.data();
+        resortAll_ = true;
+        movedSinceSort_.clear();
+    } else if (!resortAll_) {
+        movedSinceSort_.push_back(index);
+        resortAll_ = movedSinceSort_.size() > kMaxIncrementalMoves;
+    }
+}
+
 void NoteCaches::ensureAligned(const std::vector<Note>& notes) {
     // A list that moved or changed size without notice is matched up again rather than trusted.
     if (entries_.size() != notes.size() || (!notes.empty() && alignedData_ != notes.data())) {

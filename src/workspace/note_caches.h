@@ -32,6 +32,8 @@ public:
 
     void noteChanged(const std::vector<Note>& notes, const Note& note);
     void notesReplaced(const std::vector<Note>& notes);
+    // The last note of `notes` was just appended; everything before it is unchanged.
+    void noteAppended(const std::vector<Note>& notes);
 
     // The position of the first note with this id.
     std::optional<std::size_t> indexOf(const std::vector<Note>& notes, const QString& id);

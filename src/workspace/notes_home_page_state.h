@@ -5,6 +5,7 @@
 #include "rich_text/rich_note_editing_controller.h"
 #include "storage/note_store.h"
 #include "strings/app_strings.h"
+#include "workspace/note_list.h"
 #include "workspace/text_field_controller.h"
 #include "workspace/workspace_dialogs.h"
 #include "workspace/workspace_seams.h"
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace notara {
-
-class NoteCaches;
 
 // The filter value that stands for "no folder filter" or "no tag filter".
 inline const QString kAllFilter = QStringLiteral("__all__");
@@ -41,7 +40,8 @@ struct NoteUpdate {
 
 // The state of the home page: the notes, the settings, the open store, the selection, the filters
 // and the editor's field models, with every operation the user can start. It draws nothing: the
-// window reads its fields, forwards the user's actions and redraws on changed().
+// window reads its fields, forwards the user's actions and redraws what the fine-grained signals
+// below name, so typing into one note repaints one tile and the status line, not the list.
 class NotesHomePageState : public QObject {
     Q_OBJECT
 
@@ -52,7 +52,6 @@ public:
 
     // ---- Fields ----------------------------------------------------------------------------
     std::unique_ptr<NoteStore> store;
-    std::optional<QString> loadError;
     TextFieldController searchController;
     TextFieldController titleController;
     FocusHandle titleFocusNode;
@@ -64,16 +63,19 @@ public:
     TextFieldController storagePathController;
     FocusHandle searchFocusNode;
     FocusHandle bodyFocusNode;
-    std::vector<Note> notes;
-    std::optional<QString> selectedNoteId;
-    QString selectedFolder = kAllFilter;
-    QString selectedTag = kAllFilter;
     QString storageDirectoryPath;
     AppSettings settings;
-    bool isShowingTrash = false;
-    bool isLoading = true;
-    bool lastSaveSucceeded = true;
-    bool isShowingMobileDetail = false;
+
+    // Fields that views follow; each changes only through an operation that announces it.
+    const NoteList& notes() const { return notes_; }
+    const std::optional<QString>& selectedNoteId() const { return selectedNoteId_; }
+    const QString& selectedFolder() const { return selectedFolder_; }
+    const QString& selectedTag() const { return selectedTag_; }
+    const std::optional<QString>& loadError() const { return loadError_; }
+    bool isShowingTrash() const { return isShowingTrash_; }
+    bool isLoading() const { return isLoading_; }
+    bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
+    bool isShowingMobileDetail() const { return isShowingMobileDetail_; }
 
     // ---- Life of the page -----------------------------------------------------------------
     // The page is on screen; from now on operations may show dialogs and messages.
@@ -94,6 +96,8 @@ public:
     AppSettings loadSettings();
     // Writes the settings row alone; raises StateError("Storage is not open.") without a store.
     void saveSettings();
+    // Replaces every note at once, as a load or a restore does; the visible list is rebuilt.
+    void adoptNotes(std::vector<Note> notes);
 
     // ---- Language -------------------------------------------------------------------------
     QString resolvedLanguageCode() const;
@@ -116,16 +120,29 @@ public:
     void togglePinned();
     void toggleFavorite();
 
-    // ---- Queries --------------------------------------------------------------------------
+    // ---- Queries and filters --------------------------------------------------------------
+    // Pointers into notes(): valid until the list next changes.
     std::vector<const Note*> activeNotes() const;
     static std::vector<const Note*> sortNotes(std::vector<const Note*> list);
     std::vector<const Note*> sortedActiveNotes() const;
-    std::vector<const Note*> visibleNotes() const;
+    // The notes the sidebar lists, as positions in notes(). Positions survive appends and edits;
+    // a removal or replacement announces visibleNotesReset() first.
+    const std::vector<std::size_t>& visibleNotes() const { return visible_; }
     QStringList folders() const;
     QStringList tags() const;
     const Note* selectedNote() const;
     void selectNote(const QString& id);
     static QStringList parseTags(const QString& text);
+    void setSelectedFolder(const QString& folder);
+    void setSelectedTag(const QString& tag);
+    // Shows the trash or the notes without touching the selection.
+    void setShowingTrash(bool showing);
+    // The sidebar's trash toggle: enters or leaves the trash, choosing the selection to match.
+    void toggleTrash();
+    // The narrow layout's back button: back to the list of notes.
+    void leaveDetail();
+    // Leaves the trash and asks for the search field's focus.
+    void focusSearch();
 
     // ---- Trash ----------------------------------------------------------------------------
     void deleteSelectedNote();
@@ -137,7 +154,8 @@ public:
 
     // ---- Checklist ------------------------------------------------------------------------
     void addChecklistItem();
-    void updateChecklistItem(const ChecklistItem& item, std::optional<QString> text, std::optional<bool> isChecked);
+    void updateChecklistItem(const ChecklistItem& item, std::optional<QString> text,
+                             std::optional<bool> isChecked);
     void deleteChecklistItem(const ChecklistItem& item);
     void reorderChecklistItem(int from, int to);
     void handleChecklistReorderStart(int index);
@@ -169,23 +187,60 @@ public:
     const Clock& clock() const { return *seams_.clock; }
 
 signals:
-    // Something the views show has changed; redraw.
+    // Something changed; fired after every more specific signal below. Kept for simple observers.
     void changed();
+    // Loading, the load error, the trash mode or the narrow layout's pane changed.
+    void pageChanged();
+    // The visible list was rebuilt from scratch (search, filters, trash mode, notes replaced).
+    void visibleNotesReset();
+    // One visible note moved from one row to another; nothing else in the list changed.
+    void visibleNoteMoved(int fromRow, int toRow);
+    // The content of the note at this position of notes() changed.
+    void noteChanged(std::size_t index);
+    // Another note (or none) was selected.
+    void selectionChanged();
+    // The settings in use changed.
+    void settingsChanged();
+    // lastSaveSucceeded changed.
+    void saveStatusChanged();
 
 private:
+    // Tests reach the private fields through this, to set up states no operation leads to.
+    friend struct NotesHomePageStateTestAccess;
+
     void showMessage(const QString& text);
-    // Every change to a note must pass through here so its cached payload and search text are
-    // rebuilt before the next save or search.
-    void noteChanged(const Note& note);
-    // The list itself changed (notes added, removed or replaced).
-    void notesReplaced();
-    Note* mutableSelectedNote();
-    Note* findNote(const QString& id);
+    // Changes one note and announces it, with the move of its row when its display place changed.
+    template <typename Change> void editNote(std::size_t index, Change&& change) {
+        notes_.edit(index, std::forward<Change>(change));
+        noteEdited(index);
+    }
+    void noteEdited(std::size_t index);
+    void appendNote(Note note);
+    std::vector<std::size_t> computeVisible() const;
+    // Recomputes the visible list and announces it as rebuilt.
+    void rebuildVisible();
+    // Recomputes the visible list after a change of one note and announces the smallest change.
+    void refreshVisibleAfterEdit(std::size_t index);
+    void setSelectedNoteId(std::optional<QString> id);
+    void setLoadState(bool loading, std::optional<QString> error);
+    void setShowingMobileDetail(bool showing);
+    void setLastSaveSucceeded(bool succeeded);
+    std::optional<QString> firstActiveNoteId() const;
 
     WorkspaceDialogs& dialogs_;
     WorkspaceSeams seams_;
     bool shown_ = true;
-    std::unique_ptr<NoteCaches> caches_;
+
+    NoteList notes_;
+    std::vector<std::size_t> visible_;
+    std::optional<QString> selectedNoteId_;
+    QString selectedFolder_ = kAllFilter;
+    QString selectedTag_ = kAllFilter;
+    std::optional<QString> loadError_;
+    bool isShowingTrash_ = false;
+    bool isLoading_ = true;
+    bool lastSaveSucceeded_ = true;
+    bool isShowingMobileDetail_ = false;
 };
 
 } // namespace notara

@@ -1,3 +1,4 @@
+// The JSON backup and restore flows and the shared path prompt.
 #include "workspace/notes_home_page_state.h"
 
 #include "model/errors.h"
@@ -79,7 +80,7 @@ void NotesHomePageState::writeFileCreatingParents(const QString& path, const std
 
 Json NotesHomePageState::backupPayload() const {
     Json payloads = Json::array();
-    for (const Note& note : notes) {
+    for (const Note& note : notes_) {
         payloads.push_back(note.toJson());
     }
     return createBackup(std::move(payloads), settings.toJson(), clock());
@@ -149,15 +150,14 @@ void NotesHomePageState::restoreJsonBackup() {
         }
         store->save(payloads, restoredSettings.toJson());
 
-        notes = std::move(restoredNotes);
-        notesReplaced();
         settings = restoredSettings;
-        lastSaveSucceeded = true;
-        isShowingTrash = false;
-        const std::vector<const Note*> ordered = sortedActiveNotes();
-        selectedNoteId = ordered.empty() ? std::nullopt : std::optional<QString>(ordered.front()->id);
+        isShowingTrash_ = false;
+        adoptNotes(std::move(restoredNotes));
+        emit pageChanged();
+        emit settingsChanged();
+        setLastSaveSucceeded(true);
+        setSelectedNoteId(firstActiveNoteId());
         syncControllersWithSelectedNote();
-        emit changed();
     } catch (...) {
         showMessage(texts.restoreFailed());
         return;

@@ -1,3 +1,4 @@
+// Adding, editing, ticking, removing and reordering the selected note's checklist items.
 #include "workspace/notes_home_page_state.h"
 
 #include <algorithm>

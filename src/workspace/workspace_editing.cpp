@@ -1,5 +1,5 @@
+// Creating notes, editing the selected note field by field, and saving.
 #include "model/errors.h"
-#include "workspace/note_caches.h"
 #include "workspace/notes_home_page_state.h"
 
 #include <algorithm>
@@ -47,45 +47,45 @@ void NotesHomePageState::createNote() {
     // Two notes made within one tick of the clock would share an id, and the store refuses a list
     // with a duplicate id, so every later save would fail; take the next free microsecond instead.
     std::int64_t stamp = note.createdAt.microsecondsSinceEpoch();
-    while (findNote(note.id) != nullptr) {
+    while (notes_.find(note.id) != nullptr) {
         note.id = QString::number(++stamp);
     }
 
-    notes.push_back(std::move(note));
-    notesReplaced();
-    selectedNoteId = notes.back().id;
-    isShowingTrash = false;
-    isShowingMobileDetail = true;
+    const QString id = note.id;
+    setShowingTrash(false);
+    appendNote(std::move(note));
+    setSelectedNoteId(id);
+    setShowingMobileDetail(true);
     syncControllersWithSelectedNote();
-    emit changed();
     saveNotes();
 }
 
 void NotesHomePageState::updateSelectedNote(const NoteUpdate& update) {
-    Note* note = mutableSelectedNote();
-    if (note == nullptr) {
+    const std::optional<std::size_t> index =
+        selectedNoteId_ ? notes_.indexOf(*selectedNoteId_) : std::nullopt;
+    if (!index) {
         return;
     }
-    assignIfGiven(note->title, update.title);
-    assignIfGiven(note->hasAutomaticTitle, update.hasAutomaticTitle);
-    if (update.body) {
-        note->body = *update.body;
-        // The controller's masks describe its own text; for any other text they would point past
-        // or into the wrong characters, so such a body is taken as plain.
-        note->bodyStyles = bodyController.text() == *update.body
-                               ? bodyController.styles()
-                               : std::vector<StyleMask>(std::size_t(update.body->size()), 0);
-    }
-    assignIfGiven(note->folder, update.folder);
-    assignIfGiven(note->tags, update.tags);
-    assignIfGiven(note->colorValue, update.colorValue);
-    assignIfGiven(note->darkColorValue, update.darkColorValue);
-    assignIfGiven(note->isFavorite, update.isFavorite);
-    assignIfGiven(note->isPinned, update.isPinned);
-    assignIfGiven(note->checklistItems, update.checklistItems);
-    note->updatedAt = clock().now();
-    noteChanged(*note);
-    emit changed();
+    editNote(*index, [&](Note& note) {
+        assignIfGiven(note.title, update.title);
+        assignIfGiven(note.hasAutomaticTitle, update.hasAutomaticTitle);
+        if (update.body) {
+            note.body = *update.body;
+            // The controller's masks describe its own text; for any other text they would point
+            // past or into the wrong characters, so such a body is taken as plain.
+            note.bodyStyles = bodyController.text() == *update.body
+                                  ? bodyController.styles()
+                                  : std::vector<StyleMask>(std::size_t(update.body->size()), 0);
+        }
+        assignIfGiven(note.folder, update.folder);
+        assignIfGiven(note.tags, update.tags);
+        assignIfGiven(note.colorValue, update.colorValue);
+        assignIfGiven(note.darkColorValue, update.darkColorValue);
+        assignIfGiven(note.isFavorite, update.isFavorite);
+        assignIfGiven(note.isPinned, update.isPinned);
+        assignIfGiven(note.checklistItems, update.checklistItems);
+        note.updatedAt = clock().now();
+    });
     saveNotes();
 }
 
@@ -138,17 +138,12 @@ bool NotesHomePageState::saveNotes() {
         if (!store) {
             throw StateError("Storage is not open.");
         }
-        store->save(caches_->payloads(notes), settings.toJson());
+        store->save(notes_.payloads(), settings.toJson());
         succeeded = true;
     } catch (...) {
         // The reason stays internal; the user sees one message per failed save below.
     }
-    if (lastSaveSucceeded != succeeded) {
-        lastSaveSucceeded = succeeded;
-        if (isShown()) {
-            emit changed();
-        }
-    }
+    setLastSaveSucceeded(succeeded);
     if (!succeeded && isShown()) {
         showMessage(strings().notesSaveFailed());
     }
@@ -205,14 +200,6 @@ void NotesHomePageState::toggleFavorite() {
     if (const Note* note = selectedNote()) {
         updateSelectedNote(withField(&NoteUpdate::isFavorite, !note->isFavorite));
     }
-}
-
-void NotesHomePageState::noteChanged(const Note& note) {
-    caches_->noteChanged(notes, note);
-}
-
-void NotesHomePageState::notesReplaced() {
-    caches_->notesReplaced(notes);
 }
 
 } // namespace notara

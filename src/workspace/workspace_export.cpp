@@ -1,3 +1,4 @@
+// The plain-text export of every note.
 #include "workspace/notes_home_page_state.h"
 
 namespace notara {
@@ -20,7 +21,7 @@ QString txtExportHelp(const QString& languageCode) {
         "to restore formatting and appearance.");
 }
 
-void appendNote(QString& text, const Note& note, const QString& noContent) {
+void appendNoteText(QString& text, const Note& note, const QString& noContent) {
     const auto line = [&text](const QString& content) {
         text += content;
         text += u'\n';
@@ -55,16 +56,16 @@ QString NotesHomePageState::notesAsText() const {
     QString text;
     text += QStringLiteral("Notara Export\n");
     text += QStringLiteral("Exported: ") + clock().now().toIsoQString() + u'\n';
-    text += QStringLiteral("Notes: ") + QString::number(notes.size()) + u'\n';
+    text += QStringLiteral("Notes: ") + QString::number(notes_.size()) + u'\n';
     text += u'\n';
 
     std::vector<const Note*> all;
-    all.reserve(notes.size());
-    for (const Note& note : notes) {
+    all.reserve(notes_.size());
+    for (const Note& note : notes_) {
         all.push_back(&note);
     }
     for (const Note* note : sortNotes(std::move(all))) {
-        appendNote(text, *note, noContent);
+        appendNoteText(text, *note, noContent);
     }
 
     // Line breaks typed or pasted into notes come as LF or CR LF; both end up as one CR LF.

@@ -1,9 +1,9 @@
+// Start-up: the storage folder, the side files, loading the notes and the welcome guide.
 #include "workspace/notes_home_page_state.h"
 
 #include "model/errors.h"
 #include "storage/backup_files.h"
 #include "workspace/font_options.h"
-#include "workspace/note_caches.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,21 +91,6 @@ Note firstRunNote(const DateTime& now, const AppStrings& text) {
 
 } // namespace
 
-NotesHomePageState::NotesHomePageState(WorkspaceDialogs& dialogs, WorkspaceSeams seams, QObject* parent)
-    : QObject(parent), dialogs_(dialogs), seams_(std::move(seams)), caches_(std::make_unique<NoteCaches>()) {
-    connect(&titleFocusNode, &FocusHandle::focusChanged, this, [this](bool) { finishTitleEditing(); });
-}
-
-NotesHomePageState::~NotesHomePageState() = default;
-
-void NotesHomePageState::dispose() {
-    shown_ = false;
-    if (store) {
-        store->close();
-        store.reset();
-    }
-}
-
 void NotesHomePageState::loadNotes(std::function<void()> finished) {
     const auto finish = [&finished] {
         if (finished) {
@@ -117,9 +102,7 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
             store->close();
             store.reset();
         }
-        loadError = message;
-        isLoading = false;
-        emit changed();
+        setLoadState(false, message);
     };
 
     try {
@@ -173,14 +156,10 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
         loaded.push_back(firstRunNote(clock().now(), AppStrings(languageCode)));
     }
 
-    notes = std::move(loaded);
-    notesReplaced();
-    const std::vector<const Note*> ordered = sortedActiveNotes();
-    selectedNoteId = ordered.empty() ? std::nullopt : std::optional<QString>(ordered.front()->id);
+    adoptNotes(std::move(loaded));
+    setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();
-    isLoading = false;
-    loadError.reset();
-    emit changed();
+    setLoadState(false, std::nullopt);
 
     // A failed first save has reported itself; the loaded notes stay usable either way.
     saveNotes();
@@ -290,16 +269,6 @@ void NotesHomePageState::saveSettings() {
     store->saveSettings(settings.toJson());
 }
 
-QString NotesHomePageState::resolvedLanguageCode() const {
-    return resolveLanguageCode(settings.languageCode, seams_.systemLocaleName());
-}
-
-void NotesHomePageState::showMessage(const QString& text) {
-    if (shown_) {
-        dialogs_.showMessage(text);
-    }
-}
-
 std::vector<GuideItem> NotesHomePageState::guideItems(const AppStrings& strings) {
     return {
         GuideItem{GuideIcon::noteAdd, strings.guideCreateTitle(), strings.guideCreateBody()},
@@ -323,6 +292,7 @@ void NotesHomePageState::openWelcomeGuide() {
 
 void NotesHomePageState::completeOnboarding() {
     settings.hasCompletedOnboarding = true;
+    emit settingsChanged();
     emit changed();
     try {
         saveSettings();

@@ -1,4 +1,4 @@
-#include "workspace/note_caches.h"
+// Display order, search and filters, the visible list and the selection.
 #include "workspace/notes_home_page_state.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ void addTrimmed(QStringList& values, const QString& value) {
 
 std::vector<const Note*> NotesHomePageState::activeNotes() const {
     std::vector<const Note*> active;
-    for (const Note& note : notes) {
+    for (const Note& note : notes_) {
         if (!note.isTrashed()) {
             active.push_back(&note);
         }
@@ -46,20 +46,126 @@ std::vector<const Note*> NotesHomePageState::sortNotes(std::vector<const Note*> 
 }
 
 std::vector<const Note*> NotesHomePageState::sortedActiveNotes() const {
-    return caches_->sortedActive(notes);
+    return notes_.sortedActive();
 }
 
-std::vector<const Note*> NotesHomePageState::visibleNotes() const {
-    if (isShowingTrash) {
-        return trashNotes();
+namespace {
+
+std::vector<std::size_t> positionsIn(const NoteList& list, const std::vector<const Note*>& notes) {
+    std::vector<std::size_t> positions;
+    positions.reserve(notes.size());
+    for (const Note* note : notes) {
+        positions.push_back(list.indexOf(*note));
     }
-    return caches_->search(notes, searchController.text().trimmed().toLower(), filterValue(selectedFolder),
-                           filterValue(selectedTag));
+    return positions;
+}
+
+// Whether `after` is `before` with one element moved elsewhere; gives the element's old and new row.
+std::optional<std::pair<int, int>> singleMove(const std::vector<std::size_t>& before,
+                                              const std::vector<std::size_t>& after) {
+    if (before.size() != after.size()) {
+        return std::nullopt;
+    }
+    const auto first = std::mismatch(before.begin(), before.end(), after.begin());
+    if (first.first == before.end()) {
+        return std::nullopt;
+    }
+    const auto last = std::mismatch(before.rbegin(), before.rend(), after.rbegin());
+    const std::size_t from = std::size_t(first.first - before.begin());
+    const std::size_t to = before.size() - 1 - std::size_t(last.first - before.rbegin());
+    // Moved up: the element at `to` now stands at `from`, the others shifted down by one.
+    if (after[from] == before[to] &&
+        std::equal(before.begin() + std::ptrdiff_t(from), before.begin() + std::ptrdiff_t(to),
+                   after.begin() + std::ptrdiff_t(from) + 1)) {
+        return std::pair<int, int>(int(to), int(from));
+    }
+    // Moved down: the element at `from` now stands at `to`.
+    if (after[to] == before[from] &&
+        std::equal(before.begin() + std::ptrdiff_t(from) + 1, before.begin() + std::ptrdiff_t(to) + 1,
+                   after.begin() + std::ptrdiff_t(from))) {
+        return std::pair<int, int>(int(from), int(to));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::size_t> NotesHomePageState::computeVisible() const {
+    if (isShowingTrash_) {
+        return positionsIn(notes_, trashNotes());
+    }
+    return positionsIn(notes_, notes_.search(searchController.text().trimmed().toLower(),
+                                             filterValue(selectedFolder_), filterValue(selectedTag_)));
+}
+
+void NotesHomePageState::rebuildVisible() {
+    visible_ = computeVisible();
+    emit visibleNotesReset();
+    emit changed();
+}
+
+void NotesHomePageState::refreshVisibleAfterEdit(std::size_t index) {
+    std::vector<std::size_t> next = computeVisible();
+    if (next == visible_) {
+        emit noteChanged(index);
+        emit changed();
+        return;
+    }
+    const std::optional<std::pair<int, int>> move = singleMove(visible_, next);
+    visible_ = std::move(next);
+    if (move) {
+        emit visibleNoteMoved(move->first, move->second);
+        emit noteChanged(index);
+    } else {
+        emit visibleNotesReset();
+    }
+    emit changed();
+}
+
+void NotesHomePageState::setSelectedFolder(const QString& folder) {
+    if (folder != selectedFolder_) {
+        selectedFolder_ = folder;
+        rebuildVisible();
+    }
+}
+
+void NotesHomePageState::setSelectedTag(const QString& tag) {
+    if (tag != selectedTag_) {
+        selectedTag_ = tag;
+        rebuildVisible();
+    }
+}
+
+void NotesHomePageState::setShowingTrash(bool showing) {
+    if (showing == isShowingTrash_) {
+        return;
+    }
+    isShowingTrash_ = showing;
+    rebuildVisible();
+    emit pageChanged();
+}
+
+void NotesHomePageState::toggleTrash() {
+    const bool entering = !isShowingTrash_;
+    setShowingTrash(entering);
+    setShowingMobileDetail(entering);
+    setSelectedNoteId(entering ? std::nullopt : firstActiveNoteId());
+    syncControllersWithSelectedNote();
+}
+
+void NotesHomePageState::leaveDetail() {
+    setShowingTrash(false);
+    setShowingMobileDetail(false);
+}
+
+void NotesHomePageState::focusSearch() {
+    setShowingTrash(false);
+    searchFocusNode.requestFocus();
 }
 
 QStringList NotesHomePageState::folders() const {
     QStringList values;
-    for (const Note& note : notes) {
+    for (const Note& note : notes_) {
         if (!note.isTrashed()) {
             addTrimmed(values, note.folder);
         }
@@ -69,7 +175,7 @@ QStringList NotesHomePageState::folders() const {
 
 QStringList NotesHomePageState::tags() const {
     QStringList values;
-    for (const Note& note : notes) {
+    for (const Note& note : notes_) {
         if (!note.isTrashed()) {
             for (const QString& tag : note.tags) {
                 addTrimmed(values, tag);
@@ -80,27 +186,14 @@ QStringList NotesHomePageState::tags() const {
 }
 
 const Note* NotesHomePageState::selectedNote() const {
-    if (!selectedNoteId) {
-        return nullptr;
-    }
-    const std::optional<std::size_t> index = caches_->indexOf(notes, *selectedNoteId);
-    return index ? &notes[*index] : nullptr;
+    return selectedNoteId_ ? notes_.find(*selectedNoteId_) : nullptr;
 }
 
-Note* NotesHomePageState::mutableSelectedNote() {
-    return selectedNoteId ? findNote(*selectedNoteId) : nullptr;
-}
-
-Note* NotesHomePageState::findNote(const QString& id) {
-    const std::optional<std::size_t> index = caches_->indexOf(notes, id);
-    return index ? &notes[*index] : nullptr;
-}
-
+// Loading a note into the editor is not an edit: its time, place and stored row stay as they are.
 void NotesHomePageState::selectNote(const QString& id) {
-    selectedNoteId = id;
-    isShowingMobileDetail = true;
+    setSelectedNoteId(id);
+    setShowingMobileDetail(true);
     syncControllersWithSelectedNote();
-    emit changed();
 }
 
 QStringList NotesHomePageState::parseTags(const QString& text) {

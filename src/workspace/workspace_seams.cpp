@@ -1,3 +1,4 @@
+// The real clock, environment, locale, program runner and frame scheduling of the workspace.
 #include "workspace/workspace_seams.h"
 
 #include "model/errors.h"

@@ -1,4 +1,4 @@
-#include "workspace/note_caches.h"
+// Moving notes to the trash and back, emptying it, and the retention period.
 #include "workspace/notes_home_page_state.h"
 
 #include <algorithm>
@@ -13,11 +13,6 @@ constexpr std::int64_t kMicrosecondsPerDay = 86'400'000'000;
 // Elapsed time, not calendar dates; C++ division truncates toward zero as the count requires.
 std::int64_t wholeDaysSince(const DateTime& since, const DateTime& now) {
     return (now.microsecondsSinceEpoch() - since.microsecondsSinceEpoch()) / kMicrosecondsPerDay;
-}
-
-std::optional<QString> firstInDisplayOrder(const NotesHomePageState& state) {
-    const std::vector<const Note*> active = state.sortedActiveNotes();
-    return active.empty() ? std::nullopt : std::optional<QString>(active.front()->id);
 }
 
 } // namespace
@@ -35,33 +30,35 @@ void NotesHomePageState::deleteSelectedNote() {
         return;
     }
     // The dialog ran other events; look the note up again rather than trust the old pointer.
-    Note* note = findNote(id);
-    if (note == nullptr) {
+    const std::optional<std::size_t> index = notes_.indexOf(id);
+    if (!index) {
         return;
     }
-    note->deletedAt = clock().now();
-    note->isPinned = false;
-    noteChanged(*note);
-    isShowingMobileDetail = false;
-    selectedNoteId = firstInDisplayOrder(*this);
+    editNote(*index, [now = clock().now()](Note& note) {
+        note.deletedAt = now;
+        note.isPinned = false;
+    });
+    setShowingMobileDetail(false);
+    setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();
-    emit changed();
     saveNotes();
 }
 
 void NotesHomePageState::restoreNote(const QString& id) {
-    Note* note = findNote(id);
-    if (note == nullptr) {
+    // `id` may live inside the note that the edit below replaces.
+    const QString restoredId = id;
+    const std::optional<std::size_t> index = notes_.indexOf(restoredId);
+    if (!index) {
         return;
     }
-    note->deletedAt.reset();
-    note->updatedAt = clock().now();
-    noteChanged(*note);
-    selectedNoteId = id;
-    isShowingTrash = false;
-    isShowingMobileDetail = true;
+    editNote(*index, [now = clock().now()](Note& note) {
+        note.deletedAt.reset();
+        note.updatedAt = now;
+    });
+    setSelectedNoteId(restoredId);
+    setShowingTrash(false);
+    setShowingMobileDetail(true);
     syncControllersWithSelectedNote();
-    emit changed();
     saveNotes();
 }
 
@@ -72,17 +69,16 @@ void NotesHomePageState::emptyTrash() {
     if (!dialogs_.confirm(request)) {
         return;
     }
-    std::erase_if(notes, [](const Note& note) { return note.isTrashed(); });
-    notesReplaced();
-    selectedNoteId = firstInDisplayOrder(*this);
+    notes_.removeIf([](const Note& note) { return note.isTrashed(); });
+    rebuildVisible();
+    setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();
-    emit changed();
     saveNotes();
 }
 
 std::vector<const Note*> NotesHomePageState::trashNotes() const {
     std::vector<const Note*> trashed;
-    for (const Note& note : notes) {
+    for (const Note& note : notes_) {
         if (note.isTrashed()) {
             trashed.push_back(&note);
         }

@@ -1,3 +1,4 @@
+// The update check, its notice and opening the update website.
 #include "workspace/notes_home_page_state.h"
 
 #include "model/errors.h"

@@ -43,7 +43,7 @@ protected:
         state->storageDirectoryPath = folder();
         state->store = std::make_unique<NoteStore>(folder());
         state->store->save(payloadsOf(notes), settings.toJson());
-        state->notes = std::move(notes);
+        state->adoptNotes(std::move(notes));
         state->settings = std::move(settings);
     }
 
@@ -173,9 +173,9 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     // Another workspace with other notes and settings takes the backup in.
     const std::vector<Note> before = {note("9", "Other", 3, 5)};
     open(before);
-    state->isShowingTrash = true;
-    state->lastSaveSucceeded = false;
-    state->selectedFolder = QStringLiteral("Work");
+    state->setShowingTrash(true);
+    NotesHomePageStateTestAccess::setLastSaveSucceeded(*state, false);
+    state->setSelectedFolder(QStringLiteral("Work"));
     fx.dialogs.messages.clear();
     int changes = 0;
     QObject::connect(state.get(), &NotesHomePageState::changed, [&] { ++changes; });
@@ -197,12 +197,12 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     EXPECT_EQ(question.confirmLabel, englishTexts.restore());
     EXPECT_EQ(question.confirmIcon, ConfirmRequest::Icon::restore);
 
-    EXPECT_EQ(state->notes, sample);
+    EXPECT_EQ(state->notes(), sample);
     EXPECT_EQ(state->settings, original);
-    EXPECT_TRUE(state->lastSaveSucceeded);
-    EXPECT_FALSE(state->isShowingTrash);
-    EXPECT_EQ(state->selectedNoteId, QStringLiteral("3"));
-    EXPECT_EQ(state->selectedFolder, QStringLiteral("Work"));
+    EXPECT_TRUE(state->lastSaveSucceeded());
+    EXPECT_FALSE(state->isShowingTrash());
+    EXPECT_EQ(state->selectedNoteId(), QStringLiteral("3"));
+    EXPECT_EQ(state->selectedFolder(), QStringLiteral("Work"));
     EXPECT_GE(changes, 1);
     // The message is in the language the flow started in, not the restored one.
     EXPECT_EQ(fx.dialogs.messages, QStringList{englishTexts.restoreComplete()});
@@ -231,7 +231,7 @@ TEST_F(BackupFlowTest, ALegacyListKeepsTheCurrentSettings) {
     restoreFrom(fx.dir.file("legacy.json"));
 
     EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreComplete()});
-    EXPECT_EQ(state->notes, legacy);
+    EXPECT_EQ(state->notes(), legacy);
     EXPECT_EQ(state->settings, current);
     EXPECT_EQ(AppSettings::fromJson(stored().second.value()), current);
 }
@@ -270,7 +270,7 @@ TEST_F(BackupFlowTest, ABadBackupChangesNothing) {
         EXPECT_EQ(fx.dialogs.confirms.size(), 1u);
         EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
     }
-    EXPECT_EQ(state->notes, sample);
+    EXPECT_EQ(state->notes(), sample);
     EXPECT_EQ(stored(), databaseBefore);
     EXPECT_FALSE(QDir(folder() + "/recovery").exists());
 }
@@ -287,7 +287,7 @@ TEST_F(BackupFlowTest, RefusedConfirmationOrMissingStoreChangesNothing) {
     state->store.reset();
     restoreFrom(backup);
     EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
-    EXPECT_EQ(state->notes, sample);
+    EXPECT_EQ(state->notes(), sample);
     EXPECT_FALSE(QDir(folder() + "/recovery").exists());
 }
 
@@ -303,7 +303,7 @@ TEST_F(BackupFlowTest, WhenTheRecoveryCopyCannotBeWrittenTheDatabaseIsUntouched)
     restoreFrom(backup);
     EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
     EXPECT_EQ(stored(), databaseBefore);
-    EXPECT_EQ(state->notes.size(), 1u);
+    EXPECT_EQ(state->notes().size(), 1u);
 }
 
 TEST_F(BackupFlowTest, ARefusedDatabaseWriteKeepsTheWorkspaceAndTheRecoveryCopy) {
@@ -315,13 +315,13 @@ TEST_F(BackupFlowTest, ARefusedDatabaseWriteKeepsTheWorkspaceAndTheRecoveryCopy)
     // Another instance on the same folder saves after this one last wrote.
     const std::vector<Note> theirs = {note("7", "Theirs", 3, 6)};
     NoteStore(folder()).save(payloadsOf(theirs), AppSettings().toJson());
-    state->isShowingTrash = true;
+    state->setShowingTrash(true);
     fx.dialogs.messages.clear();
 
     restoreFrom(backup);
     EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
-    EXPECT_EQ(state->notes, mine);
-    EXPECT_TRUE(state->isShowingTrash);
+    EXPECT_EQ(state->notes(), mine);
+    EXPECT_TRUE(state->isShowingTrash());
     EXPECT_EQ(stored().first, payloadsOf(theirs));
     EXPECT_EQ(recoveryCopies().size(), 1);
 }
@@ -331,13 +331,13 @@ TEST_F(BackupFlowTest, ABackupOfTrashedNotesOnlyLeavesNothingSelected) {
     const QString backup = fx.dir.file("backup.json");
     exportTo(backup);
     open(sample);
-    state->selectedNoteId = QStringLiteral("3");
-    state->isShowingTrash = true;
+    state->selectNote(QStringLiteral("3"));
+    state->setShowingTrash(true);
 
     restoreFrom(backup);
-    EXPECT_EQ(state->notes.size(), 1u);
-    EXPECT_EQ(state->selectedNoteId, std::nullopt);
-    EXPECT_FALSE(state->isShowingTrash);
+    EXPECT_EQ(state->notes().size(), 1u);
+    EXPECT_EQ(state->selectedNoteId(), std::nullopt);
+    EXPECT_FALSE(state->isShowingTrash());
 }
 
 TEST_F(BackupFlowTest, EveryRestoreKeepsItsOwnRecoveryCopy) {

@@ -24,7 +24,7 @@ protected:
     }
     // The item list a second instance would read for the selected note.
     std::vector<ChecklistItem> storedItems() {
-        return storedNote(fx, state->selectedNoteId.value())->checklistItems;
+        return storedNote(fx, state->selectedNoteId().value())->checklistItems;
     }
 
     WorkspaceFixture fx;
@@ -98,8 +98,8 @@ TEST_F(ChecklistTest, RemovingDropsEveryItemWithTheIdAndAnAbsentItemStillSaves) 
 }
 
 TEST_F(ChecklistTest, NothingHappensWithoutASelectedNote) {
-    state->selectedNoteId.reset();
-    const auto notes = state->notes;
+    NotesHomePageStateTestAccess::clearSelection(*state);
+    const auto notes = state->notes().all();
     const auto stored = storedPayloads(fx);
     const ChecklistItem item{"1", "one", false};
     state->addChecklistItem();
@@ -107,7 +107,7 @@ TEST_F(ChecklistTest, NothingHappensWithoutASelectedNote) {
     state->deleteChecklistItem(item);
     state->reorderChecklistItem(0, 1);
     state->handleChecklistReorderStart(0);
-    EXPECT_EQ(state->notes, notes);
+    EXPECT_EQ(state->notes().all(), notes);
     EXPECT_EQ(storedPayloads(fx), stored);
 }
 

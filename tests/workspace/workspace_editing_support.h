@@ -59,8 +59,17 @@ inline std::unique_ptr<NotesHomePageState> startWith(WorkspaceFixture& fx, const
     }
     auto state = fx.makeState();
     state->loadNotes();
-    EXPECT_FALSE(state->loadError.has_value());
+    EXPECT_FALSE(state->loadError().has_value());
     return state;
+}
+
+// The ids of the notes at these positions of the state's list.
+inline QStringList ids(const NotesHomePageState& state, const std::vector<std::size_t>& positions) {
+    QStringList result;
+    for (const std::size_t position : positions) {
+        result.append(state.notes()[position].id);
+    }
+    return result;
 }
 
 inline QStringList ids(const std::vector<const Note*>& notes) {

@@ -33,20 +33,20 @@ TEST(CreateNote, TakesTheNextPaletteColoursByActiveNoteCount) {
             fx, {sampleNote(fx, "a", "A"), trashed, sampleNote(fx, "b", "B"), sampleNote(fx, "c", "C")});
         state->settings.lightPalette = c.light;
         state->settings.darkPalette = c.dark;
-        state->isShowingTrash = true;
+        state->setShowingTrash(true);
         fx.clock.advanceSeconds(1);
 
         state->createNote();
 
-        const Note& created = state->notes.back();
+        const Note& created = state->notes().back();
         EXPECT_EQ(created.colorValue, c.expectedLight);
         EXPECT_EQ(created.darkColorValue, c.expectedDark);
         EXPECT_EQ(created.id, microsecondIdentifier(fx.clock.now()));
         EXPECT_EQ(created.title, automaticTitle(fx, "en"));
         EXPECT_TRUE(created.hasAutomaticTitle);
-        EXPECT_EQ(state->selectedNoteId, created.id);
-        EXPECT_FALSE(state->isShowingTrash);
-        EXPECT_TRUE(state->isShowingMobileDetail);
+        EXPECT_EQ(state->selectedNoteId(), created.id);
+        EXPECT_FALSE(state->isShowingTrash());
+        EXPECT_TRUE(state->isShowingMobileDetail());
         EXPECT_EQ(state->titleController.text(), created.title);
         EXPECT_EQ(storedNote(fx, created.id), created);
     }
@@ -57,9 +57,9 @@ TEST(CreateNote, TwoNotesWithinOneClockTickStillGetDistinctIds) {
     auto state = startWith(fx, {});
     state->createNote();
     state->createNote();
-    ASSERT_EQ(state->notes.size(), 2u);
-    EXPECT_NE(state->notes[0].id, state->notes[1].id);
-    EXPECT_TRUE(state->lastSaveSucceeded);
+    ASSERT_EQ(state->notes().size(), 2u);
+    EXPECT_NE(state->notes()[0].id, state->notes()[1].id);
+    EXPECT_TRUE(state->lastSaveSucceeded());
     EXPECT_EQ(storedPayloads(fx).size(), 2u);
 }
 
@@ -211,12 +211,12 @@ TEST_F(EditingTest, ABodyOtherThanTheControllersIsStoredPlain) {
     update.body = QStringLiteral("longer text");
     state->updateSelectedNote(update);
     EXPECT_EQ(selected().bodyStyles, std::vector<StyleMask>(11, 0));
-    EXPECT_TRUE(state->lastSaveSucceeded);
+    EXPECT_TRUE(state->lastSaveSucceeded());
 }
 
 TEST_F(EditingTest, EditsWithoutASelectedNoteDoNothing) {
-    state->selectedNoteId = QStringLiteral("gone");
-    const auto notes = state->notes;
+    state->selectNote(QStringLiteral("gone"));
+    const auto notes = state->notes().all();
     const auto stored = storedPayloads(fx);
     state->titleEdited("x");
     state->bodyEdited();
@@ -225,14 +225,14 @@ TEST_F(EditingTest, EditsWithoutASelectedNoteDoNothing) {
     state->togglePinned();
     state->toggleFavorite();
     state->colorChosen(1, false);
-    EXPECT_EQ(state->notes, notes);
+    EXPECT_EQ(state->notes().all(), notes);
     EXPECT_EQ(storedPayloads(fx), stored);
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }
 
 TEST_F(EditingTest, SyncWithoutSelectionEmptiesEveryField) {
     select("new");
-    state->selectedNoteId.reset();
+    NotesHomePageStateTestAccess::clearSelection(*state);
     state->syncControllersWithSelectedNote();
     EXPECT_EQ(state->titleController.text(), "");
     EXPECT_EQ(state->bodyController.text(), "");
@@ -253,7 +253,7 @@ TEST_F(EditingTest, SavesRefusedAfterAnotherInstanceWroteReportEachFailureAndRec
     other.save(changed, AppSettings().toJson());
 
     state->titleEdited("First");
-    EXPECT_FALSE(state->lastSaveSucceeded);
+    EXPECT_FALSE(state->lastSaveSucceeded());
     EXPECT_EQ(redraws, 2); // the edit, then the flip of the status
     state->titleEdited("Second");
     EXPECT_EQ(redraws, 3);
@@ -266,7 +266,7 @@ TEST_F(EditingTest, SavesRefusedAfterAnotherInstanceWroteReportEachFailureAndRec
     settings.hasCompletedOnboarding = true;
     other.save(original, settings.toJson());
     state->titleEdited("Third");
-    EXPECT_TRUE(state->lastSaveSucceeded);
+    EXPECT_TRUE(state->lastSaveSucceeded());
     EXPECT_EQ(redraws, 5);
     EXPECT_EQ(fx.dialogs.messages.size(), 2);
     EXPECT_EQ(storedNote(fx, "old")->title, "Third");
@@ -280,7 +280,7 @@ TEST_F(EditingTest, ManualSaveReportsEachOutcomeOnce) {
     state->store.reset();
     state->manualSave();
     EXPECT_EQ(fx.dialogs.messages, QStringList({"Could not save notes."}));
-    EXPECT_FALSE(state->lastSaveSucceeded);
+    EXPECT_FALSE(state->lastSaveSucceeded());
     EXPECT_FALSE(state->saveNotes());
 }
 
@@ -289,7 +289,7 @@ TEST_F(EditingTest, AfterDisposeFailedSavesStaySilent) {
     QObject::connect(state.get(), &NotesHomePageState::changed, [&] { ++redraws; });
     state->dispose();
     EXPECT_FALSE(state->saveNotes());
-    EXPECT_FALSE(state->lastSaveSucceeded);
+    EXPECT_FALSE(state->lastSaveSucceeded());
     EXPECT_EQ(redraws, 0);
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }
@@ -317,7 +317,7 @@ TEST_F(EditingTest, StoredPayloadsMatchTheNotesAfterMixedOperations) {
     select("old");
     state->folderEdited("Work");
     state->searchController.setText("ren");
-    EXPECT_EQ(ids(state->visibleNotes()), QStringList({"old"}));
+    EXPECT_EQ(ids(*state, state->visibleNotes()), QStringList({"old"}));
 
     // Another instance changes a note; reloading must not bring back what this instance had.
     {
@@ -332,17 +332,17 @@ TEST_F(EditingTest, StoredPayloadsMatchTheNotesAfterMixedOperations) {
     state->tagsEdited("z");
 
     std::vector<Json> expected;
-    for (const Note& note : state->notes) {
+    for (const Note& note : state->notes()) {
         expected.push_back(note.toJson());
     }
     EXPECT_EQ(storedPayloads(fx), expected);
-    EXPECT_EQ(state->notes.front().body, "changed elsewhere");
-    EXPECT_TRUE(state->lastSaveSucceeded);
+    EXPECT_EQ(state->notes().front().body, "changed elsewhere");
+    EXPECT_TRUE(state->lastSaveSucceeded());
 
     // A second start reads the same notes back.
     auto again = fx.makeState();
     again->loadNotes();
-    EXPECT_EQ(again->notes, state->notes);
+    EXPECT_EQ(again->notes(), state->notes());
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST_F(TxtExportTest, WritesTheWorkedExampleByteForByte) {
     groceries.bodyStyles[0] = 1;
     groceries.bodyStyles[4] = 8;
     groceries.checklistItems = {{"a", "Milk", true}, {"b", "Bread", false}};
-    state->notes = {groceries};
+    state->adoptNotes({groceries});
 
     const QByteArray file = exportTo(QStringLiteral("  ") + fx.dir.file("out.txt") + QStringLiteral(" "));
     EXPECT_EQ(file,
@@ -92,7 +92,7 @@ TEST_F(TxtExportTest, TrashedNotesAreSortedAmongTheOthersWithTheirDeletionTime) 
     pinned.isPinned = true;
     Note favorite = note("4", "Favorite", "f", at(1, 9));
     favorite.isFavorite = true;
-    state->notes = {old, gone, pinned, favorite};
+    state->adoptNotes({old, gone, pinned, favorite});
 
     const QString text = state->notesAsText();
     EXPECT_TRUE(text.contains("Notes: 4\r\n"));
@@ -107,7 +107,8 @@ TEST_F(TxtExportTest, TrashedNotesAreSortedAmongTheOthersWithTheirDeletionTime) 
 }
 
 TEST_F(TxtExportTest, BodiesKeepTheirTextWithEveryLineBreakAsCrLf) {
-    state->notes = {note("1", "Two\nlines", "a\nb\r\nc\rd\n\n", at(1, 4)), note("2", "", "   ", at(1, 3))};
+    state->adoptNotes(
+        {note("1", "Two\nlines", "a\nb\r\nc\rd\n\n", at(1, 4)), note("2", "", "   ", at(1, 3))});
     const QByteArray text = exported();
     EXPECT_TRUE(text.contains("---\r\nTwo\r\nlines\r\nFolder: \r\nTags: \r\n"));
     EXPECT_TRUE(text.contains("\r\n\r\na\r\nb\r\nc\rd\r\n\r\n\r\n\r\n---\r\n"));
@@ -118,7 +119,7 @@ TEST_F(TxtExportTest, BodiesKeepTheirTextWithEveryLineBreakAsCrLf) {
 }
 
 TEST_F(TxtExportTest, AnEmptyBodyReadsNoContentInTheCurrentLanguage) {
-    state->notes = {note("1", "Empty", "", at(1, 4))};
+    state->adoptNotes({note("1", "Empty", "", at(1, 4))});
     EXPECT_TRUE(exported().contains("\r\n\r\nNo content\r\n\r\n"));
 
     state->settings.languageCode = QStringLiteral("ko");
@@ -133,8 +134,8 @@ TEST_F(TxtExportTest, AnEmptyBodyReadsNoContentInTheCurrentLanguage) {
 }
 
 TEST_F(TxtExportTest, TheApplicationsOwnFilesAreRefused) {
-    state->notes = {note("1", "Note", "text", at(1, 4))};
-    state->store->save({state->notes[0].toJson()}, AppSettings().toJson());
+    state->adoptNotes({note("1", "Note", "text", at(1, 4))});
+    state->store->save({state->notes()[0].toJson()}, AppSettings().toJson());
     QFile database(folder() + "/notara.sqlite3");
     ASSERT_TRUE(database.open(QIODevice::ReadOnly));
     const QByteArray before = database.readAll();

@@ -12,6 +12,26 @@
 #include <memory>
 #include <vector>
 
+namespace notara {
+
+// Reaches the state's private fields to set up what no operation leads to directly.
+struct NotesHomePageStateTestAccess {
+    static void setLastSaveSucceeded(NotesHomePageState& state, bool succeeded) {
+        state.setLastSaveSucceeded(succeeded);
+    }
+    static void clearSelection(NotesHomePageState& state) { state.setSelectedNoteId(std::nullopt); }
+    static void setShowingMobileDetail(NotesHomePageState& state, bool showing) {
+        state.setShowingMobileDetail(showing);
+    }
+    // Changes a note in memory only, without the save that an operation would make.
+    template <typename Change>
+    static void editNote(NotesHomePageState& state, std::size_t index, Change change) {
+        state.editNote(index, change);
+    }
+};
+
+} // namespace notara
+
 namespace notara::test {
 
 // A workspace on real files in a temporary folder: LOCALAPPDATA points at <tmp>/base (so the

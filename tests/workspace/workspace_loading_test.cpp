@@ -148,7 +148,7 @@ TEST_F(LoadingTest, DamagedLocationFileOpensTheDefaultFolderSilently) {
     const auto state = start();
     EXPECT_EQ(state->storageDirectoryPath, storage());
     EXPECT_TRUE(state->store);
-    EXPECT_FALSE(state->loadError.has_value());
+    EXPECT_FALSE(state->loadError().has_value());
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }
 
@@ -171,16 +171,16 @@ TEST_F(LoadingTest, WithoutAnyUserFolderTheLoadFailsBeforeTouchingFiles) {
     fx.environment.remove("USERPROFILE");
     const QStringList before = fx.dir.entries();
     auto state = start();
-    EXPECT_EQ(state->loadError, "A permanent Windows user data directory is unavailable.");
-    EXPECT_FALSE(state->isLoading);
+    EXPECT_EQ(state->loadError(), "A permanent Windows user data directory is unavailable.");
+    EXPECT_FALSE(state->isLoading());
     EXPECT_FALSE(state->store);
-    EXPECT_TRUE(state->notes.empty());
+    EXPECT_TRUE(state->notes().empty());
     EXPECT_EQ(fx.dir.entries(), before);
 
     // Where the platform offers a per-user data folder of its own, the notes live there.
     fx.seams.fallbackBasePath = [this] { return fx.dir.file("data"); };
     state = start();
-    EXPECT_FALSE(state->loadError.has_value());
+    EXPECT_FALSE(state->loadError().has_value());
     EXPECT_EQ(state->storageDirectoryPath, fx.dir.file("data/Notara"));
     EXPECT_TRUE(fx.dir.exists("data/Notara/notara.sqlite3"));
 }
@@ -260,8 +260,8 @@ TEST_F(LoadingTest, FirstStartSeedsOneSelectedNoteInTheSystemLanguage) {
         const auto state = fixture.makeState();
         state->loadNotes();
 
-        ASSERT_EQ(state->notes.size(), 1U);
-        const Note& note = state->notes.front();
+        ASSERT_EQ(state->notes().size(), 1U);
+        const Note& note = state->notes().front();
         const DateTime now = fixture.clock.now();
         EXPECT_EQ(note.id, microsecondIdentifier(now));
         EXPECT_EQ(note.title, c.title);
@@ -276,10 +276,10 @@ TEST_F(LoadingTest, FirstStartSeedsOneSelectedNoteInTheSystemLanguage) {
         EXPECT_FALSE(note.isTrashed());
         EXPECT_EQ(note.createdAt, now);
         EXPECT_EQ(note.updatedAt, now);
-        EXPECT_EQ(state->selectedNoteId, note.id);
+        EXPECT_EQ(state->selectedNoteId(), note.id);
         EXPECT_EQ(state->titleController.text(), c.title);
-        EXPECT_FALSE(state->isLoading);
-        EXPECT_TRUE(state->lastSaveSucceeded);
+        EXPECT_FALSE(state->isLoading());
+        EXPECT_TRUE(state->lastSaveSucceeded());
         state->dispose();
         NoteStore store(fixture.appFolder());
         EXPECT_EQ(store.read().size(), 1U);
@@ -289,8 +289,8 @@ TEST_F(LoadingTest, FirstStartSeedsOneSelectedNoteInTheSystemLanguage) {
 TEST_F(LoadingTest, StoreImportedFromAnEmptyLegacyFileGetsNoFirstNote) {
     writeLegacyNotes({});
     const auto state = start();
-    EXPECT_TRUE(state->notes.empty());
-    EXPECT_FALSE(state->selectedNoteId.has_value());
+    EXPECT_TRUE(state->notes().empty());
+    EXPECT_FALSE(state->selectedNoteId().has_value());
     EXPECT_TRUE(state->store);
 }
 
@@ -302,7 +302,7 @@ TEST_F(LoadingTest, EmptiedStoreGetsNoFirstNoteAtTheNextStart) {
         store.save(std::vector<Json>{}, AppSettings().toJson());
     }
     const auto state = start();
-    EXPECT_TRUE(state->notes.empty());
+    EXPECT_TRUE(state->notes().empty());
 }
 
 TEST_F(LoadingTest, AutomaticTitlesAreRepairedInTheCurrentLanguage) {
@@ -331,10 +331,10 @@ TEST_F(LoadingTest, AutomaticTitlesAreRepairedInTheCurrentLanguage) {
         const auto state = fixture.makeState();
         state->loadNotes();
 
-        ASSERT_EQ(state->notes.size(), cases.size());
+        ASSERT_EQ(state->notes().size(), cases.size());
         for (std::size_t i = 0; i < cases.size(); ++i) {
             SCOPED_TRACE(cases[i].title.toStdString());
-            const Note& note = state->notes[i];
+            const Note& note = state->notes()[i];
             EXPECT_EQ(note.title, cases[i].repaired ? automaticTitle : cases[i].title);
             EXPECT_EQ(note.hasAutomaticTitle, cases[i].repaired);
         }
@@ -343,8 +343,8 @@ TEST_F(LoadingTest, AutomaticTitlesAreRepairedInTheCurrentLanguage) {
         const std::vector<Json> stored = store.read();
         ASSERT_EQ(stored.size(), cases.size());
         for (std::size_t i = 0; i < cases.size(); ++i) {
-            EXPECT_EQ(stored[i]["title"], toUtf8(state->notes[i].title));
-            EXPECT_EQ(stored[i]["hasAutomaticTitle"], state->notes[i].hasAutomaticTitle);
+            EXPECT_EQ(stored[i]["title"], toUtf8(state->notes()[i].title));
+            EXPECT_EQ(stored[i]["hasAutomaticTitle"], state->notes()[i].hasAutomaticTitle);
         }
     }
 }
@@ -367,9 +367,9 @@ TEST_F(LoadingTest, OlderBodiesAreCopiedOnceBeforeTheyAreConverted) {
     ASSERT_TRUE(copy.settings);
     EXPECT_EQ(*copy.settings, row.toJson());
 
-    ASSERT_EQ(state->notes.size(), 2U);
-    EXPECT_EQ(state->notes[0].body, "plain slanted");
-    EXPECT_NE(state->notes[0].bodyStyles.back(), 0);
+    ASSERT_EQ(state->notes().size(), 2U);
+    EXPECT_EQ(state->notes()[0].body, "plain slanted");
+    EXPECT_NE(state->notes()[0].bodyStyles.back(), 0);
 
     // The first save stored the converted bodies, so later starts have nothing to convert.
     state->dispose();
@@ -381,7 +381,7 @@ TEST_F(LoadingTest, OlderBodiesAreCopiedOnceBeforeTheyAreConverted) {
 TEST_F(LoadingTest, CurrentBodiesNeedNoRecoveryCopy) {
     writeLegacyNotes({notePayload("1", "Current")});
     const auto state = start();
-    EXPECT_EQ(state->notes.size(), 1U);
+    EXPECT_EQ(state->notes().size(), 1U);
     EXPECT_FALSE(fx.dir.exists("base/Notara/recovery"));
 }
 
@@ -392,10 +392,10 @@ TEST_F(LoadingTest, UnwritableRecoveryFolderFailsTheLoadAndLeavesTheDatabaseAlon
     const QByteArray before = databaseBytes();
 
     const auto state = start();
-    EXPECT_EQ(state->loadError, kFailedEnglish);
-    EXPECT_FALSE(state->isLoading);
+    EXPECT_EQ(state->loadError(), kFailedEnglish);
+    EXPECT_FALSE(state->isLoading());
     EXPECT_FALSE(state->store);
-    EXPECT_TRUE(state->notes.empty());
+    EXPECT_TRUE(state->notes().empty());
     EXPECT_EQ(databaseBytes(), before);
     EXPECT_EQ(storedPayloads()[0]["body"], "plain *slanted*");
 }
@@ -408,8 +408,8 @@ TEST_F(LoadingTest, NotesTrashedForSevenDaysArePurgedAtStart) {
     writeLegacyNotes({notePayload("expired", "Old", false, daysAgo(8)),
                       notePayload("recent", "Recent", false, daysAgo(6)), notePayload("active", "Active")});
     auto state = start();
-    EXPECT_EQ(idsOf(state->notes), (std::set<QString>{"recent", "active"}));
-    EXPECT_EQ(state->selectedNoteId, "active");
+    EXPECT_EQ(idsOf(state->notes().all()), (std::set<QString>{"recent", "active"}));
+    EXPECT_EQ(state->selectedNoteId(), "active");
     state->dispose();
     EXPECT_EQ(idsOf(storedPayloads()), (std::set<QString>{"recent", "active"}));
 }
@@ -423,15 +423,15 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
         const QByteArray garbage(8192, 'x');
         fixture.dir.writeFile("base/Notara/notara.sqlite3", garbage);
         const auto state = fixture.makeState();
-        state->selectedNoteId = "earlier";
+        state->selectNote("earlier");
         int changes = 0;
         QObject::connect(state.get(), &NotesHomePageState::changed, [&changes] { ++changes; });
 
         state->loadNotes();
-        EXPECT_EQ(state->loadError, message);
-        EXPECT_FALSE(state->isLoading);
+        EXPECT_EQ(state->loadError(), message);
+        EXPECT_FALSE(state->isLoading());
         EXPECT_FALSE(state->store);
-        EXPECT_EQ(state->selectedNoteId, "earlier");
+        EXPECT_EQ(state->selectedNoteId(), "earlier");
         EXPECT_EQ(changes, 1);
         EXPECT_EQ(fixture.dir.readFile("base/Notara/notara.sqlite3"), garbage);
         EXPECT_TRUE(fixture.dialogs.messages.isEmpty());
@@ -439,10 +439,10 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
         // The user moved the damaged file away and pressed retry.
         ASSERT_TRUE(QFile::remove(fixture.dir.file("base/Notara/notara.sqlite3")));
         state->loadNotes();
-        EXPECT_FALSE(state->loadError.has_value());
+        EXPECT_FALSE(state->loadError().has_value());
         ASSERT_TRUE(state->store);
-        EXPECT_EQ(state->notes.size(), 1U);
-        EXPECT_EQ(state->selectedNoteId, state->notes.front().id);
+        EXPECT_EQ(state->notes().size(), 1U);
+        EXPECT_EQ(state->selectedNoteId(), state->notes().front().id);
     }
 }
 

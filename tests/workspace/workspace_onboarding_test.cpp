@@ -16,8 +16,8 @@ protected:
 
 TEST_F(OnboardingTest, GuideOpensOverTheFirstNoteAfterTheFirstFrame) {
     const auto state = start();
-    ASSERT_EQ(state->notes.size(), 1U);
-    EXPECT_EQ(state->selectedNoteId, state->notes.front().id);
+    ASSERT_EQ(state->notes().size(), 1U);
+    EXPECT_EQ(state->selectedNoteId(), state->notes().front().id);
     EXPECT_TRUE(fx.dialogs.guides.empty()) << "not before the workspace is drawn";
     ASSERT_EQ(fx.frameTasks.size(), 1U);
 
@@ -127,7 +127,7 @@ TEST_F(OnboardingTest, CompletingWithoutAStoreReportsTheFailureAndKeepsTheFlag) 
 
 TEST_F(OnboardingTest, CompletingWritesTheSettingsRowAlone) {
     auto state = start();
-    state->notes.front().title = "Unsaved edit";
+    NotesHomePageStateTestAccess::editNote(*state, 0, [](Note& n) { n.title = "Unsaved edit"; });
     state->completeOnboarding();
     state->dispose();
 

@@ -37,7 +37,7 @@ protected:
                                   trashed,
                               });
     }
-    QStringList visible() { return ids(state->visibleNotes()); }
+    QStringList visible() { return ids(*state, state->visibleNotes()); }
 
     WorkspaceFixture fx;
     std::unique_ptr<NotesHomePageState> state;
@@ -73,7 +73,7 @@ TEST_F(QueriesTest, TypingAndErasingGiveWhatAFreshSearchGives) {
         auto fresh = fx.makeState();
         fresh->loadNotes();
         fresh->searchController.setText(query);
-        EXPECT_EQ(incremental, ids(fresh->visibleNotes())) << query.toStdString();
+        EXPECT_EQ(incremental, ids(*fresh, fresh->visibleNotes())) << query.toStdString();
     }
 }
 
@@ -110,17 +110,17 @@ TEST_F(QueriesTest, FolderAndTagFiltersCompareExactly) {
         {kAllFilter, "alpha", "abc", {}},
     };
     for (const Case& c : cases) {
-        state->selectedFolder = c.folder;
-        state->selectedTag = c.tag;
+        state->setSelectedFolder(c.folder);
+        state->setSelectedTag(c.tag);
         state->searchController.setText(c.query);
         EXPECT_EQ(visible(), c.expected) << c.folder.toStdString() << " / " << c.tag.toStdString();
     }
 }
 
 TEST_F(QueriesTest, TheTrashViewListsTheTrashUnfiltered) {
-    state->isShowingTrash = true;
+    state->setShowingTrash(true);
     state->searchController.setText("nothing matches this");
-    state->selectedFolder = "Work";
+    state->setSelectedFolder("Work");
     EXPECT_EQ(visible(), QStringList({"trashed"}));
 }
 
@@ -138,9 +138,9 @@ TEST_F(QueriesTest, FolderAndTagChoicesComeFromActiveNotesTrimmedAndSorted) {
 
 TEST_F(QueriesTest, SelectingLoadsTheEditorWithoutSaving) {
     const auto stored = storedPayloads(fx);
-    state->isShowingMobileDetail = false;
+    NotesHomePageStateTestAccess::setShowingMobileDetail(*state, false);
     state->selectNote("tagged");
-    EXPECT_TRUE(state->isShowingMobileDetail);
+    EXPECT_TRUE(state->isShowingMobileDetail());
     EXPECT_EQ(state->titleController.text(), "Meeting");
     EXPECT_EQ(state->folderController.text(), " Work ");
     EXPECT_EQ(state->tagsController.text(), "Work, urgent");
@@ -166,6 +166,91 @@ TEST(ParseTags, SplitsTrimsDropsEmptiesAndKeepsFirstOccurrences) {
     for (const Case& c : cases) {
         EXPECT_EQ(NotesHomePageState::parseTags(c.text), c.expected) << c.text.toStdString();
     }
+}
+
+} // namespace
+} // namespace notara::test
+
+namespace notara::test {
+namespace {
+
+// What a list view hears, in order, while the state changes.
+struct ViewSignals {
+    explicit ViewSignals(NotesHomePageState& state) {
+        QObject::connect(&state, &NotesHomePageState::visibleNotesReset, [this] { heard.append("reset"); });
+        QObject::connect(&state, &NotesHomePageState::visibleNoteMoved, [this](int from, int to) {
+            heard.append(QStringLiteral("move %1->%2").arg(from).arg(to));
+        });
+        QObject::connect(&state, &NotesHomePageState::noteChanged, [this, &state](std::size_t index) {
+            heard.append("row " + state.notes()[index].id);
+        });
+        QObject::connect(&state, &NotesHomePageState::selectionChanged,
+                         [this] { heard.append("selection"); });
+    }
+    QStringList take() { return std::exchange(heard, {}); }
+    QStringList heard;
+};
+
+TEST_F(QueriesTest, ViewsHearTheSmallestChangeThatDescribesAnEdit) {
+    ViewSignals view(*state);
+    // "body" is already first: typing into it repaints its row only.
+    state->selectNote("tagged");
+    state->selectNote("body");
+    EXPECT_EQ(view.take(), QStringList({"selection", "selection"}));
+    fx.clock.advanceSeconds(3600);
+    state->bodyController.setValue(TextEditingValue{"Buy a PLANT pot", {}, {}});
+    state->bodyEdited();
+    EXPECT_EQ(view.take(), QStringList{"row body"});
+
+    // An edit of the last note moves it to the top: one move, then its row.
+    state->selectNote("folder");
+    view.take();
+    fx.clock.advanceSeconds(60);
+    state->folderEdited("Home");
+    EXPECT_EQ(view.take(), QStringList({"move 3->0", "row folder"}));
+    EXPECT_EQ(visible(), QStringList({"folder", "body", "tagged", "split"}));
+
+    // Filters, the search text and the trash mode rebuild the list.
+    state->setSelectedFolder("Home");
+    EXPECT_EQ(view.take(), QStringList{"reset"});
+    EXPECT_EQ(visible(), QStringList{"folder"});
+    state->setSelectedFolder(kAllFilter);
+    state->searchController.setText("plan");
+    EXPECT_EQ(view.take(), QStringList({"reset", "reset"}));
+    EXPECT_EQ(visible(), QStringList{"body"});
+    state->toggleTrash();
+    EXPECT_EQ(visible(), QStringList{"trashed"});
+    EXPECT_EQ(state->selectedNoteId(), std::nullopt);
+    state->toggleTrash();
+    EXPECT_EQ(visible(), QStringList{"body"});
+    EXPECT_EQ(state->selectedNoteId(), QString("folder"));
+}
+
+TEST_F(QueriesTest, PositionsHandedToViewsSurviveCreatingNotes) {
+    const std::vector<std::size_t> before = state->visibleNotes();
+    const QStringList idsBefore = visible();
+    for (int i = 0; i < 40; ++i) {
+        state->createNote();
+    }
+    EXPECT_EQ(ids(*state, before), idsBefore);
+    EXPECT_EQ(state->visibleNotes().size(), before.size() + 40);
+}
+
+TEST_F(QueriesTest, NarrowLayoutBackButtonAndFocusSearchLeaveTheTrash) {
+    state->toggleTrash();
+    EXPECT_TRUE(state->isShowingMobileDetail());
+    state->leaveDetail();
+    EXPECT_FALSE(state->isShowingTrash());
+    EXPECT_FALSE(state->isShowingMobileDetail());
+
+    state->toggleTrash();
+    state->searchController.setText("kept");
+    int focusRequests = 0;
+    QObject::connect(&state->searchFocusNode, &FocusHandle::focusRequested, [&] { ++focusRequests; });
+    state->focusSearch();
+    EXPECT_FALSE(state->isShowingTrash());
+    EXPECT_EQ(focusRequests, 1);
+    EXPECT_EQ(state->searchController.text(), "kept");
 }
 
 } // namespace

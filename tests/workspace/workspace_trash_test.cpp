@@ -38,13 +38,13 @@ TEST_F(TrashTest, DeletingAsksThenTrashesUnpinsAndSelectsTheFirstActiveNote) {
     EXPECT_EQ(request.cancelLabel, "Cancel");
     EXPECT_EQ(request.confirmLabel, "Delete");
 
-    const Note& trashed = state->notes[1];
+    const Note& trashed = state->notes()[1];
     ASSERT_EQ(trashed.id, "pinned");
     EXPECT_EQ(trashed.deletedAt, fx.clock.now());
     EXPECT_FALSE(trashed.isPinned);
     EXPECT_EQ(trashed.updatedAt, updated);
-    EXPECT_FALSE(state->isShowingMobileDetail);
-    EXPECT_EQ(state->selectedNoteId, "a");
+    EXPECT_FALSE(state->isShowingMobileDetail());
+    EXPECT_EQ(state->selectedNoteId(), "a");
     EXPECT_EQ(state->titleController.text(), "Alpha");
     EXPECT_EQ(storedNote(fx, "pinned"), trashed);
 }
@@ -58,7 +58,7 @@ TEST_F(TrashTest, RestoredPinnedNoteComesBackUnpinnedAtTheTopOfTheUnpinnedGroup)
     state->togglePinned();
     fx.dialogs.confirmAnswers = {true};
     state->deleteSelectedNote();
-    state->isShowingTrash = true;
+    state->setShowingTrash(true);
     fx.clock.advanceSeconds(60);
 
     state->restoreNote("old");
@@ -68,8 +68,8 @@ TEST_F(TrashTest, RestoredPinnedNoteComesBackUnpinnedAtTheTopOfTheUnpinnedGroup)
     EXPECT_FALSE(restored.deletedAt.has_value());
     EXPECT_FALSE(restored.isPinned);
     EXPECT_EQ(restored.updatedAt, fx.clock.now());
-    EXPECT_FALSE(state->isShowingTrash);
-    EXPECT_TRUE(state->isShowingMobileDetail);
+    EXPECT_FALSE(state->isShowingTrash());
+    EXPECT_TRUE(state->isShowingMobileDetail());
     EXPECT_EQ(state->titleController.text(), "Old");
     EXPECT_EQ(ids(state->sortedActiveNotes()), QStringList({"keep", "old", "a"}));
     EXPECT_EQ(storedNote(fx, "old"), restored);
@@ -80,7 +80,7 @@ TEST_F(TrashTest, DeletingTheOnlyNoteLeavesNoSelection) {
     auto only = startWith(single, {sampleNote(single, "only", "Only")});
     single.dialogs.confirmAnswers = {true};
     only->deleteSelectedNote();
-    EXPECT_FALSE(only->selectedNoteId.has_value());
+    EXPECT_FALSE(only->selectedNoteId().has_value());
     EXPECT_EQ(only->selectedNote(), nullptr);
     EXPECT_EQ(only->titleController.text(), "");
     EXPECT_TRUE(storedNote(single, "only")->deletedAt.has_value());
@@ -90,18 +90,18 @@ TEST_F(TrashTest, CancellingEitherDialogChangesAndSavesNothing) {
     state->selectNote("a");
     fx.dialogs.confirmAnswers = {true};
     state->deleteSelectedNote();
-    const auto notes = state->notes;
+    const auto notes = state->notes().all();
     const auto stored = storedPayloads(fx);
-    const auto selection = state->selectedNoteId;
+    const auto selection = state->selectedNoteId();
 
     fx.dialogs.confirmAnswers = {false, false};
     state->deleteSelectedNote();
     state->emptyTrash();
-    EXPECT_EQ(state->notes, notes);
-    EXPECT_EQ(state->selectedNoteId, selection);
+    EXPECT_EQ(state->notes().all(), notes);
+    EXPECT_EQ(state->selectedNoteId(), selection);
     EXPECT_EQ(storedPayloads(fx), stored);
 
-    state->selectedNoteId.reset();
+    NotesHomePageStateTestAccess::clearSelection(*state);
     state->deleteSelectedNote(); // nothing selected: not even a question
     EXPECT_EQ(fx.dialogs.confirms.size(), 3u);
 }
@@ -116,7 +116,7 @@ TEST_F(TrashTest, EmptyingTheTrashRemovesTrashedNotesAndSelectsTheFirstActiveNot
     state->deleteSelectedNote();
     EXPECT_EQ(ids(state->trashNotes()), QStringList({"a", "b"}));
     state->selectNote("a");
-    state->isShowingTrash = true;
+    state->setShowingTrash(true);
 
     state->emptyTrash();
     const ConfirmRequest& request = fx.dialogs.confirms.back();
@@ -125,9 +125,9 @@ TEST_F(TrashTest, EmptyingTheTrashRemovesTrashedNotesAndSelectsTheFirstActiveNot
     EXPECT_EQ(request.body, korean.emptyTrashConfirmBody());
     EXPECT_EQ(request.cancelLabel, "취소");
     EXPECT_EQ(request.confirmLabel, "비우기");
-    EXPECT_EQ(state->notes.size(), 1u);
-    EXPECT_EQ(state->selectedNoteId, "pinned");
-    EXPECT_TRUE(state->isShowingTrash);
+    EXPECT_EQ(state->notes().size(), 1u);
+    EXPECT_EQ(state->selectedNoteId(), "pinned");
+    EXPECT_TRUE(state->isShowingTrash());
     EXPECT_TRUE(state->trashNotes().empty());
     const auto stored = storedPayloads(fx);
     ASSERT_EQ(stored.size(), 1u);

@@ -1,1 +1,0 @@
-notara_add_bench(rich_text_bench SOURCES rich_text_bench.cpp LIBS notara_model notara_rich_text)

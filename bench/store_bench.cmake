@@ -1,1 +1,0 @@
-notara_add_bench(store_bench SOURCES store_bench.cpp LIBS notara_storage SQLite::SQLite3)

@@ -1,1 +1,0 @@
-notara_add_bench(workspace_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/workspace_bench.cpp LIBS notara_workspace)

@@ -1,0 +1,21 @@
+// The workspace's note list: the single path through which notes are added, edited and removed.
+#include "workspace/note_list.h"
+
+namespace notara {
+
+const Note* NoteList::find(const QString& id) const {
+    const std::optional<std::size_t> index = indexOf(id);
+    return index ? &notes_[*index] : nullptr;
+}
+
+void NoteList::append(Note note) {
+    notes_.push_back(std::move(note));
+    caches_.noteAppended(notes_);
+}
+
+void NoteList::replaceAll(std::vector<Note> notes) {
+    notes_ = std::move(notes);
+    caches_.notesReplaced(notes_);
+}
+
+} // namespace notara

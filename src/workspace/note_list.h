@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/note.h"
+#include "storage/note_store.h"
+#include "workspace/note_caches.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace notara {
+
+// The one owner of the workspace's notes, trashed ones included, in load order. Everyone else
+// reads; every change goes through edit(), append(), removeIf() or replaceAll(), so the caches
+// derived from the notes (payloads for the next save, search texts, display order, the id index)
+// can never be bypassed.
+//
+// Positions are stable while notes are appended or edited; only removeIf() and replaceAll() move
+// notes to other positions, and the workspace announces both as a rebuilt list.
+class NoteList {
+public:
+    NoteList() = default;
+    NoteList(const NoteList&) = delete;
+    NoteList& operator=(const NoteList&) = delete;
+
+    const std::vector<Note>& all() const { return notes_; }
+    std::size_t size() const { return notes_.size(); }
+    bool empty() const { return notes_.empty(); }
+    const Note& operator[](std::size_t index) const { return notes_[index]; }
+    const Note& front() const { return notes_.front(); }
+    const Note& back() const { return notes_.back(); }
+    std::vector<Note>::const_iterator begin() const { return notes_.begin(); }
+    std::vector<Note>::const_iterator end() const { return notes_.end(); }
+
+    bool operator==(const std::vector<Note>& other) const { return notes_ == other; }
+    bool operator==(const NoteList& other) const { return notes_ == other.notes_; }
+
+    std::optional<std::size_t> indexOf(const QString& id) const { return caches_.indexOf(notes_, id); }
+    const Note* find(const QString& id) const;
+    std::size_t indexOf(const Note& note) const { return std::size_t(&note - notes_.data()); }
+
+    // Changes one note in place through `change(Note&)`.
+    template <typename Change> void edit(std::size_t index, Change&& change) {
+        change(notes_[index]);
+        caches_.noteChanged(notes_, notes_[index]);
+    }
+    void append(Note note);
+    // Removes every note for which `predicate` holds; gives the number removed.
+    template <typename Predicate> std::size_t removeIf(Predicate&& predicate) {
+        const std::size_t removed = std::erase_if(notes_, std::forward<Predicate>(predicate));
+        if (removed > 0) {
+            caches_.notesReplaced(notes_);
+        }
+        return removed;
+    }
+    void replaceAll(std::vector<Note> notes);
+
+    // One payload per note, in list order; only notes changed since the last call are converted.
+    std::span<const PreparedPayload> payloads() const { return caches_.payloads(notes_); }
+    // The active notes in display order.
+    const std::vector<const Note*>& sortedActive() const { return caches_.sortedActive(notes_); }
+    std::vector<const Note*> search(const QString& query, const std::optional<QString>& folder,
+                                    const std::optional<QString>& tag) const {
+        return caches_.search(notes_, query, folder, tag);
+    }
+
+private:
+    std::vector<Note> notes_;
+    // Derived data only; rebuilding it never changes what the list holds.
+    mutable NoteCaches caches_;
+};
+
+} // namespace notara

@@ -1,0 +1,99 @@
+// The home page state's life cycle and the announcements that keep the views in step with it.
+#include "workspace/notes_home_page_state.h"
+
+#include <algorithm>
+
+namespace notara {
+
+NotesHomePageState::NotesHomePageState(WorkspaceDialogs& dialogs, WorkspaceSeams seams, QObject* parent)
+    : QObject(parent), dialogs_(dialogs), seams_(std::move(seams)) {
+    connect(&titleFocusNode, &FocusHandle::focusChanged, this, [this](bool) { finishTitleEditing(); });
+    // The list follows the search field as the user types; a text set from code filters too.
+    connect(&searchController, &TextFieldController::changed, this, [this] {
+        if (!isShowingTrash_) {
+            rebuildVisible();
+        }
+    });
+}
+
+NotesHomePageState::~NotesHomePageState() = default;
+
+void NotesHomePageState::dispose() {
+    shown_ = false;
+    if (store) {
+        store->close();
+        store.reset();
+    }
+}
+
+QString NotesHomePageState::resolvedLanguageCode() const {
+    return resolveLanguageCode(settings.languageCode, seams_.systemLocaleName());
+}
+
+void NotesHomePageState::showMessage(const QString& text) {
+    if (shown_) {
+        dialogs_.showMessage(text);
+    }
+}
+
+void NotesHomePageState::adoptNotes(std::vector<Note> notes) {
+    notes_.replaceAll(std::move(notes));
+    rebuildVisible();
+}
+
+void NotesHomePageState::appendNote(Note note) {
+    notes_.append(std::move(note));
+    refreshVisibleAfterEdit(notes_.size() - 1);
+}
+
+void NotesHomePageState::noteEdited(std::size_t index) {
+    refreshVisibleAfterEdit(index);
+}
+
+void NotesHomePageState::setSelectedNoteId(std::optional<QString> id) {
+    if (id == selectedNoteId_) {
+        return;
+    }
+    selectedNoteId_ = std::move(id);
+    emit selectionChanged();
+    emit changed();
+}
+
+void NotesHomePageState::setLoadState(bool loading, std::optional<QString> error) {
+    if (loading == isLoading_ && error == loadError_) {
+        return;
+    }
+    isLoading_ = loading;
+    loadError_ = std::move(error);
+    emit pageChanged();
+    emit changed();
+}
+
+void NotesHomePageState::setShowingMobileDetail(bool showing) {
+    if (showing == isShowingMobileDetail_) {
+        return;
+    }
+    isShowingMobileDetail_ = showing;
+    emit pageChanged();
+    emit changed();
+}
+
+void NotesHomePageState::setLastSaveSucceeded(bool succeeded) {
+    if (succeeded == lastSaveSucceeded_) {
+        return;
+    }
+    lastSaveSucceeded_ = succeeded;
+    // After disposal there is no page left to redraw.
+    if (!isShown()) {
+        return;
+    }
+    emit saveStatusChanged();
+    emit changed();
+}
+
+std::optional<QString> NotesHomePageState::firstActiveNoteId() const {
+    const std::vector<const Note*>& active = notes_.sortedActive();
+    return active.empty() ? std::nullopt : std::optional<QString>(active.front()->id);
+}
+
+} // namespace notara

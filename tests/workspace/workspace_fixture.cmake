@@ -1,4 +1,0 @@
-# Shared by every workspace test executable.
-add_library(notara_workspace_test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/workspace_fixture.cpp)
-target_link_libraries(notara_workspace_test_support PUBLIC notara_workspace notara_test_support)
-target_include_directories(notara_workspace_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
