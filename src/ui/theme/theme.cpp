@@ -1,0 +1,182 @@
+#include "ui/theme/theme.h"
+
+#include "ui/theme/font_scaling.h"
+#include "ui/theme/theme_constants.h"
+
+#include <cmath>
+
+namespace notara {
+
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QColor blend(const QColor& background, const QColor& color, double opacity) {
+    const double a = color.alphaF() * opacity;
+    const auto mix = [a](double under, double over) { return under + (over - under) * a; };
+    return QColor::fromRgbF(float(mix(background.redF(), color.redF())),
+                            float(mix(background.greenF(), color.greenF())),
+                            float(mix(background.blueF(), color.blueF())));
+}
+
+Theme Theme::light() {
+    Theme theme;
+    theme.isDark = false;
+    theme.scheme = tonalSpotScheme(kLightThemeSeed, false);
+    theme.pageBackground = argbColor(kLightPageBackground);
+    theme.text = argbColor(kLightThemeTextColor);
+    theme.dimText = withOpacity(QColor(Qt::black), 0.56);
+    return theme;
+}
+
+Theme Theme::dark() {
+    Theme theme;
+    theme.isDark = true;
+    theme.scheme = tonalSpotScheme(kDarkThemeSeed, true);
+    theme.pageBackground = argbColor(kDarkPageBackground);
+    // The dark theme keeps the scheme's own text colour.
+    theme.text = argbColor(theme.scheme.onSurface);
+    theme.dimText = withOpacity(QColor(Qt::white), 0.72);
+    return theme;
+}
+
+QFont sizedFont(const AppSettings& settings, double pixelSize, QFont::Weight weight) {
+    QFont font;
+    if (settings.fontFamily && !settings.fontFamily->isEmpty()) {
+        font.setFamilies({*settings.fontFamily});
+    }
+    // Qt takes whole pixel sizes only; a point size in pixels per point keeps the fraction.
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    font.setWeight(weight);
+    return font;
+}
+
+QFont workspaceFont(const AppSettings& settings, double baseSize) {
+    return sizedFont(settings, baseSize * appFontScale(settings));
+}
+
+namespace {
+
+QString css(const QColor& color) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+QString css(std::uint32_t argb) {
+    return css(argbColor(argb));
+}
+
+} // namespace
+
+QString styleSheet(const Theme& theme, const AppSettings& settings) {
+    const ColorScheme& s = theme.scheme;
+    const int px = std::max(1, int(std::lround(14 * appFontScale(settings))));
+    QString family;
+    if (settings.fontFamily && !settings.fontFamily->isEmpty()) {
+        family = QStringLiteral("font-family: \"%1\";").arg(*settings.fontFamily);
+    }
+    QString sheet;
+    const auto add = [&sheet](const QString& rule) { sheet += rule + u'\n'; };
+
+    add(QStringLiteral("QWidget { color: %1; font-size: %2px; %3 }")
+            .arg(css(theme.text))
+            .arg(px)
+            .arg(family));
+    add(QStringLiteral("QWidget#page, QDialog, QMainWindow { background: %1; }")
+            .arg(css(theme.pageBackground)));
+    add(QStringLiteral("QWidget#sidebar { background: %1; }").arg(css(s.surfaceContainerLow)));
+    add(QStringLiteral("QFrame#divider { background: %1; border: none; }").arg(css(s.outlineVariant)));
+    add(QStringLiteral("QLabel { background: transparent; }"));
+    add(QStringLiteral("QLabel[role=\"dim\"] { color: %1; }").arg(css(theme.dimText)));
+    add(QStringLiteral("QToolTip { color: %1; background: %2; border: none; padding: 4px 8px; "
+                       "border-radius: 4px; }")
+            .arg(css(s.inverseOnSurface), css(s.inverseSurface)));
+
+    // Filled fields: rounded, no border line, the surface container as their fill.
+    const QString field =
+        QStringLiteral("background: %1; border: none; border-radius: 12px; padding: 8px 12px; "
+                       "selection-background-color: %2; selection-color: %3;");
+    add(QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit { %1 }")
+            .arg(field.arg(css(s.surfaceContainerHighest), css(s.primaryContainer),
+                           css(s.onPrimaryContainer))));
+    add(QStringLiteral("QLineEdit:focus { background: %1; }").arg(css(s.surfaceContainerHigh)));
+    add(QStringLiteral(
+        "QLineEdit[variant=\"plain\"], QTextEdit[variant=\"plain\"] { background: transparent; "
+        "padding: 0px; border-radius: 0px; }"));
+
+    // Buttons: filled (the accent), tonal (the secondary container) and text.
+    add(QStringLiteral("QPushButton { border: none; border-radius: 20px; padding: 9px 20px; "
+                       "font-weight: 600; background: %1; color: %2; min-height: 22px; }")
+            .arg(css(s.secondaryContainer), css(s.onSecondaryContainer)));
+    add(QStringLiteral("QPushButton:hover { background: %1; }")
+            .arg(css(blend(argbColor(s.secondaryContainer), argbColor(s.onSecondaryContainer), 0.08))));
+    add(QStringLiteral("QPushButton:pressed { background: %1; }")
+            .arg(css(blend(argbColor(s.secondaryContainer), argbColor(s.onSecondaryContainer), 0.12))));
+    add(QStringLiteral("QPushButton[variant=\"filled\"] { background: %1; color: %2; }")
+            .arg(css(s.primary), css(s.onPrimary)));
+    add(QStringLiteral("QPushButton[variant=\"filled\"]:hover { background: %1; }")
+            .arg(css(blend(argbColor(s.primary), argbColor(s.onPrimary), 0.08))));
+    add(QStringLiteral(
+            "QPushButton[variant=\"text\"] { background: transparent; color: %1; padding: 9px 12px; }")
+            .arg(css(s.primary)));
+    add(QStringLiteral("QPushButton[variant=\"text\"]:hover { background: %1; }")
+            .arg(css(withOpacity(argbColor(s.primary), 0.08))));
+    add(QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
+            .arg(css(withOpacity(argbColor(s.onSurface), 0.12)),
+                 css(withOpacity(argbColor(s.onSurface), 0.38))));
+    add(QStringLiteral("QPushButton[variant=\"compact\"] { border-radius: 16px; padding: 6px 14px; "
+                       "min-height: 20px; }"));
+
+    // Circular icon buttons.
+    add(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: %1; min-width: 40px; "
+                       "min-height: 40px; max-width: 40px; max-height: 40px; }")
+            .arg(css(s.secondaryContainer)));
+    add(QStringLiteral("QToolButton:hover { background: %1; }")
+            .arg(css(blend(argbColor(s.secondaryContainer), argbColor(s.onSecondaryContainer), 0.08))));
+    add(QStringLiteral("QToolButton[variant=\"filled\"] { background: %1; }").arg(css(s.primary)));
+    add(QStringLiteral("QToolButton[variant=\"filled\"]:hover { background: %1; }")
+            .arg(css(blend(argbColor(s.primary), argbColor(s.onPrimary), 0.08))));
+    add(QStringLiteral("QToolButton[variant=\"plain\"] { background: transparent; }"));
+    add(QStringLiteral("QToolButton[variant=\"plain\"]:hover { background: %1; }")
+            .arg(css(withOpacity(argbColor(s.onSurface), 0.08))));
+
+    // Drop-down fields of the filter menus: filled and rounded like the text fields.
+    add(QStringLiteral("QComboBox { background: %1; border: none; border-radius: 12px; padding: 6px 12px; }")
+            .arg(css(s.surfaceContainerHighest)));
+    add(QStringLiteral("QComboBox::drop-down { border: none; width: 24px; }"));
+    add(QStringLiteral("QComboBox QAbstractItemView, QMenu { background: %1; color: %2; border: none; "
+                       "border-radius: 8px; padding: 6px; selection-background-color: %3; "
+                       "selection-color: %4; outline: none; }")
+            .arg(css(s.surfaceContainer), css(s.onSurface), css(s.secondaryContainer),
+                 css(s.onSecondaryContainer)));
+
+    add(QStringLiteral("QCheckBox { background: transparent; spacing: 6px; }"));
+    add(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
+    add(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    add(QStringLiteral("QScrollArea > QWidget > QWidget { background: transparent; }"));
+
+    // Thin overlay-like scroll bars.
+    add(QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"));
+    add(QStringLiteral(
+            "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }")
+            .arg(css(withOpacity(argbColor(s.onSurfaceVariant), 0.35))));
+    add(QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { height: 0px; width: 0px; }"));
+    add(QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    add(QStringLiteral("QScrollBar:horizontal { height: 0px; }"));
+
+    // Cards (trash entries, dialogs' panels) and the message bar.
+    add(QStringLiteral("QFrame[variant=\"card\"] { background: %1; border-radius: 16px; }")
+            .arg(css(s.surfaceContainerLow)));
+    add(QStringLiteral(
+            "QLabel#messageBar { background: %1; color: %2; border-radius: 8px; padding: 14px 16px; }")
+            .arg(css(s.inverseSurface), css(s.inverseOnSurface)));
+    add(QStringLiteral("QDialog QLabel#dialogTitle { font-size: %1px; font-weight: 600; }")
+            .arg(int(std::lround(22 * appFontScale(settings)))));
+    return sheet;
+}
+
+} // namespace notara
