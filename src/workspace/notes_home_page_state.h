@@ -160,6 +160,12 @@ public:
     void reorderChecklistItem(int from, int to);
     void handleChecklistReorderStart(int index);
 
+    // ---- Storage location -----------------------------------------------------------------
+    // Asks for another folder and copies every note and the settings there; the old folder stays.
+    void openStorageSettings();
+    // Records the folder that later starts open; raises when the record cannot be written.
+    void saveStorageDirectoryPath(const QString& path);
+
     // ---- Welcome guide --------------------------------------------------------------------
     static std::vector<GuideItem> guideItems(const AppStrings& strings);
     void openWelcomeGuide();
@@ -203,6 +209,8 @@ signals:
     void settingsChanged();
     // lastSaveSucceeded changed.
     void saveStatusChanged();
+    // The notes are now kept in another folder (storageDirectoryPath).
+    void storageChanged();
 
 private:
     // Tests reach the private fields through this, to set up states no operation leads to.

@@ -26,6 +26,17 @@ struct PathPromptRequest {
     QString initialPath;
 };
 
+// The storage location dialog: a folder path field with its help line and a hint while empty.
+struct StorageLocationRequest {
+    QString title;
+    QString fieldLabel;
+    QString help;
+    QString hint;
+    QString cancelLabel;
+    QString applyLabel;
+    QString initialPath;
+};
+
 enum class GuideIcon { noteAdd, folder, palette };
 
 struct GuideItem {
@@ -59,6 +70,8 @@ public:
     virtual bool confirm(const ConfirmRequest& request) = 0;
     // The field's text exactly as typed, or nothing when cancelled or dismissed.
     virtual std::optional<QString> askFilePath(const PathPromptRequest& request) = 0;
+    // The field's text when Apply closed the dialog; nothing when cancelled or dismissed.
+    virtual std::optional<QString> askStorageLocation(const StorageLocationRequest& request) = 0;
     // True when one of the guide's two buttons closed it (not when the window went away).
     virtual bool showWelcomeGuide(const WelcomeGuideRequest& request) = 0;
     // True for "Update", false for "Later".

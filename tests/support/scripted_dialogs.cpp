@@ -23,15 +23,24 @@ bool ScriptedDialogs::confirm(const ConfirmRequest& request) {
     return next(confirmAnswers, "confirmation");
 }
 
-std::optional<QString> ScriptedDialogs::askFilePath(const PathPromptRequest& request) {
-    pathPrompts.push_back(request);
-    if (pathAnswers.empty()) {
-        ADD_FAILURE() << "unexpected path prompt";
+static std::optional<QString> nextText(std::deque<std::optional<QString>>& answers, const char* what) {
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected " << what;
         return std::nullopt;
     }
-    const std::optional<QString> answer = pathAnswers.front();
-    pathAnswers.pop_front();
+    const std::optional<QString> answer = answers.front();
+    answers.pop_front();
     return answer;
+}
+
+std::optional<QString> ScriptedDialogs::askFilePath(const PathPromptRequest& request) {
+    pathPrompts.push_back(request);
+    return nextText(pathAnswers, "path prompt");
+}
+
+std::optional<QString> ScriptedDialogs::askStorageLocation(const StorageLocationRequest& request) {
+    storagePrompts.push_back(request);
+    return nextText(storageAnswers, "storage location dialog");
 }
 
 bool ScriptedDialogs::showWelcomeGuide(const WelcomeGuideRequest& request) {

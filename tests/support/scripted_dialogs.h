@@ -17,17 +17,20 @@ class ScriptedDialogs : public WorkspaceDialogs {
 public:
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<QString>> pathAnswers;
+    std::deque<std::optional<QString>> storageAnswers;
     std::deque<bool> guideAnswers;  // closed by a button?
     std::deque<bool> updateAnswers; // Update?
 
     std::vector<ConfirmRequest> confirms;
     std::vector<PathPromptRequest> pathPrompts;
+    std::vector<StorageLocationRequest> storagePrompts;
     std::vector<WelcomeGuideRequest> guides;
     std::vector<UpdateNoticeRequest> updateNotices;
     QStringList messages;
 
     bool confirm(const ConfirmRequest& request) override;
     std::optional<QString> askFilePath(const PathPromptRequest& request) override;
+    std::optional<QString> askStorageLocation(const StorageLocationRequest& request) override;
     bool showWelcomeGuide(const WelcomeGuideRequest& request) override;
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
     void showMessage(const QString& text) override { messages.append(text); }

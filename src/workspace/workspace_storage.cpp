@@ -1,0 +1,86 @@
+// Moving the workspace to another storage folder by copying every note and the settings there.
+#include "workspace/notes_home_page_state.h"
+
+#include "model/errors.h"
+#include "storage/atomic_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace notara {
+
+namespace {
+
+constexpr const char* kStorageDirectoryKey = "storageDirectoryPath";
+
+// The folder as an absolute text: a relative path gets the current folder in front, and nothing
+// else is normalised, so "a/../b" and "b" count as different folders.
+QString absoluteForm(const QString& path) {
+    return QDir::isRelativePath(path) ? QDir::currentPath() + u'/' + path : path;
+}
+
+} // namespace
+
+void NotesHomePageState::saveStorageDirectoryPath(const QString& path) {
+    Json record = Json::object();
+    record[kStorageDirectoryKey] = path.toStdString();
+    writeAtomicText(configFile(), compactJson(record), clock());
+}
+
+void NotesHomePageState::openStorageSettings() {
+    const AppStrings text = strings();
+    storagePathController.setText(storageDirectoryPath);
+    const StorageLocationRequest request{
+        text.storageLocation(), text.localFolderPath(),
+        text.storagePathHelp(), QStringLiteral("C:\\Users\\User\\Documents\\Notara"),
+        text.cancel(),          text.apply(),
+        storageDirectoryPath};
+    const std::optional<QString> answer = dialogs_.askStorageLocation(request);
+    if (!answer) {
+        return;
+    }
+    const QString path = expandUserPath(answer->trimmed());
+    if (path.isEmpty()) {
+        showMessage(text.storageRequired());
+        return;
+    }
+    try {
+        if (absoluteForm(path) == absoluteForm(storageDirectoryPath)) {
+            return;
+        }
+        // A folder that already holds notes of this program would have them overwritten or mixed in.
+        if (QFileInfo::exists(path + QStringLiteral("/notara.sqlite3")) ||
+            QFileInfo::exists(path + QStringLiteral("/vindra_notes_data.json"))) {
+            throw FileSystemError("Choose an empty destination to preserve existing notes.");
+        }
+        auto next = std::make_unique<NoteStore>(path);
+        try {
+            std::vector<Json> payloads;
+            payloads.reserve(notes_.size());
+            for (const Note& note : notes_) {
+                payloads.push_back(note.toJson());
+            }
+            next->save(payloads, settings.toJson());
+            // Recorded only once the notes are there, so a later start never opens an empty folder.
+            saveStorageDirectoryPath(path);
+        } catch (...) {
+            next->close();
+            throw;
+        }
+        if (store) {
+            store->close();
+        }
+        store = std::move(next);
+        storageDirectoryPath = path;
+        storagePathController.setText(path);
+        setLastSaveSucceeded(true);
+        setLoadState(false, std::nullopt);
+        emit storageChanged();
+    } catch (...) {
+        showMessage(text.storageFailed());
+        return;
+    }
+    showMessage(text.storageChanged());
+}
+
+} // namespace notara
