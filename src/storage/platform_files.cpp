@@ -117,6 +117,18 @@ void replaceFileAtomically(const QString& from, const QString& to) {
     raiseLastError("Could not replace the file", to, code);
 }
 
+bool moveFileIfAbsent(const QString& from, const QString& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target.
+    if (MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+        return false;
+    }
+    raiseLastError("Could not move the file", to, code);
+}
+
 } // namespace notara::platform
 
 #else // POSIX
@@ -208,6 +220,50 @@ void writeFileToDevice(const QString& path, std::string_view bytes) {
     if (::close(file.release()) != 0) {
         raiseErrno("Could not close the file", path, errno);
     }
+}
+
+// Codes of a file system that does not offer the operation at all.
+bool isUnsupported(int code) {
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EPERM;
+}
+
+bool moveFileIfAbsent(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int code = 0;
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        syncFolderOf(to);
+        return true;
+    }
+    code = errno;
+#endif
+    // A hard link never replaces an existing name either; once it exists, the old name goes. A
+    // system that stops in between leaves the same complete file under both names.
+    if (code == 0 || isUnsupported(code)) {
+        code = ::link(source.constData(), target.constData()) == 0 ? 0 : errno;
+        if (code == 0) {
+            ::unlink(source.constData());
+            syncFolderOf(to);
+            return true;
+        }
+    }
+    // File systems without either (FAT, some network shares) get the plain rename after a test;
+    // only two processes creating the same file in the same instant could then collide.
+    if (isUnsupported(code)) {
+        if (QFileInfo::exists(to)) {
+            return false;
+        }
+        if (std::rename(source.constData(), target.constData()) == 0) {
+            syncFolderOf(to);
+            return true;
+        }
+        code = errno;
+    }
+    if (code == EEXIST) {
+        return false;
+    }
+    raiseErrno("Could not move the file", to, code);
 }
 
 void replaceFileAtomically(const QString& from, const QString& to) {

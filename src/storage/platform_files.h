@@ -18,6 +18,11 @@ void writeFileToDevice(const QString& path, std::string_view bytes);
 // FileSystemError and leaves both paths as they were.
 void replaceFileAtomically(const QString& from, const QString& to);
 
+// Moves the file `from` to `to` in one step unless something already exists at `to`, and makes the
+// move durable. Returns false, leaving both paths as they were, when `to` exists; raises
+// FileSystemError on any other failure.
+bool moveFileIfAbsent(const QString& from, const QString& to);
+
 // A number that tells running instances of the program apart.
 std::int64_t currentProcessId();
 
