@@ -56,6 +56,11 @@ bool isBrieflyHeld(DWORD code) {
            code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
+// Codes of a file system that does not offer the operation at all.
+bool isUnsupported(int code) {
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EPERM;
+}
+
 } // namespace
 
 void writeFileToDevice(const QString& path, std::string_view bytes) {
@@ -129,6 +134,9 @@ bool moveFileIfAbsent(const QString& from, const QString& to) {
     raiseLastError("Could not move the file", to, code);
 }
 
+// The Windows calls are not instrumented; the seam serves the tests, which run on POSIX systems.
+void setFileFaultHook(FileFaultHook) {}
+
 } // namespace notara::platform
 
 #else // POSIX
@@ -142,6 +150,12 @@ bool moveFileIfAbsent(const QString& from, const QString& to) {
 namespace notara::platform {
 
 namespace {
+
+FileFaultHook faultHook = nullptr;
+
+int injectedFault(FileStep step) {
+    return faultHook != nullptr ? faultHook(step) : 0;
+}
 
 [[noreturn]] void raiseErrno(const char* what, const QString& path, int code) {
     throw FileSystemError(std::string(what) + ": " + std::generic_category().message(code), path);
@@ -186,15 +200,26 @@ int syncToDevice(int fd) {
 // in place and visible when this runs, so a folder that cannot be opened or synced (some file
 // systems refuse fsync on folders) is not reported as a failed write.
 void syncFolderOf(const QString& file) {
+    if (injectedFault(FileStep::folderSync) != 0) {
+        return;
+    }
     const DescriptorGuard folder(openRetrying(QFile::encodeName(QFileInfo(file).absolutePath()), O_RDONLY));
     if (folder.get() >= 0) {
         syncToDevice(folder.get());
     }
 }
 
+// Codes of a file system that does not offer the operation at all.
+bool isUnsupported(int code) {
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EPERM;
+}
+
 } // namespace
 
 void writeFileToDevice(const QString& path, std::string_view bytes) {
+    if (const int code = injectedFault(FileStep::create)) {
+        raiseErrno("Could not create the file", path, code);
+    }
     DescriptorGuard file(openRetrying(QFile::encodeName(path), O_WRONLY | O_CREAT | O_TRUNC, 0666));
     if (file.get() < 0) {
         raiseErrno("Could not create the file", path, errno);
@@ -202,6 +227,9 @@ void writeFileToDevice(const QString& path, std::string_view bytes) {
     const char* next = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
+        if (const int code = injectedFault(FileStep::write)) {
+            raiseErrno("Could not write the file", path, code);
+        }
         const ssize_t written = ::write(file.get(), next, left);
         if (written < 0) {
             if (errno == EINTR) {
@@ -212,19 +240,20 @@ void writeFileToDevice(const QString& path, std::string_view bytes) {
         next += written;
         left -= std::size_t(written);
     }
+    if (const int code = injectedFault(FileStep::sync)) {
+        raiseErrno("Could not flush the file", path, code);
+    }
     if (syncToDevice(file.get()) != 0) {
         raiseErrno("Could not flush the file", path, errno);
+    }
+    if (const int code = injectedFault(FileStep::close)) {
+        raiseErrno("Could not close the file", path, code);
     }
     // close() may report a deferred write error (network file systems); it is not retried on EINTR
     // because the descriptor is released either way.
     if (::close(file.release()) != 0) {
         raiseErrno("Could not close the file", path, errno);
     }
-}
-
-// Codes of a file system that does not offer the operation at all.
-bool isUnsupported(int code) {
-    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EPERM;
 }
 
 bool moveFileIfAbsent(const QString& from, const QString& to) {
@@ -267,10 +296,17 @@ bool moveFileIfAbsent(const QString& from, const QString& to) {
 }
 
 void replaceFileAtomically(const QString& from, const QString& to) {
+    if (const int code = injectedFault(FileStep::rename)) {
+        raiseErrno("Could not replace the file", to, code);
+    }
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         raiseErrno("Could not replace the file", to, errno);
     }
     syncFolderOf(to);
+}
+
+void setFileFaultHook(FileFaultHook hook) {
+    faultHook = hook;
 }
 
 } // namespace notara::platform
