@@ -162,6 +162,26 @@ void BM_CommitOneRowFloor(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+// The checks that opening runs before reading any note: the whole-file check of every page, and
+// the comparison of the notes table with its index on id.
+void runCheck(benchmark::State& state, const char* pragma) {
+    Fixture& f = fixture(state.range(0));
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(f.databasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    for (auto _ : state) {
+        execute(db, pragma);
+    }
+    sqlite3_close(db);
+}
+
+void BM_QuickCheck(benchmark::State& state) {
+    runCheck(state, "PRAGMA quick_check");
+}
+
+void BM_CheckNotesTable(benchmark::State& state) {
+    runCheck(state, "PRAGMA integrity_check(notes)");
+}
+
 // Every series runs at the same three store sizes.
 void storeSizes(benchmark::internal::Benchmark* bench) {
     bench->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseRealTime();
@@ -171,6 +191,8 @@ BENCHMARK(BM_OpenStore)->Apply(storeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOneChanged)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveUnchanged)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitOneRowFloor)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickCheck)->Apply(storeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckNotesTable)->Apply(storeSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace notara

@@ -16,6 +16,8 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     openssl
+    clang
+    libclang-rt-14-dev
 )
 
 missing=()

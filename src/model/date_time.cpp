@@ -1,11 +1,14 @@
 #include "model/date_time.h"
 
+#include "model/errors.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 #include <QTimeZone>
 
 #include <cstdio>
+#include <limits>
 
 namespace notara {
 
@@ -22,8 +25,10 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return q;
 }
 
+// Written without the product floorDiv(a, b) * b, which leaves the 64-bit range near its ends.
 std::int64_t floorMod(std::int64_t a, std::int64_t b) {
-    return a - floorDiv(a, b) * b;
+    const std::int64_t r = a % b;
+    return (r != 0 && ((r < 0) != (b < 0))) ? r + b : r;
 }
 
 bool isDigit(char c) {
@@ -104,9 +109,47 @@ QDateTime utcDateTime(std::int64_t micros) {
     return QDateTime::fromMSecsSinceEpoch(floorDiv(micros, kMicrosPerMilli), Qt::UTC);
 }
 
-std::int64_t microsFromFields(const DateTime::Fields& f, Qt::TimeSpec zone) {
+// Years this close to the epoch fit in 64 bits of microseconds in every time zone and with every
+// offset; only texts beyond them need the exact, slower test.
+constexpr int kYearsThatAlwaysFit = 290'000;
+
+// seconds * 1,000,000 + micros when that fits in 64 bits. Computed from a whole number of seconds
+// and a remainder in 0..999,999, so that no step leaves the range, not even at its two ends.
+std::optional<std::int64_t> secondsAndMicros(std::int64_t seconds, std::int64_t micros) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t whole = seconds + floorDiv(micros, kMicrosPerSecond);
+    const std::int64_t rest = floorMod(micros, kMicrosPerSecond);
+    const std::int64_t minWhole = floorDiv(kMin, kMicrosPerSecond);
+    const std::int64_t maxWhole = floorDiv(kMax, kMicrosPerSecond);
+    if (whole < minWhole || (whole == minWhole && rest < floorMod(kMin, kMicrosPerSecond)) ||
+        whole > maxWhole || (whole == maxWhole && rest > floorMod(kMax, kMicrosPerSecond))) {
+        return std::nullopt;
+    }
+    return whole < 0 ? (whole + 1) * kMicrosPerSecond - (kMicrosPerSecond - rest)
+                     : whole * kMicrosPerSecond + rest;
+}
+
+// The instant of the fields, minus `offsetMinutes`, in microseconds since the epoch; nothing when
+// it does not fit in 64 bits (about 292,000 years either side of 1970).
+std::optional<std::int64_t> microsFromFields(const DateTime::Fields& f, Qt::TimeSpec zone,
+                                             int offsetMinutes = 0) {
     const QDateTime dt(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), zone);
-    return dt.toMSecsSinceEpoch() * kMicrosPerMilli + f.microsecond;
+    if (!dt.isValid()) {
+        return std::nullopt;
+    }
+    // The fields name a whole second, so the milliseconds divide exactly.
+    const std::int64_t seconds = floorDiv(dt.toMSecsSinceEpoch(), kMicrosPerMilli);
+    return secondsAndMicros(seconds, std::int64_t(f.microsecond) -
+                                         std::int64_t(offsetMinutes) * 60 * kMicrosPerSecond);
+}
+
+DateTime fromFieldsOrRaise(const DateTime::Fields& f, Qt::TimeSpec zone) {
+    const auto micros = microsFromFields(f, zone);
+    if (!micros) {
+        throw FormatError("The date is outside the supported range.");
+    }
+    return DateTime::fromMicrosecondsSinceEpoch(*micros, zone == Qt::UTC);
 }
 
 } // namespace
@@ -119,11 +162,11 @@ DateTime DateTime::fromMicrosecondsSinceEpoch(std::int64_t microseconds, bool is
 }
 
 DateTime DateTime::fromLocalFields(const Fields& fields) {
-    return fromMicrosecondsSinceEpoch(microsFromFields(fields, Qt::LocalTime), false);
+    return fromFieldsOrRaise(fields, Qt::LocalTime);
 }
 
 DateTime DateTime::fromUtcFields(const Fields& fields) {
-    return fromMicrosecondsSinceEpoch(microsFromFields(fields, Qt::UTC), true);
+    return fromFieldsOrRaise(fields, Qt::UTC);
 }
 
 std::optional<DateTime> DateTime::parse(const QString& text) {
@@ -231,8 +274,30 @@ std::optional<ParsedText> parseText(std::string_view text) {
 
 } // namespace
 
+namespace {
+
+std::optional<DateTime> instantOf(const ParsedText& parsed) {
+    const auto micros = parsed.hasZone ? microsFromFields(parsed.fields, Qt::UTC, parsed.offsetMinutes)
+                                       : microsFromFields(parsed.fields, Qt::LocalTime);
+    if (!micros) {
+        return std::nullopt;
+    }
+    return DateTime::fromMicrosecondsSinceEpoch(*micros, parsed.hasZone);
+}
+
+} // namespace
+
+// A text whose instant does not fit is no date at all: accepting it would hand every later
+// conversion a value it cannot hold.
 bool DateTime::isValidText(std::string_view text) {
-    return parseText(text).has_value();
+    const auto parsed = parseText(text);
+    if (!parsed) {
+        return false;
+    }
+    if (parsed->fields.year >= -kYearsThatAlwaysFit && parsed->fields.year <= kYearsThatAlwaysFit) {
+        return true;
+    }
+    return instantOf(*parsed).has_value();
 }
 
 std::optional<DateTime> DateTime::parse(std::string_view text) {
@@ -240,12 +305,7 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
     if (!parsed) {
         return std::nullopt;
     }
-    if (parsed->hasZone) {
-        const std::int64_t micros = microsFromFields(parsed->fields, Qt::UTC) -
-                                    std::int64_t(parsed->offsetMinutes) * 60 * kMicrosPerSecond;
-        return fromMicrosecondsSinceEpoch(micros, true);
-    }
-    return fromLocalFields(parsed->fields);
+    return instantOf(*parsed);
 }
 
 DateTime::Fields DateTime::fields() const {

@@ -27,14 +27,16 @@ public:
     DateTime() = default;
 
     static DateTime fromMicrosecondsSinceEpoch(std::int64_t microseconds, bool isUtc = false);
-    // Builds a local date-time from its fields in the system time zone.
+    // Builds a local date-time from its fields in the system time zone. Both raise FormatError when
+    // the instant does not fit in 64 bits of microseconds since the epoch.
     static DateTime fromLocalFields(const Fields& fields);
     static DateTime fromUtcFields(const Fields& fields);
 
     // Reads the ISO-8601 forms stored data uses: a date with or without dashes, optionally a time
     // after "T" or a space (minutes, seconds and a fraction optional), optionally "Z" or an offset
-    // of +hh, +hhmm or +hh:mm. A text with a zone designator gives a UTC value. Anything else, and
-    // any field out of range, gives nothing.
+    // of +hh, +hhmm or +hh:mm. A text with a zone designator gives a UTC value. Anything else, any
+    // field out of range, and an instant that does not fit in 64 bits of microseconds (years beyond
+    // about 292,000 either side of 1970) give nothing.
     static std::optional<DateTime> parse(std::string_view text);
     static std::optional<DateTime> parse(const QString& text);
     static std::optional<DateTime> parse(const char* text) { return parse(std::string_view(text)); }

@@ -2,6 +2,8 @@
 
 #include "model/errors.h"
 
+#include <limits>
+
 namespace notara {
 
 namespace {
@@ -60,7 +62,11 @@ const Json& memberOrNull(const Json& object, const char* key) {
 
 std::optional<std::int64_t> integerValue(const Json& value) {
     if (value.is_number_unsigned()) {
-        return std::int64_t(value.get<std::uint64_t>());
+        const auto unsignedValue = value.get<std::uint64_t>();
+        if (unsignedValue > std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
+            return std::nullopt;
+        }
+        return std::int64_t(unsignedValue);
     }
     if (value.is_number_integer()) {
         return value.get<std::int64_t>();

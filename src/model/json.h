@@ -30,16 +30,18 @@ inline std::string toUtf8(const QString& text) {
     return text.toStdString();
 }
 
-// "Integer" in stored data means a JSON number written without fraction or exponent.
+// The one reader of integers in stored data. An integer is a JSON number written without fraction
+// or exponent whose value fits a signed 64-bit integer; the reader keeps numbers above that range
+// as unsigned, and those are refused here rather than wrapped or clamped into another value.
+// Nothing for any value that is not such an integer.
+std::optional<std::int64_t> integerValue(const Json& value);
+
 inline bool isJsonInteger(const Json& value) {
-    return value.is_number_integer();
+    return integerValue(value).has_value();
 }
 
 // The member of an object, or a null value when it is absent.
 const Json& memberOrNull(const Json& object, const char* key);
-
-// An integer JSON number (stored signed or unsigned) as a 64-bit integer; nothing for any other value.
-std::optional<std::int64_t> integerValue(const Json& value);
 
 // Typed members of stored objects: nothing when the member is absent or null, its value when it has
 // the expected JSON type, and FormatError(errorPrefix + key + ".") for a value of any other type.

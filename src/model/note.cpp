@@ -2,6 +2,7 @@
 
 #include "model/errors.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -165,9 +166,19 @@ Note Note::fromJson(const Json& p, const Clock& clock) {
     }
     if (items.is_array()) {
         for (const Json& element : items) {
-            if (element.is_object()) {
-                note.checklistItems.push_back(ChecklistItem::fromJson(element, clock));
+            if (!element.is_object()) {
+                continue;
             }
+            ChecklistItem item = ChecklistItem::fromJson(element, clock);
+            // Items without an id all get the current time; within one note they must still differ.
+            if (memberOrNull(element, "id").is_null()) {
+                std::int64_t stamp = item.id.toLongLong();
+                while (std::any_of(note.checklistItems.begin(), note.checklistItems.end(),
+                                   [&](const ChecklistItem& other) { return other.id == item.id; })) {
+                    item.id = QString::number(++stamp);
+                }
+            }
+            note.checklistItems.push_back(std::move(item));
         }
     }
 

@@ -21,19 +21,12 @@ bool isFormatVersionOne(const Json& version) {
     return version.is_number() && version.get<double>() == 1.0;
 }
 
-// An integer member of a style range as a 64-bit value; unsigned values past the signed range
-// are pinned to its maximum, which every bound check below rejects.
-std::int64_t integerMember(const Json& range, const char* key) {
-    const Json& value = memberOrNull(range, key);
-    if (value.is_number_unsigned()) {
-        const auto unsignedValue = value.get<std::uint64_t>();
-        const auto max = std::uint64_t(std::numeric_limits<std::int64_t>::max());
-        return std::int64_t(std::min(unsignedValue, max));
+std::int64_t rangeMember(const Json& range, const char* key) {
+    const auto value = integerValue(memberOrNull(range, key));
+    if (!value) {
+        throw FormatError(kInvalidRange);
     }
-    if (value.is_number_integer()) {
-        return value.get<std::int64_t>();
-    }
-    throw FormatError(kInvalidRange);
+    return *value;
 }
 
 } // namespace
@@ -111,9 +104,9 @@ StyledBody StyledBody::fromJson(const Json& payload) {
         if (!range.is_object()) {
             throw FormatError(kInvalidRange);
         }
-        const std::int64_t start = integerMember(range, "start");
-        const std::int64_t end = integerMember(range, "end");
-        const std::int64_t mask = integerMember(range, "mask");
+        const std::int64_t start = rangeMember(range, "start");
+        const std::int64_t end = rangeMember(range, "end");
+        const std::int64_t mask = rangeMember(range, "mask");
         if (start < 0 || start > end || end > length) {
             throw FormatError(kInvalidRange);
         }

@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -332,6 +333,16 @@ Json createBackup(Json payloads, Json settings, const Clock& clock) {
     document["settings"] = std::move(settings);
     document["sha256"] = std::move(digest);
     return document;
+}
+
+QString recoveryCopyPath(const QString& storageFolder, const QString& prefix, const DateTime& time) {
+    const QString stem = storageFolder + QStringLiteral("/recovery/") + prefix;
+    std::int64_t stamp = time.microsecondsSinceEpoch();
+    QString path = stem + QString::number(stamp) + QStringLiteral(".json");
+    while (QFileInfo::exists(path)) {
+        path = stem + QString::number(++stamp) + QStringLiteral(".json");
+    }
+    return path;
 }
 
 NotaraBackup NotaraBackup::parse(std::string_view utf8Text) {

@@ -27,6 +27,12 @@ std::string checksum(const Json& content);
 // object (such a document could never be restored).
 Json createBackup(Json payloads, Json settings, const Clock& clock = systemClock());
 
+// The path of a new recovery copy in the storage folder: "recovery/" + prefix + a time in
+// microseconds + ".json", where the time is `time`, or the next free microsecond after it when a
+// copy already has that name (a clock that stands still, two copies in one microsecond): a recovery
+// copy never replaces an earlier one.
+QString recoveryCopyPath(const QString& storageFolder, const QString& prefix, const DateTime& time);
+
 // A backup read back: a version 2 document, a version 1 document or a bare array of payloads.
 struct NotaraBackup {
     Json notes = Json::array();   // validated note payloads, in document order

@@ -2,6 +2,7 @@
 
 #include "model/errors.h"
 #include "storage/atomic_file.h"
+#include "storage/platform_files.h"
 #include "storage/validate_notes.h"
 
 #include <QDir>
@@ -105,9 +106,17 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
         validateNotes(*importList);
     }
 
+    // A new database is built completely under another name and only then takes its place, so a
+    // failed or killed creation never leaves a file there that the next start would refuse.
+    bool created = false;
+    if (!existed) {
+        created = createDatabase(databasePath, importList);
+    }
+
     // Should anything below raise, unwinding finalizes the statements and then closes the
-    // connection before the error leaves the constructor.
-    database_ = SqliteDatabase::openReadWriteCreate(databasePath.toStdString());
+    // connection before the error leaves the constructor. The file is never created here: a
+    // database that vanished since the test above is an error, not a new empty file.
+    database_ = SqliteDatabase::openReadWrite(databasePath.toStdString());
     database_.execute("PRAGMA busy_timeout = 1500");
     database_.execute("PRAGMA synchronous = FULL");
 
@@ -127,17 +136,13 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
         ++versionRows;
         userVersion = row.columnInteger(row.columnIndex("user_version"));
     });
-    if (versionRows != 1) {
-        throw FormatError(kUnsupported);
-    }
-    if (existed && userVersion != 1) {
+    // A database made here has version 1 as well, so the test holds for every file.
+    if (versionRows != 1 || userVersion != 1) {
         throw FormatError(kUnsupported);
     }
 
-    if (!existed) {
-        createSchema(importList);
-    }
-    isNew_ = !existed && !importList.has_value();
+    checkNotesTable();
+    isNew_ = created && !importList.has_value();
     loadSnapshot();
 }
 
@@ -169,24 +174,63 @@ SqliteStatement& NoteStore::statement(std::optional<SqliteStatement>& slot, cons
     return *slot;
 }
 
-void NoteStore::createSchema(const std::optional<Json>& importList) {
-    database_.execute("BEGIN IMMEDIATE");
+void NoteStore::createSchema(const SqliteDatabase& database, const std::optional<Json>& importList) {
+    database.execute("BEGIN IMMEDIATE");
     try {
-        database_.execute(kCreateNotes);
-        database_.execute(kCreateMetadata);
+        database.execute(kCreateNotes);
+        database.execute(kCreateMetadata);
         if (importList) {
-            SqliteStatement insert = database_.prepare(kInsertNote);
+            SqliteStatement insert = database.prepare(kInsertNote);
             for (const Json& payload : *importList) {
                 insert.bindText(1, payload["id"].get_ref<const std::string&>())
                     .bindText(2, compactText(payload))
                     .run();
             }
         }
-        database_.execute("PRAGMA user_version = 1");
-        database_.execute("COMMIT");
+        database.execute("PRAGMA user_version = 1");
+        database.execute("COMMIT");
     } catch (...) {
-        database_.rollbackQuietly();
+        database.rollbackQuietly();
         throw;
+    }
+}
+
+bool NoteStore::createDatabase(const QString& databasePath, const std::optional<Json>& importList) {
+    const QString temporary = databasePath + "." + QString::number(platform::currentProcessId()) + "_" +
+                              QString::number(systemClock().now().microsecondsSinceEpoch()) + ".tmp";
+    const auto removeTemporary = [&] {
+        QFile::remove(temporary);
+        QFile::remove(temporary + "-journal");
+    };
+    try {
+        SqliteDatabase database = SqliteDatabase::openReadWriteCreate(temporary.toStdString());
+        database.execute("PRAGMA synchronous = FULL");
+        createSchema(database, importList);
+        database.close();
+        // Another instance that created the database first wins; its file is opened instead.
+        const bool moved = platform::moveFileIfAbsent(temporary, databasePath);
+        if (!moved) {
+            removeTemporary();
+        }
+        return moved;
+    } catch (...) {
+        removeTemporary();
+        throw;
+    }
+}
+
+// quick_check reads every page but does not compare the notes table with its index on id. A file
+// whose index misses a row would let a save insert a second row for that note, or update and delete
+// nothing, and the store would never open again; so the table and its index are compared here.
+void NoteStore::checkNotesTable() {
+    int rows = 0;
+    bool passed = false;
+    database_.prepare("PRAGMA integrity_check(notes)").forEachRow([&](const SqliteStatement& row) {
+        ++rows;
+        passed = row.columnText(0) == "ok";
+    });
+    if (rows != 1 || !passed) {
+        throw FormatError(kDamaged);
     }
 }
 
@@ -218,8 +262,14 @@ void NoteStore::loadSnapshot() {
         std::vector<SnapshotEntry> rows;
         IdIndex index;
         statement(statements_->selectRows, kSelectRows).forEachRow([&](const SqliteStatement& row) {
+            // Rows are matched by id in every later save; a row whose id is NULL or a blob would
+            // match no statement, so its note would be written a second time and never deleted.
+            const int idColumn = row.columnIndex("id");
+            if (!row.columnIsText(idColumn)) {
+                throw FormatError(kDamaged);
+            }
             auto text = std::make_shared<const std::string>(row.columnText(row.columnIndex("payload")));
-            std::string id(row.columnText(row.columnIndex("id")));
+            std::string id(row.columnText(idColumn));
             const auto [it, inserted] = index.try_emplace(id, rows.size());
             if (inserted) {
                 rows.push_back({std::move(id), std::move(text), nullptr});
@@ -238,6 +288,15 @@ void NoteStore::loadSnapshot() {
     } catch (...) {
         database_.rollbackQuietly();
         throw;
+    }
+}
+
+// Past the guard every row the snapshot names exists once, so each statement of a save changes
+// exactly one row. Anything else means the file no longer behaves like the rows that were read
+// (an index that lost a row, say), and a save that went on would leave a store that cannot open.
+void NoteStore::expectOneChangedRow() const {
+    if (database_.changes() != 1) {
+        throw FormatError(kDamaged);
     }
 }
 
@@ -491,9 +550,11 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
             } else {
                 statement(statements.insert, kInsertNote).bindText(1, item.id).bindText(2, *item.text).run();
             }
+            expectOneChangedRow();
         }
         for (const std::size_t position : deletions) {
             statement(statements.remove, kDeleteNote).bindText(1, snapshot_[position].id).run();
+            expectOneChangedRow();
         }
         settingsText = compactText(settings);
         if (currentSettingsText(version) != settingsText) {

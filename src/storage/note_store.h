@@ -90,7 +90,12 @@ private:
 
     using IdIndex = std::unordered_map<std::string, std::size_t, detail::TextHash, std::equal_to<>>;
 
-    void createSchema(const std::optional<Json>& importList);
+    static void createSchema(const SqliteDatabase& database, const std::optional<Json>& importList);
+    // Builds a new database with the import list and moves it to `databasePath` unless a file
+    // appeared there meanwhile. True when this call put the database in place.
+    static bool createDatabase(const QString& databasePath, const std::optional<Json>& importList);
+    void checkNotesTable();
+    void expectOneChangedRow() const;
     template <typename Sink> void readValidated(Sink&& sink);
     void loadSnapshot();
     void saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads);

@@ -56,6 +56,11 @@ bool isBrieflyHeld(DWORD code) {
            code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
+// Codes of a file system that does not offer the operation at all.
+bool isUnsupported(int code) {
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EPERM;
+}
+
 } // namespace
 
 void writeFileToDevice(const QString& path, std::string_view bytes) {
@@ -117,6 +122,21 @@ void replaceFileAtomically(const QString& from, const QString& to) {
     raiseLastError("Could not replace the file", to, code);
 }
 
+bool moveFileIfAbsent(const QString& from, const QString& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target.
+    if (MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+        return false;
+    }
+    raiseLastError("Could not move the file", to, code);
+}
+
+// The Windows calls are not instrumented; the seam serves the tests, which run on POSIX systems.
+void setFileFaultHook(FileFaultHook) {}
+
 } // namespace notara::platform
 
 #else // POSIX
@@ -130,6 +150,12 @@ void replaceFileAtomically(const QString& from, const QString& to) {
 namespace notara::platform {
 
 namespace {
+
+FileFaultHook faultHook = nullptr;
+
+int injectedFault(FileStep step) {
+    return faultHook != nullptr ? faultHook(step) : 0;
+}
 
 [[noreturn]] void raiseErrno(const char* what, const QString& path, int code) {
     throw FileSystemError(std::string(what) + ": " + std::generic_category().message(code), path);
@@ -174,15 +200,26 @@ int syncToDevice(int fd) {
 // in place and visible when this runs, so a folder that cannot be opened or synced (some file
 // systems refuse fsync on folders) is not reported as a failed write.
 void syncFolderOf(const QString& file) {
+    if (injectedFault(FileStep::folderSync) != 0) {
+        return;
+    }
     const DescriptorGuard folder(openRetrying(QFile::encodeName(QFileInfo(file).absolutePath()), O_RDONLY));
     if (folder.get() >= 0) {
         syncToDevice(folder.get());
     }
 }
 
+// Codes of a file system that does not offer the operation at all.
+bool isUnsupported(int code) {
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EPERM;
+}
+
 } // namespace
 
 void writeFileToDevice(const QString& path, std::string_view bytes) {
+    if (const int code = injectedFault(FileStep::create)) {
+        raiseErrno("Could not create the file", path, code);
+    }
     DescriptorGuard file(openRetrying(QFile::encodeName(path), O_WRONLY | O_CREAT | O_TRUNC, 0666));
     if (file.get() < 0) {
         raiseErrno("Could not create the file", path, errno);
@@ -190,6 +227,9 @@ void writeFileToDevice(const QString& path, std::string_view bytes) {
     const char* next = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
+        if (const int code = injectedFault(FileStep::write)) {
+            raiseErrno("Could not write the file", path, code);
+        }
         const ssize_t written = ::write(file.get(), next, left);
         if (written < 0) {
             if (errno == EINTR) {
@@ -200,8 +240,14 @@ void writeFileToDevice(const QString& path, std::string_view bytes) {
         next += written;
         left -= std::size_t(written);
     }
+    if (const int code = injectedFault(FileStep::sync)) {
+        raiseErrno("Could not flush the file", path, code);
+    }
     if (syncToDevice(file.get()) != 0) {
         raiseErrno("Could not flush the file", path, errno);
+    }
+    if (const int code = injectedFault(FileStep::close)) {
+        raiseErrno("Could not close the file", path, code);
     }
     // close() may report a deferred write error (network file systems); it is not retried on EINTR
     // because the descriptor is released either way.
@@ -210,11 +256,57 @@ void writeFileToDevice(const QString& path, std::string_view bytes) {
     }
 }
 
+bool moveFileIfAbsent(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int code = 0;
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        syncFolderOf(to);
+        return true;
+    }
+    code = errno;
+#endif
+    // A hard link never replaces an existing name either; once it exists, the old name goes. A
+    // system that stops in between leaves the same complete file under both names.
+    if (code == 0 || isUnsupported(code)) {
+        code = ::link(source.constData(), target.constData()) == 0 ? 0 : errno;
+        if (code == 0) {
+            ::unlink(source.constData());
+            syncFolderOf(to);
+            return true;
+        }
+    }
+    // File systems without either (FAT, some network shares) get the plain rename after a test;
+    // only two processes creating the same file in the same instant could then collide.
+    if (isUnsupported(code)) {
+        if (QFileInfo::exists(to)) {
+            return false;
+        }
+        if (std::rename(source.constData(), target.constData()) == 0) {
+            syncFolderOf(to);
+            return true;
+        }
+        code = errno;
+    }
+    if (code == EEXIST) {
+        return false;
+    }
+    raiseErrno("Could not move the file", to, code);
+}
+
 void replaceFileAtomically(const QString& from, const QString& to) {
+    if (const int code = injectedFault(FileStep::rename)) {
+        raiseErrno("Could not replace the file", to, code);
+    }
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         raiseErrno("Could not replace the file", to, errno);
     }
     syncFolderOf(to);
+}
+
+void setFileFaultHook(FileFaultHook hook) {
+    faultHook = hook;
 }
 
 } // namespace notara::platform

@@ -18,6 +18,20 @@ void writeFileToDevice(const QString& path, std::string_view bytes);
 // FileSystemError and leaves both paths as they were.
 void replaceFileAtomically(const QString& from, const QString& to);
 
+// Moves the file `from` to `to` in one step unless something already exists at `to`, and makes the
+// move durable. Returns false, leaving both paths as they were, when `to` exists; raises
+// FileSystemError on any other failure.
+bool moveFileIfAbsent(const QString& from, const QString& to);
+
+// The system calls of writeFileToDevice and replaceFileAtomically, in the order they are made.
+enum class FileStep { create, write, sync, close, rename, folderSync };
+
+// A test seam for failing writes: while a hook is set, it is asked before every step and a
+// non-zero result makes that step fail with that error number, as the system would have. The
+// program never sets one. Covers the POSIX implementation.
+using FileFaultHook = int (*)(FileStep step);
+void setFileFaultHook(FileFaultHook hook);
+
 // A number that tells running instances of the program apart.
 std::int64_t currentProcessId();
 

@@ -99,9 +99,21 @@ std::int64_t SqliteStatement::columnInteger(int index) const {
     return sqlite3_column_int64(statement_.get(), index);
 }
 
+bool SqliteStatement::columnIsText(int index) const {
+    return sqlite3_column_type(statement_.get(), index) == SQLITE_TEXT;
+}
+
 SqliteDatabase SqliteDatabase::openReadWriteCreate(const std::string& path) {
+    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+SqliteDatabase SqliteDatabase::openReadWrite(const std::string& path) {
+    return openWithFlags(path, SQLITE_OPEN_READWRITE);
+}
+
+SqliteDatabase SqliteDatabase::openWithFlags(const std::string& path, int flags) {
     sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int code = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     SqliteDatabase database;
     // Even a failed open may hand out a handle, which has to be closed as well.
     database.connection_.reset(raw);
@@ -129,6 +141,10 @@ SqliteStatement SqliteDatabase::prepare(std::string_view sql) const {
 
 void SqliteDatabase::execute(std::string_view sql) const {
     prepare(sql).run();
+}
+
+std::int64_t SqliteDatabase::changes() const {
+    return sqlite3_changes64(handle());
 }
 
 bool SqliteDatabase::inTransaction() const {

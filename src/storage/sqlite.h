@@ -53,6 +53,8 @@ public:
     // Text of a column of the current row, valid until the next step; NULL reads as "".
     std::string_view columnText(int index) const;
     std::int64_t columnInteger(int index) const;
+    // Whether the column of the current row holds a text value (not NULL, a number or a blob).
+    bool columnIsText(int index) const;
 
     void reset();
 
@@ -84,6 +86,8 @@ public:
 
     // Opens `path` (UTF-8) for reading and writing, creating the file when it is absent.
     static SqliteDatabase openReadWriteCreate(const std::string& path);
+    // Opens an existing file for reading and writing; a missing file is an error, never created.
+    static SqliteDatabase openReadWrite(const std::string& path);
 
     bool isOpen() const { return connection_ != nullptr; }
     sqlite3* handle() const { return connection_.get(); }
@@ -91,6 +95,8 @@ public:
     SqliteStatement prepare(std::string_view sql) const;
     // Prepares and runs one statement text, ignoring any rows it returns.
     void execute(std::string_view sql) const;
+    // Rows changed by the last INSERT, UPDATE or DELETE of this connection.
+    std::int64_t changes() const;
     // True while a transaction is open on this connection.
     bool inTransaction() const;
     // Rolls back an open transaction; a failure of the rollback itself is swallowed, since it is
@@ -101,6 +107,8 @@ public:
     void close() noexcept { connection_.reset(); }
 
 private:
+    static SqliteDatabase openWithFlags(const std::string& path, int flags);
+
     std::unique_ptr<sqlite3, detail::ConnectionCloser> connection_;
 };
 

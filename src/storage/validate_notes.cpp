@@ -4,7 +4,6 @@
 #include "model/errors.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <unordered_set>
 
@@ -21,18 +20,6 @@ bool isNullOrAbsent(const Json& value) {
 
 bool isDateTimeText(const Json& value) {
     return value.is_string() && DateTime::isValidText(value.get_ref<const std::string&>());
-}
-
-// Range checks compare against text lengths, so an unsigned value beyond int64 only needs to stay
-// larger than any of them.
-std::int64_t integerValue(const Json& value) {
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<std::uint64_t>();
-        return u > std::uint64_t(std::numeric_limits<std::int64_t>::max())
-                   ? std::numeric_limits<std::int64_t>::max()
-                   : std::int64_t(u);
-    }
-    return value.get<std::int64_t>();
 }
 
 // Style ranges count UTF-16 code units: every UTF-8 sequence is one unit, except four-byte
@@ -72,7 +59,7 @@ bool hasValidShape(const Json& payload) {
 
 bool isVersionOne(const Json& value) {
     if (value.is_number_integer()) {
-        return integerValue(value) == 1;
+        return integerValue(value) == std::int64_t(1);
     }
     return value.is_number_float() && value.get<double>() == 1.0;
 }
@@ -84,15 +71,15 @@ bool hasValidStyleRanges(const Json& ranges, const std::string& body) {
         if (!range.is_object()) {
             return false;
         }
-        const Json& start = memberOrNull(range, "start");
-        const Json& end = memberOrNull(range, "end");
-        const Json& mask = memberOrNull(range, "mask");
-        if (!isJsonInteger(start) || !isJsonInteger(end) || !isJsonInteger(mask)) {
+        const auto start = integerValue(memberOrNull(range, "start"));
+        const auto end = integerValue(memberOrNull(range, "end"));
+        const auto mask = integerValue(memberOrNull(range, "mask"));
+        if (!start || !end || !mask) {
             return false;
         }
-        const std::int64_t s = integerValue(start);
-        const std::int64_t e = integerValue(end);
-        const std::int64_t m = integerValue(mask);
+        const std::int64_t s = *start;
+        const std::int64_t e = *end;
+        const std::int64_t m = *mask;
         if (bodyLength < 0) {
             bodyLength = utf16Length(body);
         }

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kHttpOk = 200;
 
+} // namespace
+
 std::optional<QString> versionFromManifest(const QByteArray& body, const QString& currentVersion) {
     // Whatever charset the server declares, the manifest is UTF-8; malformed bytes reject it.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -45,6 +47,8 @@ std::optional<QString> versionFromManifest(const QByteArray& body, const QString
         return std::nullopt;
     }
 }
+
+namespace {
 
 // One check in flight. It owns its network client, so tearing the client down ends every connection
 // the check opened. It deletes itself once the result is delivered or the check is abandoned.

@@ -2,6 +2,7 @@
 
 #include "updates/version.h"
 
+#include <QByteArray>
 #include <QSslConfiguration>
 #include <QString>
 
@@ -16,6 +17,10 @@ namespace notara {
 // Where the update manifest and the update website live; the host is chosen when the program is built.
 QString updateManifestUrl();
 QString updateWebsiteUrl();
+
+// The version a manifest body names when it is newer than `currentVersion`: the body must be UTF-8
+// JSON whose member "version" is a text. Nothing for any other body.
+std::optional<QString> versionFromManifest(const QByteArray& body, const QString& currentVersion);
 
 struct UpdateCheckOptions {
     // Until the TLS session is established.

@@ -139,8 +139,8 @@ void NotesHomePageState::restoreJsonBackup() {
 
         // The state before the restore goes to disk before the database is overwritten, so a
         // wrong backup can always be undone by hand.
-        const QString recoveryPath = storageDirectoryPath + QStringLiteral("/recovery/before-restore-") +
-                                     microsecondIdentifier(clock().now()) + QStringLiteral(".json");
+        const QString recoveryPath =
+            recoveryCopyPath(storageDirectoryPath, QStringLiteral("before-restore-"), clock().now());
         writeAtomicText(recoveryPath, std::string_view(indentedJson(backupPayload())), clock());
 
         std::vector<Json> payloads;

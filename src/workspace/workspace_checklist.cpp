@@ -21,7 +21,15 @@ void NotesHomePageState::addChecklistItem() {
         return;
     }
     std::vector<ChecklistItem> items = note->checklistItems;
-    items.push_back(ChecklistItem::empty(clock()));
+    ChecklistItem item = ChecklistItem::empty(clock());
+    // Two items added within one tick of the clock would share an id, and the store refuses a
+    // checklist with a repeated id, so every later save would fail; take the next free microsecond.
+    std::int64_t stamp = item.id.toLongLong();
+    while (std::any_of(items.begin(), items.end(),
+                       [&](const ChecklistItem& other) { return other.id == item.id; })) {
+        item.id = QString::number(++stamp);
+    }
+    items.push_back(std::move(item));
     replaceChecklist(*this, std::move(items));
 }
 

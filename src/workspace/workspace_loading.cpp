@@ -130,8 +130,8 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
             // stored form is kept first; if this copy cannot be written, nothing is converted.
             const Json backupSettings = store->readSettings().value_or(settings.toJson());
             const Json backup = createBackup(Json(payloads), backupSettings, clock());
-            const QString path = storageDirectoryPath + QStringLiteral("/recovery/before-rich-text-") +
-                                 microsecondIdentifier(clock().now()) + QStringLiteral(".json");
+            const QString path =
+                recoveryCopyPath(storageDirectoryPath, QStringLiteral("before-rich-text-"), clock().now());
             writeAtomicText(path, compactJson(backup), clock());
         }
         loaded.reserve(payloads.size());

@@ -2,6 +2,7 @@
 #include "workspace/notes_home_page_state.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace notara {
 
@@ -11,8 +12,20 @@ constexpr int kRetentionDays = 7;
 constexpr std::int64_t kMicrosecondsPerDay = 86'400'000'000;
 
 // Elapsed time, not calendar dates; C++ division truncates toward zero as the count requires.
+// Stored dates may lie hundreds of millennia away, and the span between two of them can pass the
+// 64-bit range; such a span counts as the longest one that fits.
 std::int64_t wholeDaysSince(const DateTime& since, const DateTime& now) {
-    return (now.microsecondsSinceEpoch() - since.microsecondsSinceEpoch()) / kMicrosecondsPerDay;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t a = now.microsecondsSinceEpoch();
+    const std::int64_t b = since.microsecondsSinceEpoch();
+    if (b < 0 && a > kMax + b) {
+        return kMax / kMicrosecondsPerDay;
+    }
+    if (b > 0 && a < kMin + b) {
+        return kMin / kMicrosecondsPerDay;
+    }
+    return (a - b) / kMicrosecondsPerDay;
 }
 
 } // namespace

@@ -44,6 +44,7 @@ TEST(AppSettingsTest, RoundTripAndWrongTypes) {
     EXPECT_EQ(AppSettings::fromJson(object).toJson(), object);
     for (const char* bad :
          {R"({"fontSize":"15"})", R"({"lightPalette":[1,"2"]})", R"({"lightPalette":[1.5]})",
+          R"({"lightPalette":[18446744073709551615]})", R"({"darkPalette":[9223372036854775808]})",
           R"({"languageCode":5})", R"({"hasCompletedOnboarding":"yes"})", R"({"darkPalette":{}})",
           R"({"fontFamily":false})", R"({"lastNotifiedVersion":[]})"}) {
         EXPECT_THROW(AppSettings::fromJson(Json::parse(bad)), FormatError) << bad;

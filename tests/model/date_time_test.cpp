@@ -1,8 +1,13 @@
 #include "model/date_time.h"
 
+#include "model/errors.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+
+#include <limits>
+#include <utility>
 
 namespace notara {
 namespace {
@@ -80,6 +85,43 @@ TEST(DateTimeTest, AcceptsTheIsoFormsAndNothingElse) {
             EXPECT_EQ(parsed->toIsoString(), c.written) << c.text;
         }
     }
+}
+
+// Texts may name years up to 999999 either side; only those whose instant fits in 64 bits of
+// microseconds are dates, in validation (isValidText) exactly as in conversion (parse).
+TEST(DateTimeTest, ADateWhoseInstantDoesNotFitIsNoDate) {
+    const std::pair<const char*, bool> cases[] = {
+        {"+294247-01-10T04:00:54.775807Z", true},
+        {"+294247-01-10T04:00:54.775808Z", false},
+        // Negative years count as QDate does, without a year 0.
+        {"-290309-12-21T19:59:05.224192Z", true},
+        {"-290309-12-21T19:59:05.224191Z", false},
+        {"-290309-12-22T00:00:00+05:00", false},
+        {"+290000-01-01", true},
+        {"-290000-12-31T23:59:59.999999", true},
+        {"+800000-03-05", false},
+        {"-300000-01-01", false},
+        {"+999999-12-31T23:59:59.999999Z", false},
+        {"+294248-01-01", false},
+    };
+    for (const auto& [text, fits] : cases) {
+        EXPECT_EQ(DateTime::isValidText(text), fits) << text;
+        const auto parsed = DateTime::parse(text);
+        EXPECT_EQ(parsed.has_value(), fits) << text;
+        if (parsed && parsed->isUtc()) {
+            EXPECT_EQ(DateTime::parse(parsed->toIsoString()), parsed) << text;
+        }
+    }
+    EXPECT_THROW(DateTime::fromUtcFields({800000, 3, 5, 0, 0, 0, 0}), FormatError);
+}
+
+TEST(DateTimeTest, TheEndsOfTheRangeAreWrittenWithoutOverflow) {
+    EXPECT_EQ(
+        DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<std::int64_t>::min(), true).toIsoString(),
+        "-290309-12-21T19:59:05.224192Z");
+    EXPECT_EQ(
+        DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<std::int64_t>::max(), true).toIsoString(),
+        "+294247-01-10T04:00:54.775807Z");
 }
 
 TEST(DateTimeTest, FieldsOfTimesBeforeTheEpochKeepPositiveMicroseconds) {

@@ -105,6 +105,33 @@ TEST(NoteTest, TagsAndChecklistElementsAreNormalised) {
     EXPECT_FALSE(note.checklistItems[0].isChecked);
 }
 
+TEST(NoteTest, ItemsWithoutIdsInOneNoteGetDistinctIds) {
+    FakeClock clock;
+    const std::int64_t now = clock.now().microsecondsSinceEpoch();
+    Json payload = minimalPayload();
+    payload["checklistItems"] = Json::parse(R"([{"text":"a"}, {"id":")" + std::to_string(now + 1) +
+                                            R"(","text":"b"}, {"id":null,"text":"c"}])");
+    const Note note = Note::fromJson(payload, clock);
+    ASSERT_EQ(note.checklistItems.size(), 3u);
+    EXPECT_EQ(note.checklistItems[0].id, QString::number(now));
+    EXPECT_EQ(note.checklistItems[1].id, QString::number(now + 1));
+    EXPECT_EQ(note.checklistItems[2].id, QString::number(now + 2));
+}
+
+// An integer that does not fit 64 signed bits would come back as another number; it is refused.
+TEST(NoteTest, ColoursBeyondTheSignedRangeFail) {
+    for (const char* key : {"colorValue", "darkColorValue"}) {
+        for (const char* value : {"9223372036854775808", "18446744073709551615"}) {
+            Json payload = minimalPayload();
+            payload[key] = Json::parse(value);
+            EXPECT_THROW(Note::fromJson(payload), FormatError) << key << " " << value;
+        }
+        Json payload = minimalPayload();
+        payload[key] = Json::parse("9223372036854775807");
+        EXPECT_EQ(Note::fromJson(payload).toJson()[key].dump(), "9223372036854775807") << key;
+    }
+}
+
 TEST(NoteTest, WrongTypesFail) {
     const std::pair<const char*, const char*> cases[] = {
         {"id", "5"},

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string_view>
+
 namespace notara {
 namespace {
 
@@ -70,6 +73,60 @@ TEST(AtomicFileTest, FailedTemporaryWriteKeepsTheOldContent) {
     EXPECT_THROW(writeAtomicText(dir.file("notes.json"), "new", clock), FileSystemError);
     EXPECT_EQ(dir.readFile("notes.json"), QByteArray("old"));
     EXPECT_EQ(dir.entries(), (QStringList{"notes.json", temporaryName}));
+}
+
+// Fails the k-th step of the write for every k it reaches: the target then holds its old content
+// (or is still absent) and nothing is left beside it. Only a failed sync of the folder after the
+// rename is no failure of the write, which is complete and visible by then.
+TEST(AtomicFileTest, EveryFailingStepKeepsTheOldContentAndCleansUp) {
+    static int calls = 0;
+    static int failing = 0;
+    static platform::FileStep failedStep = platform::FileStep::create;
+    platform::setFileFaultHook([](platform::FileStep step) {
+        if (++calls == failing) {
+            failedStep = step;
+            return EIO;
+        }
+        return 0;
+    });
+    const QByteArray newText(100'000, 'n');
+    for (const bool existed : {true, false}) {
+        failing = 0;
+        calls = 0;
+        {
+            TempDir dir;
+            writeAtomicText(dir.file("f"),
+                            std::string_view(newText.constData(), std::size_t(newText.size())));
+        }
+        const int steps = calls;
+        ASSERT_GE(steps, 6);
+        for (failing = 1; failing <= steps; ++failing) {
+            calls = 0;
+            TempDir dir;
+            if (existed) {
+                dir.writeFile("f", "old");
+            }
+            bool threw = false;
+            try {
+                writeAtomicText(dir.file("f"),
+                                std::string_view(newText.constData(), std::size_t(newText.size())));
+            } catch (const FileSystemError&) {
+                threw = true;
+            }
+            const bool folderSync = failedStep == platform::FileStep::folderSync;
+            EXPECT_EQ(threw, !folderSync) << failing;
+            if (threw) {
+                EXPECT_EQ(dir.entries(), existed ? QStringList{"f"} : QStringList{}) << failing;
+                if (existed) {
+                    EXPECT_EQ(dir.readFile("f"), QByteArray("old")) << failing;
+                }
+            } else {
+                EXPECT_EQ(dir.entries(), QStringList{"f"}) << failing;
+                EXPECT_EQ(dir.readFile("f"), newText) << failing;
+            }
+        }
+    }
+    platform::setFileFaultHook(nullptr);
 }
 
 TEST(AtomicFileTest, FolderThatCannotBeCreatedFailsBeforeWriting) {

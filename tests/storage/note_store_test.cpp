@@ -278,6 +278,19 @@ TEST_F(NoteStoreTest, RefusesDatabasesItCannotUseAndKeepsNothingOpen) {
              runSql(dir, "UPDATE notes SET payload = '{\"id\":\"n7\"}' WHERE id = 'n7'");
          },
          "Invalid or duplicate note."},
+        // Every later save matches rows by id; such a row would be matched by none.
+        {"a NULL id",
+         [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "UPDATE notes SET id = NULL WHERE id = 'n7'");
+         },
+         "The note database is damaged."},
+        {"a blob id",
+         [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "UPDATE notes SET id = CAST(id AS BLOB) WHERE id = 'n7'");
+         },
+         "The note database is damaged."},
         {"undecodable stored payload",
          [&](const TempDir& dir) {
              seedIn(dir);
@@ -308,6 +321,72 @@ TEST_F(NoteStoreTest, RefusesDatabasesItCannotUseAndKeepsNothingOpen) {
             EXPECT_EQ(raised, c.message) << c.name;
         }
         EXPECT_EQ(openDescriptorsOf(path), 0) << c.name;
+    }
+}
+
+// Damages the file the way quick_check cannot see: the index on id loses the entry of the row
+// inserted last (which must hold the greatest id), while the row itself stays. The index must fit
+// one page; its last cell is then the one at the start of the cell content area, so the page stays
+// well formed. Bumps the change counter so that open connections read the page again.
+void dropLastIndexEntry(const QString& databasePath) {
+    const std::vector<std::string> root =
+        RawConnection(databasePath)
+            .texts("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_notes_1'");
+    ASSERT_EQ(root.size(), 1u);
+    QFile file(databasePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    auto* data = reinterpret_cast<unsigned char*>(bytes.data());
+    const auto read16 = [&](qsizetype at) { return int(data[at]) << 8 | int(data[at + 1]); };
+    const auto write16 = [&](qsizetype at, int value) {
+        data[at] = static_cast<unsigned char>(value >> 8);
+        data[at + 1] = static_cast<unsigned char>(value & 0xff);
+    };
+    const int pageSize = read16(16);
+    const qsizetype page = qsizetype(std::stoi(root[0]) - 1) * pageSize;
+    ASSERT_EQ(data[page], 0x0a) << "an index leaf page";
+    const int cells = read16(page + 3);
+    const int contentStart = read16(page + 5);
+    ASSERT_GE(cells, 2);
+    const int last = read16(page + 8 + 2 * (cells - 1));
+    ASSERT_EQ(last, contentStart) << "the last cell is the one written last";
+    int next = pageSize;
+    for (int i = 0; i < cells - 1; ++i) {
+        next = std::min(next, read16(page + 8 + 2 * i));
+    }
+    write16(page + 3, cells - 1);
+    write16(page + 5, next);
+    data[27] = static_cast<unsigned char>(data[27] + 1);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TEST_F(NoteStoreTest, AnIndexThatMissesARowIsRefusedAtOpeningAndAtSaving) {
+    const std::vector<Json> notes = {notePayload("a"), notePayload("b"), notePayload("c")};
+    seed(notes);
+    dropLastIndexEntry(databasePath());
+    const QByteArray damaged = dir_.readFile(NoteStore::kDatabaseFileName);
+    EXPECT_THAT(RawConnection(databasePath()).texts("PRAGMA quick_check"), ElementsAre("ok"));
+    EXPECT_EQ(errorOf<FormatError>([&] { NoteStore store(dir_.path()); }), "The note database is damaged.");
+    EXPECT_EQ(openDescriptorsOf(databasePath()), 0);
+    EXPECT_EQ(dir_.readFile(NoteStore::kDatabaseFileName), damaged);
+
+    // The same damage done while a store is open: every statement of a save must change one row.
+    const std::vector<std::pair<const char*, std::vector<Json>>> saves = {
+        {"edit", {notePayload("a"), notePayload("b"), notePayload("c", "edited")}},
+        {"delete", {notePayload("a"), notePayload("b")}},
+    };
+    for (const auto& [name, list] : saves) {
+        TempDir dir;
+        NoteStore(dir.path()).save(notes, Json::object());
+        NoteStore store(dir.path());
+        dropLastIndexEntry(dir.file(NoteStore::kDatabaseFileName));
+        RawConnection rows(dir.file(NoteStore::kDatabaseFileName));
+        const std::vector<std::string> before = rows.rows();
+        EXPECT_EQ(errorOf<FormatError>([&] { store.save(list, Json::object()); }),
+                  "The note database is damaged.")
+            << name;
+        EXPECT_EQ(rows.rows(), before) << name;
     }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace notara {
@@ -77,7 +79,19 @@ TEST(ValidateNotesTest, SinglePayloadCases) {
         {"folder a number", [](Json& p) { p["folder"] = 1; }, "Invalid or duplicate note."},
         {"colorValue with a fraction", [](Json& p) { p["colorValue"] = 1.0; }, "Invalid or duplicate note."},
         {"colorValue a text", [](Json& p) { p["colorValue"] = "1"; }, "Invalid or duplicate note."},
-        {"colorValue beyond int64", [](Json& p) { p["colorValue"] = 18446744073709551615ULL; }, ""},
+        // A reader would have to wrap or clamp these into another colour.
+        {"colorValue beyond int64", [](Json& p) { p["colorValue"] = 18446744073709551615ULL; },
+         "Invalid or duplicate note."},
+        {"colorValue 2^63", [](Json& p) { p["colorValue"] = 9223372036854775808ULL; },
+         "Invalid or duplicate note."},
+        {"colorValue at the int64 ends",
+         [](Json& p) {
+             p["colorValue"] = std::numeric_limits<std::int64_t>::max();
+             p["darkColorValue"] = std::numeric_limits<std::int64_t>::min();
+         },
+         ""},
+        {"darkColorValue 2^63", [](Json& p) { p["darkColorValue"] = 9223372036854775808ULL; },
+         "Invalid dark color."},
         {"tags holding a number",
          [](Json& p) {
              p["tags"] = Json::array({"a", 1});
@@ -92,6 +106,18 @@ TEST(ValidateNotesTest, SinglePayloadCases) {
              p["updatedAt"] = 5;
          },
          "Invalid createdAt."},
+        {"createdAt whose instant does not fit", [](Json& p) { p["createdAt"] = "+800000-03-05"; },
+         "Invalid createdAt."},
+        {"updatedAt whose instant does not fit", [](Json& p) { p["updatedAt"] = "-300000-01-01"; },
+         "Invalid updatedAt."},
+        {"deletedAt whose instant does not fit", [](Json& p) { p["deletedAt"] = "+294248-01-01T00:00Z"; },
+         "Invalid deletion date."},
+        {"dates at the far ends that fit",
+         [](Json& p) {
+             p["createdAt"] = "-290000-01-01";
+             p["updatedAt"] = "+294247-01-10T04:00:54.775807Z";
+         },
+         ""},
         {"updatedAt null", [](Json& p) { p["updatedAt"] = nullptr; }, "Invalid updatedAt."},
         {"updatedAt with zone", [](Json& p) { p["updatedAt"] = "2024-03-05T10:11:12Z"; }, ""},
         {"deletedAt absent", [](Json& p) { p.erase("deletedAt"); }, ""},

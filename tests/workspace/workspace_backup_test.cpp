@@ -351,5 +351,24 @@ TEST_F(BackupFlowTest, EveryRestoreKeepsItsOwnRecoveryCopy) {
     EXPECT_EQ(fx.dialogs.messages.count(state->strings().restoreComplete()), 2);
 }
 
+// A clock that stands still gives both restores the same time; the second copy takes the next
+// free name instead of replacing the first.
+TEST_F(BackupFlowTest, ASecondRestoreInTheSameMicrosecondKeepsTheFirstCopy) {
+    open(sample);
+    const QString backup = fx.dir.file("backup.json");
+    exportTo(backup);
+    restoreFrom(backup);
+    const QString stamp = microsecondIdentifier(fx.clock.now());
+    const QString firstName = "before-restore-" + stamp + ".json";
+    ASSERT_EQ(recoveryCopies(), QStringList{firstName});
+    const QByteArray firstCopy = fileBytes(folder() + "/recovery/" + firstName);
+
+    restoreFrom(backup);
+    const QString nextName =
+        "before-restore-" + QString::number(fx.clock.now().microsecondsSinceEpoch() + 1) + ".json";
+    EXPECT_EQ(recoveryCopies(), (QStringList{firstName, nextName}));
+    EXPECT_EQ(fileBytes(folder() + "/recovery/" + firstName), firstCopy);
+}
+
 } // namespace
 } // namespace notara

@@ -44,6 +44,18 @@ TEST_F(ChecklistTest, AddingAppendsAnEmptyUntickedItemAndTakesNoFocus) {
     EXPECT_EQ(focusRequests, 0);
 }
 
+// The clock stands still between the two additions, as it may within one of its ticks.
+TEST_F(ChecklistTest, ItemsAddedWithinOneClockTickGetDistinctIds) {
+    state->selectNote("plain");
+    state->addChecklistItem();
+    state->addChecklistItem();
+    const QString first = microsecondIdentifier(fx.clock.now());
+    const QString second = QString::number(fx.clock.now().microsecondsSinceEpoch() + 1);
+    EXPECT_EQ(itemIds(), (QStringList{first, second}));
+    EXPECT_TRUE(state->lastSaveSucceeded);
+    EXPECT_EQ(storedItems(), items());
+}
+
 TEST_F(ChecklistTest, EditingAndTickingKeepPositionAndTheOtherValue) {
     const ChecklistItem second = items()[1];
     state->updateChecklistItem(second, QStringLiteral(" tw"), std::nullopt);

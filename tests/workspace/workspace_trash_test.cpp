@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace notara::test {
 namespace {
 
@@ -159,6 +161,12 @@ TEST(Retention, WholeDaysOfElapsedTimeDecideDaysLeftAndPurge) {
         EXPECT_EQ(state->shouldPermanentlyDelete(note), c.purge) << c.deletedAgo;
     }
     EXPECT_FALSE(state->shouldPermanentlyDelete(sampleNote(fx, "active", "A")));
+
+    // A stored date may lie at the far end of the range, where the span to it passes 64 bits.
+    Note ancient = sampleNote(fx, "n", "N");
+    ancient.deletedAt = DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<std::int64_t>::min());
+    EXPECT_TRUE(state->shouldPermanentlyDelete(ancient));
+    EXPECT_LT(state->daysLeft(ancient), 0);
 }
 
 TEST(Retention, TheNextStartRemovesOnlyExpiredNotes) {

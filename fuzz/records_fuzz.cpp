@@ -1,0 +1,58 @@
+// Note and AppSettings from JSON: whatever a conversion accepts, its JSON converts again to the
+// identical text; a payload that passed validation never fails on a type, and its note's JSON
+// passes validation again.
+
+#include "fuzz_support.h"
+#include "model/app_settings.h"
+#include "model/errors.h"
+#include "model/note.h"
+#include "storage/validate_notes.h"
+
+#include <cstring>
+
+using namespace notara;
+
+namespace {
+
+void noteRoundTrip(const Json& payload) {
+    const bool valid = notePayloadProblem(payload) == nullptr;
+    std::optional<Note> note;
+    try {
+        note = Note::fromJson(payload, fuzz::fixedClock());
+    } catch (const FormatError& error) {
+        // Only the conversion of the older markup may still fail for a valid payload.
+        FUZZ_CHECK(!valid || std::strcmp(error.what(), "Legacy formatting is too deeply nested.") == 0);
+        return;
+    }
+    const Json first = note->toJson();
+    const std::string text = compactJson(first);
+    const Note again = Note::fromJson(first, fuzz::fixedClock());
+    FUZZ_CHECK(compactJson(again.toJson()) == text);
+    FUZZ_CHECK(again == *note);
+    if (valid) {
+        FUZZ_CHECK(notePayloadProblem(first) == nullptr);
+    }
+}
+
+void settingsRoundTrip(const Json& object) {
+    std::optional<AppSettings> settings;
+    try {
+        settings = AppSettings::fromJson(object);
+    } catch (const FormatError&) {
+        return;
+    }
+    const std::string text = compactJson(settings->toJson());
+    FUZZ_CHECK(compactJson(AppSettings::fromJson(settings->toJson()).toJson()) == text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto value = fuzz::parsed(fuzz::textOf(data, size));
+    if (!value) {
+        return 0;
+    }
+    noteRoundTrip(*value);
+    settingsRoundTrip(*value);
+    return 0;
+}
