@@ -249,7 +249,8 @@ void NoteTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->drawText(line.rect, Qt::AlignLeft | Qt::AlignVCenter, line.text);
     }
 
-    const QColor chipFill = withOpacity(theme.color(&ColorScheme::surface), 0.6);
+    // Chips stand out both on the note colours and on the selected tile's surface.
+    const QColor chipFill = withOpacity(theme.color(&ColorScheme::surfaceContainerHighest), 0.7);
     const int chipIcon = fonts_.chipIcon.pixelSize();
     for (const TileChip& chip : tile.chips) {
         painter->setPen(Qt::NoPen);

@@ -10,7 +10,6 @@
 #include "ui/widgets/icons.h"
 #include "workspace/notes_home_page_state.h"
 
-#include <QAction>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
@@ -29,6 +28,8 @@ namespace {
 
 constexpr int kIconSize = 20;
 constexpr int kStorageIconSize = 14;
+constexpr int kSearchIconInset = 12;
+constexpr int kSearchIconGap = 8;
 // The pixels of one wheel "line" in the note list; three of them make one notch, about a tile.
 constexpr int kListLineStep = 32;
 
@@ -266,7 +267,11 @@ QWidget* SidebarPane::buildList(const Appearance& appearance) {
 
 void SidebarPane::bindSearchField() {
     search_->setClearButtonEnabled(false);
-    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    // The icon sits inside the field's start; the text begins after it.
+    searchIcon_ = new QLabel(search_);
+    searchIcon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    searchIcon_->setFixedSize(kIconSize, kIconSize);
+    search_->setTextMargins(kIconSize + kSearchIconGap, 0, 0, 0);
     search_->setText(state_.searchController.text());
     search_->installEventFilter(this);
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -294,6 +299,8 @@ void SidebarPane::bindSearchField() {
 bool SidebarPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         state_.searchFocusNode.setHasFocus(event->type() == QEvent::FocusIn);
+    } else if (watched == search_ && event->type() == QEvent::Resize) {
+        searchIcon_->move(kSearchIconInset, (search_->height() - kIconSize) / 2);
     } else if (watched == list_ && event->type() == QEvent::KeyPress && !state_.isShowingTrash()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
@@ -307,8 +314,17 @@ bool SidebarPane::eventFilter(QObject* watched, QEvent* event) {
 void SidebarPane::applySettings() {
     const AppStrings strings = state_.strings();
     const AppSettings& settings = state_.settings;
+    // The window's style sheet sizes every widget's text; these two sizes of their own are set the
+    // same way so that they win over it.
+    const auto fontRule = [&settings](double base, int weight) {
+        return QStringLiteral("font-size: %1px; font-weight: %2;")
+            .arg(sizedFont(settings, scaledFont(settings, base)).pixelSize())
+            .arg(weight);
+    };
     title_->setFont(sizedFont(settings, scaledFont(settings, 26), QFont::ExtraBold));
+    title_->setStyleSheet(fontRule(26, 800));
     storagePath_->setFont(sizedFont(settings, scaledFont(settings, 12)));
+    storagePath_->setStyleSheet(fontRule(12, 400));
     newNoteButton_->setToolTip(strings.newNote());
     storageButton_->setToolTip(strings.storageLocation());
     settingsButton_->setToolTip(strings.settings());
@@ -339,7 +355,8 @@ void SidebarPane::applyTheme() {
         materialIcon(state_.isShowingTrash() ? icons::note : icons::trash, tonal, kIconSize));
     storageIcon_->setPixmap(materialIcon(icons::save, theme.dimText, kStorageIconSize)
                                 .pixmap(kStorageIconSize, kStorageIconSize));
-    searchIcon_->setIcon(materialIcon(icons::search, theme.color(&ColorScheme::onSurfaceVariant), kIconSize));
+    searchIcon_->setPixmap(materialIcon(icons::search, theme.color(&ColorScheme::onSurfaceVariant), kIconSize)
+                               .pixmap(kIconSize, kIconSize));
     list_->viewport()->update();
 }
 

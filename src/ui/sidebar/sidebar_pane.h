@@ -73,7 +73,7 @@ private:
     QLabel* storageIcon_ = nullptr;
     QLabel* storagePath_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QAction* searchIcon_ = nullptr;
+    QLabel* searchIcon_ = nullptr;
     QToolButton* trashButton_ = nullptr;
     FilterMenu* folderMenu_ = nullptr;
     FilterMenu* tagMenu_ = nullptr;
