@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace notara {
+
+// A labelled drop-down choice: the label sits small above the current value inside one filled,
+// rounded field. The choices are asked for only when the menu opens, because collecting them means
+// reading every note.
+class FilterMenu : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit FilterMenu(QWidget* parent = nullptr);
+
+    void setLabel(const QString& label);
+    QString label() const { return label_; }
+    // The text shown for the "no filter" value.
+    void setAllText(const QString& text);
+    void setChoicesProvider(std::function<QStringList()> provider) { provider_ = std::move(provider); }
+    // Shows `value` as the current choice, without announcing it.
+    void setValue(const QString& value);
+    QString value() const { return value_; }
+
+    // How a value is shown: itself, or the "no filter" text for "__all__".
+    QString displayText(const QString& value) const;
+
+    void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // The user chose an entry.
+    void chosen(const QString& value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fill(const QStringList& choices);
+
+    QString label_;
+    QString allText_;
+    QString value_;
+    std::function<QStringList()> provider_;
+};
+
+} // namespace notara

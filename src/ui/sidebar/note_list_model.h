@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/note.h"
+
+#include <QAbstractListModel>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace notara {
+
+class NotesHomePageState;
+
+// The sidebar's list as an item model: one row per visible note of the workspace, in display order.
+// It follows the state's fine-grained signals, so typing into a note repaints its row, an edit that
+// lifts a note to the top moves one row, and only a new search, filter or trash mode resets the list.
+class NoteListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        // The note's id, a string.
+        NoteIdRole = Qt::UserRole + 1,
+        // The note's position in the workspace's note list.
+        NotePositionRole,
+        // Whether the tile is drawn as the selected note.
+        SelectedRole,
+    };
+
+    explicit NoteListModel(const NotesHomePageState& state, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const Note& noteAt(int row) const;
+    std::size_t positionAt(int row) const { return rows_[std::size_t(row)]; }
+    bool isSelected(int row) const;
+    // The row showing the note at this position of the workspace's list, if it is shown.
+    std::optional<int> rowOfPosition(std::size_t position) const;
+    std::optional<int> rowOfNote(const QString& id) const;
+
+private:
+    void reset();
+    void moveRow(int fromRow, int toRow);
+    void noteChanged(std::size_t position);
+    void selectionChanged();
+    void repaintRow(std::optional<int> row);
+
+    const NotesHomePageState& state_;
+    // The visible positions as the views last heard of them.
+    std::vector<std::size_t> rows_;
+    // For each position of the note list, its row, or -1 when the note is not listed.
+    std::vector<int> rowOf_;
+    std::optional<QString> selectedId_;
+};
+
+} // namespace notara

@@ -1,0 +1,417 @@
+#include "ui/sidebar/sidebar_pane.h"
+
+#include "ui/sidebar/filter_menu.h"
+#include "ui/sidebar/note_list_model.h"
+#include "ui/sidebar/note_tile_delegate.h"
+#include "ui/smooth_scroll.h"
+#include "ui/theme/font_scaling.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/theme_controller.h"
+#include "ui/widgets/icons.h"
+#include "workspace/notes_home_page_state.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace notara {
+
+namespace {
+
+constexpr int kIconSize = 20;
+constexpr int kStorageIconSize = 14;
+constexpr int kSearchIconInset = 12;
+constexpr int kSearchIconGap = 8;
+// The pixels of one wheel "line" in the note list; three of them make one notch, about a tile.
+constexpr int kListLineStep = 32;
+
+QToolButton* circularButton(const QString& variant, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    if (!variant.isEmpty()) {
+        button->setProperty("variant", variant);
+    }
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoRaise(false);
+    return button;
+}
+
+// A label whose one line is cut with an ellipsis to the room it is given; the whole text stays in
+// its tooltip.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setFullText(const QString& text) {
+        full_ = text;
+        setToolTip(text);
+        elide();
+    }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            elide();
+        }
+    }
+
+private:
+    void elide() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()))); }
+
+    QString full_;
+};
+
+// Whether `value` is one of the choices the menu would offer; stops at the first active note that
+// offers it, so a filter in use usually answers at once.
+template <typename Offers> bool offeredByActiveNote(const NotesHomePageState& state, Offers offers) {
+    const NoteList& notes = state.notes();
+    for (const std::size_t position : state.visibleNotes()) {
+        if (!notes[position].isTrashed() && offers(notes[position])) {
+            return true;
+        }
+    }
+    return std::any_of(notes.begin(), notes.end(),
+                       [&](const Note& note) { return !note.isTrashed() && offers(note); });
+}
+
+bool isFolderChoice(const NotesHomePageState& state, const QString& value) {
+    return value == kAllFilter ||
+           offeredByActiveNote(state, [&](const Note& note) { return note.folder.trimmed() == value; });
+}
+
+bool isTagChoice(const NotesHomePageState& state, const QString& value) {
+    return value == kAllFilter || offeredByActiveNote(state, [&](const Note& note) {
+               return std::any_of(note.tags.begin(), note.tags.end(),
+                                  [&](const QString& tag) { return tag.trimmed() == value; });
+           });
+}
+
+} // namespace
+
+SidebarPane::SidebarPane(NotesHomePageState& state, ThemeController& theme, const Appearance& appearance,
+                         QWidget* parent)
+    : QWidget(parent), state_(state), theme_(theme) {
+    setObjectName(QStringLiteral("sidebar"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    // The tiles carry side margins of their own and leave room for the scroll bar at the right; the
+    // rows above line up with the cards.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* top = new QVBoxLayout();
+    top->setContentsMargins(16, 16, 22, 8);
+    top->setSpacing(12);
+    top->addWidget(buildHeader());
+    top->addWidget(buildStorageLine());
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("searchField"));
+    top->addWidget(search_);
+    top->addWidget(buildFilterRow());
+    layout->addLayout(top);
+    auto* bottom = new QVBoxLayout();
+    bottom->setContentsMargins(4, 0, 0, 0);
+    bottom->addWidget(buildList(appearance));
+    layout->addLayout(bottom, 1);
+    bindSearchField();
+
+    connect(&state_, &NotesHomePageState::settingsChanged, this, &SidebarPane::applySettings);
+    connect(&state_, &NotesHomePageState::pageChanged, this, &SidebarPane::applyPage);
+    connect(&state_, &NotesHomePageState::selectionChanged, this, &SidebarPane::scrollToSelection);
+    connect(&state_, &NotesHomePageState::visibleNotesReset, this, [this] {
+        // A keystroke in the search field rebuilds the list too; with no filter in use the menus
+        // show "all" whatever the notes hold, and nothing needs to be read.
+        if (state_.selectedFolder() != shownFolder_ || state_.selectedTag() != shownTag_ || filtering()) {
+            refreshMenus();
+        }
+        refreshEmptyState();
+    });
+    connect(&state_, &NotesHomePageState::noteChanged, this, [this](std::size_t position) {
+        const std::optional<int> row = model_->rowOfPosition(position);
+        delegate_->noteChanged(position, row ? model_->index(*row) : QModelIndex());
+        // An edit can take away the last note of the folder or tag in use.
+        if (filtering()) {
+            refreshMenus();
+        }
+    });
+    connect(&theme_, &ThemeController::themeChanged, this, &SidebarPane::applyTheme);
+
+    applySettings();
+    applyTheme();
+    applyPage();
+}
+
+SidebarPane::~SidebarPane() = default;
+
+QWidget* SidebarPane::buildHeader() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    title_ = new QLabel(QStringLiteral("Notara"), row);
+    title_->setObjectName(QStringLiteral("sidebarTitle"));
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(title_, 1);
+
+    newNoteButton_ = circularButton(QStringLiteral("filled"), row);
+    newNoteButton_->setObjectName(QStringLiteral("newNoteButton"));
+    storageButton_ = circularButton({}, row);
+    storageButton_->setObjectName(QStringLiteral("storageButton"));
+    settingsButton_ = circularButton({}, row);
+    settingsButton_->setObjectName(QStringLiteral("settingsButton"));
+    helpButton_ = circularButton({}, row);
+    helpButton_->setObjectName(QStringLiteral("helpButton"));
+    for (QToolButton* button : {newNoteButton_, storageButton_, settingsButton_, helpButton_}) {
+        layout->addWidget(button);
+    }
+    connect(newNoteButton_, &QToolButton::clicked, &state_, &NotesHomePageState::createNote);
+    connect(storageButton_, &QToolButton::clicked, this, &SidebarPane::storageRequested);
+    connect(settingsButton_, &QToolButton::clicked, this, &SidebarPane::settingsRequested);
+    connect(helpButton_, &QToolButton::clicked, this, &SidebarPane::helpRequested);
+    return row;
+}
+
+QWidget* SidebarPane::buildStorageLine() {
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("storageLine"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    storageIcon_ = new QLabel(row);
+    storagePath_ = new ElidedLabel(row);
+    storagePath_->setObjectName(QStringLiteral("storagePath"));
+    storagePath_->setProperty("role", QStringLiteral("dim"));
+    storagePath_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(storageIcon_);
+    layout->addWidget(storagePath_, 1);
+    return row;
+}
+
+QWidget* SidebarPane::buildFilterRow() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    trashButton_ = circularButton({}, row);
+    trashButton_->setObjectName(QStringLiteral("trashToggle"));
+    folderMenu_ = new FilterMenu(row);
+    folderMenu_->setObjectName(QStringLiteral("folderMenu"));
+    folderMenu_->setChoicesProvider([this] { return state_.folders(); });
+    tagMenu_ = new FilterMenu(row);
+    tagMenu_->setObjectName(QStringLiteral("tagMenu"));
+    tagMenu_->setChoicesProvider([this] { return state_.tags(); });
+    layout->addWidget(trashButton_);
+    layout->addWidget(folderMenu_, 1);
+    layout->addWidget(tagMenu_, 1);
+    connect(trashButton_, &QToolButton::clicked, &state_, &NotesHomePageState::toggleTrash);
+    connect(folderMenu_, &FilterMenu::chosen, &state_, &NotesHomePageState::setSelectedFolder);
+    connect(tagMenu_, &FilterMenu::chosen, &state_, &NotesHomePageState::setSelectedTag);
+    return row;
+}
+
+QWidget* SidebarPane::buildList(const Appearance& appearance) {
+    listArea_ = new QStackedWidget(this);
+    list_ = new QListView(listArea_);
+    list_->setObjectName(QStringLiteral("noteList"));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->verticalScrollBar()->setSingleStep(kListLineStep);
+    // The workspace's selection is the only one; Qt's own would draw a second highlight.
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setResizeMode(QListView::Adjust);
+    // Rows beyond the first screens are measured a batch at a time while the program is idle, so a
+    // rebuilt list of 100,000 notes shows at once.
+    list_->setLayoutMode(QListView::Batched);
+    list_->setBatchSize(64);
+    list_->setUniformItemSizes(false);
+    list_->setMouseTracking(false);
+
+    model_ = new NoteListModel(state_, this);
+    delegate_ = new NoteTileDelegate(state_, theme_, this);
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate_);
+    list_->installEventFilter(this);
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        // Trashed notes are handled in the trash view; tapping one here does nothing.
+        if (!state_.isShowingTrash() && index.isValid()) {
+            state_.selectNote(model_->noteAt(index.row()).id);
+        }
+    });
+    scroller_ = enableSmoothScrolling(list_, appearance);
+
+    emptyLabel_ = new QLabel(listArea_);
+    emptyLabel_->setObjectName(QStringLiteral("emptyNotes"));
+    emptyLabel_->setProperty("role", QStringLiteral("dim"));
+    emptyLabel_->setAlignment(Qt::AlignCenter);
+    emptyLabel_->setWordWrap(true);
+    listArea_->addWidget(list_);
+    listArea_->addWidget(emptyLabel_);
+    return listArea_;
+}
+
+void SidebarPane::bindSearchField() {
+    search_->setClearButtonEnabled(false);
+    // The icon sits inside the field's start; the text begins after it.
+    searchIcon_ = new QLabel(search_);
+    searchIcon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    searchIcon_->setFixedSize(kIconSize, kIconSize);
+    search_->setTextMargins(kIconSize + kSearchIconGap, 0, 0, 0);
+    search_->setText(state_.searchController.text());
+    search_->installEventFilter(this);
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int cursor = search_->cursorPosition();
+        state_.searchController.setValue(
+            TextEditingValue{text, TextSelection::collapsed(cursor), TextRange{}});
+    });
+    // A text set from code (a restore of the field, a test) shows in the field.
+    connect(&state_.searchController, &TextFieldController::changed, this, [this] {
+        const TextEditingValue& value = state_.searchController.value();
+        if (value.text != search_->text()) {
+            search_->setText(value.text);
+            if (value.selection.isValid()) {
+                search_->setSelection(value.selection.base, value.selection.extent - value.selection.base);
+            }
+        }
+    });
+    connect(&state_.searchFocusNode, &FocusHandle::focusRequested, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
+    connect(&state_.searchFocusNode, &FocusHandle::unfocusRequested, this, [this] { search_->clearFocus(); });
+}
+
+bool SidebarPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        state_.searchFocusNode.setHasFocus(event->type() == QEvent::FocusIn);
+    } else if (watched == search_ && event->type() == QEvent::Resize) {
+        searchIcon_->move(kSearchIconInset, (search_->height() - kIconSize) / 2);
+    } else if (watched == list_ && event->type() == QEvent::KeyPress && !state_.isShowingTrash()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            moveSelection(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SidebarPane::applySettings() {
+    const AppStrings strings = state_.strings();
+    const AppSettings& settings = state_.settings;
+    // The window's style sheet sizes every widget's text; these two sizes of their own are set the
+    // same way so that they win over it.
+    const auto fontRule = [&settings](double base, int weight) {
+        return QStringLiteral("font-size: %1px; font-weight: %2;")
+            .arg(sizedFont(settings, scaledFont(settings, base)).pixelSize())
+            .arg(weight);
+    };
+    title_->setFont(sizedFont(settings, scaledFont(settings, 26), QFont::ExtraBold));
+    title_->setStyleSheet(fontRule(26, 800));
+    storagePath_->setFont(sizedFont(settings, scaledFont(settings, 12)));
+    storagePath_->setStyleSheet(fontRule(12, 400));
+    newNoteButton_->setToolTip(strings.newNote());
+    storageButton_->setToolTip(strings.storageLocation());
+    settingsButton_->setToolTip(strings.settings());
+    helpButton_->setToolTip(strings.help());
+    trashButton_->setToolTip(strings.trash());
+    for (QToolButton* button : {newNoteButton_, storageButton_, settingsButton_, helpButton_, trashButton_}) {
+        button->setAccessibleName(button->toolTip());
+    }
+    search_->setPlaceholderText(strings.search());
+    folderMenu_->setLabel(strings.folder());
+    folderMenu_->setAllText(strings.all());
+    tagMenu_->setLabel(strings.tag());
+    tagMenu_->setAllText(strings.all());
+    delegate_->settingsChanged();
+    refreshStorageLine();
+    refreshMenus();
+    refreshEmptyState();
+}
+
+void SidebarPane::applyTheme() {
+    const Theme& theme = theme_.theme();
+    newNoteButton_->setIcon(materialIcon(icons::add, theme.color(&ColorScheme::onPrimary), kIconSize));
+    const QColor tonal = theme.color(&ColorScheme::onSecondaryContainer);
+    storageButton_->setIcon(materialIcon(icons::folderOpen, tonal, kIconSize));
+    settingsButton_->setIcon(materialIcon(icons::settings, tonal, kIconSize));
+    helpButton_->setIcon(materialIcon(icons::help, tonal, kIconSize));
+    trashButton_->setIcon(
+        materialIcon(state_.isShowingTrash() ? icons::note : icons::trash, tonal, kIconSize));
+    storageIcon_->setPixmap(materialIcon(icons::save, theme.dimText, kStorageIconSize)
+                                .pixmap(kStorageIconSize, kStorageIconSize));
+    searchIcon_->setPixmap(materialIcon(icons::search, theme.color(&ColorScheme::onSurfaceVariant), kIconSize)
+                               .pixmap(kIconSize, kIconSize));
+    list_->viewport()->update();
+}
+
+void SidebarPane::applyPage() {
+    // The trashed notes scroll the ordinary way.
+    scroller_->setEnabled(!state_.isShowingTrash());
+    applyTheme();
+    refreshStorageLine();
+    refreshMenus();
+    refreshEmptyState();
+}
+
+void SidebarPane::refreshStorageLine() {
+    static_cast<ElidedLabel*>(storagePath_)->setFullText(state_.storageDirectoryPath);
+}
+
+bool SidebarPane::filtering() const {
+    return state_.selectedFolder() != kAllFilter || state_.selectedTag() != kAllFilter;
+}
+
+void SidebarPane::refreshMenus() {
+    shownFolder_ = state_.selectedFolder();
+    shownTag_ = state_.selectedTag();
+    folderMenu_->setValue(isFolderChoice(state_, shownFolder_) ? shownFolder_ : kAllFilter);
+    tagMenu_->setValue(isTagChoice(state_, shownTag_) ? shownTag_ : kAllFilter);
+}
+
+void SidebarPane::refreshEmptyState() {
+    const AppStrings strings = state_.strings();
+    emptyLabel_->setText(state_.isShowingTrash() ? strings.emptyTrash() : strings.noNotes());
+    listArea_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(emptyLabel_) : list_);
+}
+
+void SidebarPane::scrollToSelection() {
+    const std::optional<QString>& id = state_.selectedNoteId();
+    if (!id || state_.isShowingTrash()) {
+        return;
+    }
+    if (const std::optional<int> row = model_->rowOfNote(*id)) {
+        list_->scrollTo(model_->index(*row), QAbstractItemView::EnsureVisible);
+    }
+}
+
+void SidebarPane::moveSelection(int step) {
+    const int rows = model_->rowCount();
+    if (rows == 0) {
+        return;
+    }
+    const std::optional<QString>& id = state_.selectedNoteId();
+    const std::optional<int> current = id ? model_->rowOfNote(*id) : std::nullopt;
+    const int target = current ? std::clamp(*current + step, 0, rows - 1) : 0;
+    if (current == target) {
+        return;
+    }
+    state_.selectNote(model_->noteAt(target).id);
+}
+
+} // namespace notara

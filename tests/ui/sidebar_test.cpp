@@ -1,0 +1,365 @@
+#include "ui/sidebar/filter_menu.h"
+#include "ui/sidebar/note_list_model.h"
+#include "ui/sidebar/note_tile_delegate.h"
+#include "ui/sidebar/sidebar_pane.h"
+#include "ui/theme/appearance.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/theme_controller.h"
+#include "ui/widgets/icons.h"
+#include "workspace_editing_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace notara::test {
+namespace {
+
+class SidebarTest : public ::testing::Test {
+protected:
+    // Newest first: groceries, meeting, trip, idea; "old" sits in the trash.
+    void SetUp() override {
+        Note trashed = sampleNote(fx, "old", "Old receipts", 0, "paper");
+        trashed.deletedAt = fx.clock.now();
+        start({sampleNote(fx, "groceries", "Groceries", 4, "Buy a plant"),
+               sampleNote(fx, "meeting", "Meeting", 3, "Agenda", "Work", {"urgent"}),
+               sampleNote(fx, "trip", "Trip", 2, "Pack", "Travel", {"summer"}),
+               sampleNote(fx, "idea", "Idea", 1, "", "Work", {"later"}), trashed});
+    }
+
+    void start(const std::vector<Note>& notes) {
+        pane.reset();
+        state = startWith(fx, notes);
+        pane = std::make_unique<SidebarPane>(*state, themes, appearance);
+        pane->resize(360, 900);
+        pane->show();
+        list = pane->noteList();
+        model = qobject_cast<NoteListModel*>(list->model());
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+
+    template <typename T> T* child(const char* name) const {
+        T* found = pane->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QStringList listed() const {
+        QStringList result;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            result.append(model->index(row).data(NoteListModel::NoteIdRole).toString());
+        }
+        return result;
+    }
+    void clickRow(int row) {
+        list->doItemsLayout();
+        const QRect rect = list->visualRect(model->index(row));
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    bool showsEmptyText(const QString& text) {
+        auto* stack = qobject_cast<QStackedWidget*>(list->parentWidget());
+        auto* label = child<QLabel>("emptyNotes");
+        return stack && stack->currentWidget() == label && label->text() == text;
+    }
+    // Picks a value from a filter menu's open list, as the user does.
+    void choose(FilterMenu* menu, const QString& value) {
+        menu->showPopup();
+        const int row = menu->findData(value);
+        ASSERT_GE(row, 0) << value.toStdString();
+        QAbstractItemView* popup = menu->view();
+        const QRect rect = popup->visualRect(popup->model()->index(row, 0));
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    FixedAppearance appearance;
+    ThemeController themes{appearance};
+    WorkspaceFixture fx;
+    std::unique_ptr<NotesHomePageState> state;
+    std::unique_ptr<SidebarPane> pane;
+    QListView* list = nullptr;
+    NoteListModel* model = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(SidebarTest, ListsTheVisibleNotesAndFiltersAsTheUserTypes) {
+    EXPECT_EQ(listed(), QStringList({"groceries", "meeting", "trip", "idea"}));
+    auto* search = child<QLineEdit>("searchField");
+    EXPECT_EQ(search->placeholderText(), "Search");
+    QTest::keyClicks(search, "WOR");
+    EXPECT_EQ(state->searchController.text(), "WOR");
+    EXPECT_EQ(listed(), QStringList({"meeting", "idea"}));
+    QTest::keyClicks(search, "x");
+    EXPECT_EQ(listed(), QStringList());
+    EXPECT_TRUE(showsEmptyText("No notes to show."));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(search, Qt::Key_Backspace);
+    }
+    EXPECT_EQ(listed(), QStringList({"groceries", "meeting", "trip", "idea"}));
+    EXPECT_FALSE(showsEmptyText("No notes to show."));
+
+    // A search text set by the workspace shows in the field.
+    state->searchController.setText("trip");
+    EXPECT_EQ(search->text(), "trip");
+    EXPECT_EQ(listed(), QStringList{"trip"});
+}
+
+TEST_F(SidebarTest, FolderAndTagMenusFilterAndFallBackToAllWhenTheirValueIsGone) {
+    auto* folders = child<FilterMenu>("folderMenu");
+    auto* tags = child<FilterMenu>("tagMenu");
+    EXPECT_EQ(folders->label(), "Folder");
+    EXPECT_EQ(tags->label(), "Tag");
+    EXPECT_EQ(folders->currentText(), "All");
+
+    choose(folders, "Work");
+    EXPECT_EQ(state->selectedFolder(), "Work");
+    EXPECT_EQ(listed(), QStringList({"meeting", "idea"}));
+    EXPECT_EQ(folders->currentText(), "Work");
+    choose(tags, "later");
+    EXPECT_EQ(state->selectedTag(), "later");
+    EXPECT_EQ(listed(), QStringList{"idea"});
+
+    // The last note of the tag leaves it: the menu shows "all" while the filter stays stored.
+    state->selectNote("idea");
+    fx.clock.advanceSeconds(60);
+    state->tagsEdited("someday");
+    EXPECT_EQ(tags->value(), kAllFilter);
+    EXPECT_EQ(tags->currentText(), "All");
+    EXPECT_EQ(state->selectedTag(), "later");
+}
+
+TEST_F(SidebarTest, ClickingATileSelectsItsNoteWithoutSaving) {
+    const std::vector<Json> before = storedPayloads(fx);
+    clickRow(2);
+    EXPECT_EQ(state->selectedNoteId(), QString("trip"));
+    EXPECT_TRUE(model->index(2).data(NoteListModel::SelectedRole).toBool());
+    EXPECT_FALSE(model->index(0).data(NoteListModel::SelectedRole).toBool());
+    EXPECT_EQ(storedPayloads(fx), before);
+}
+
+TEST_F(SidebarTest, TheTrashToggleSwapsTheListAndItsIcon) {
+    auto* toggle = child<QToolButton>("trashToggle");
+    EXPECT_EQ(toggle->toolTip(), "Trash");
+    const auto iconImage = [](const QIcon& icon) { return icon.pixmap(20, 20).toImage(); };
+    const QColor tonal = themes.theme().color(&ColorScheme::onSecondaryContainer);
+    EXPECT_EQ(iconImage(toggle->icon()), iconImage(materialIcon(icons::trash, tonal, 20)));
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(state->isShowingTrash());
+    EXPECT_EQ(listed(), QStringList{"old"});
+    EXPECT_EQ(iconImage(toggle->icon()), iconImage(materialIcon(icons::note, tonal, 20)));
+    // Trashed notes are handled in the trash view, not here.
+    clickRow(0);
+    EXPECT_EQ(state->selectedNoteId(), std::nullopt);
+    EXPECT_FALSE(model->index(0).data(NoteListModel::SelectedRole).toBool());
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(listed(), QStringList({"groceries", "meeting", "trip", "idea"}));
+    EXPECT_EQ(state->selectedNoteId(), QString("groceries"));
+    EXPECT_EQ(iconImage(toggle->icon()), iconImage(materialIcon(icons::trash, tonal, 20)));
+}
+
+TEST_F(SidebarTest, EmptyStoresAndEmptyTrashSayWhyTheListIsEmpty) {
+    start({});
+    EXPECT_TRUE(showsEmptyText("No notes to show."));
+    state->toggleTrash();
+    EXPECT_TRUE(showsEmptyText("Trash is empty."));
+}
+
+TEST_F(SidebarTest, UpAndDownMoveTheSelectionThroughTheList) {
+    list->setFocus();
+    state->selectNote("meeting");
+    struct Case {
+        Qt::Key key;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Down, "trip"},  {Qt::Key_Down, "idea"},    {Qt::Key_Down, "idea"},    {Qt::Key_Up, "trip"},
+        {Qt::Key_Up, "meeting"}, {Qt::Key_Up, "groceries"}, {Qt::Key_Up, "groceries"},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(list, c.key);
+        EXPECT_EQ(state->selectedNoteId(), c.expected);
+    }
+}
+
+TEST_F(SidebarTest, TheSelectedNoteIsScrolledIntoView) {
+    std::vector<Note> notes;
+    for (int i = 0; i < 60; ++i) {
+        notes.push_back(sampleNote(fx, QString::number(i), QStringLiteral("Note %1").arg(i), 100 - i));
+    }
+    start(notes);
+    list->doItemsLayout();
+    state->selectNote("50");
+    const QRect rect = list->visualRect(model->index(*model->rowOfNote("50")));
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(list->viewport()->rect().contains(rect)) << rect.y();
+}
+
+TEST_F(SidebarTest, EditsReachTheListAsOneRowOrOneMove) {
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+
+    // "groceries" is already first: typing into it repaints its row only.
+    state->selectNote("groceries");
+    changed.clear();
+    fx.clock.advanceSeconds(3600);
+    state->bodyController.setValue(TextEditingValue{"Buy a plant pot", {}, {}});
+    state->bodyEdited();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(moved.size(), 0);
+    EXPECT_EQ(reset.size(), 0);
+
+    // An edit of the last note lifts it to the top: one move.
+    state->selectNote("idea");
+    changed.clear();
+    fx.clock.advanceSeconds(60);
+    state->bodyController.setValue(TextEditingValue{"Write it down", {}, {}});
+    state->bodyEdited();
+    EXPECT_EQ(moved.size(), 1);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(listed(), QStringList({"idea", "groceries", "meeting", "trip"}));
+    EXPECT_EQ(*model->rowOfNote("idea"), 0);
+    EXPECT_EQ(*model->rowOfNote("trip"), 3);
+}
+
+TEST_F(SidebarTest, HeaderButtonsCreateANoteOrAskTheWindowForADialog) {
+    auto* create = child<QToolButton>("newNoteButton");
+    EXPECT_EQ(create->toolTip(), "New note");
+    const std::size_t before = state->notes().size();
+    QTest::mouseClick(create, Qt::LeftButton);
+    EXPECT_EQ(state->notes().size(), before + 1);
+    EXPECT_EQ(model->rowCount(), 5);
+
+    struct Case {
+        const char* button;
+        QString tooltip;
+        void (SidebarPane::*signal)();
+    };
+    const std::vector<Case> cases = {
+        {"storageButton", "Storage location", &SidebarPane::storageRequested},
+        {"settingsButton", "Settings", &SidebarPane::settingsRequested},
+        {"helpButton", "Help", &SidebarPane::helpRequested},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy spy(pane.get(), c.signal);
+        auto* button = child<QToolButton>(c.button);
+        EXPECT_EQ(button->toolTip(), c.tooltip);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(spy.size(), 1) << c.button;
+    }
+    EXPECT_EQ(child<QLabel>("storagePath")->toolTip(), state->storageDirectoryPath);
+}
+
+TEST(NoteTileLayout, ShowsTheFolderChipAndTheFirstThreeTags) {
+    WorkspaceFixture fx;
+    const TileFonts fonts = TileFonts::forSettings(AppSettings{});
+    struct Case {
+        QString folder;
+        QStringList tags;
+        int width;
+        QStringList chips;
+        bool wraps;
+    };
+    const std::vector<Case> cases = {
+        {"Work", {"a", "b", "c", "d", "e"}, 360, {"Work", "a", "b", "c"}, false},
+        {"", {}, 360, {""}, false},
+        {"Personal", {"one"}, 360, {"Personal", "one"}, false},
+        {"Travel plans",
+         {"first tag", "second tag", "third"},
+         200,
+         {"Travel plans", "first tag", "second tag", "third"},
+         true},
+    };
+    for (const Case& c : cases) {
+        const Note note = sampleNote(fx, "n", "Title", 0, "Body", c.folder, c.tags);
+        const TileLayout tile = layoutNoteTile(note, fonts, "No content", c.width);
+        QStringList texts;
+        for (const TileChip& chip : tile.chips) {
+            texts.append(chip.text);
+            EXPECT_LE(chip.rect.right(), c.width) << chip.text.toStdString();
+        }
+        EXPECT_EQ(texts, c.chips);
+        EXPECT_TRUE(tile.chips.front().isFolder);
+        EXPECT_EQ(tile.chips.back().rect.top() > tile.chips.front().rect.top(), c.wraps) << c.width;
+        EXPECT_GE(tile.height, tile.chips.back().rect.bottom());
+    }
+    // A name wider than the tile is cut to fit.
+    const Note note = sampleNote(fx, "n", "Title", 0, "", QString("Folder ").repeated(20));
+    const TileLayout tile = layoutNoteTile(note, fonts, "No content", 200);
+    EXPECT_TRUE(tile.chips.front().text.endsWith(u'…'));
+    EXPECT_LE(tile.chips.front().rect.right(), 200);
+}
+
+TEST(NoteTileLayout, PreviewIsTheTrimmedBodyOnAtMostTwoLines) {
+    WorkspaceFixture fx;
+    const TileFonts fonts = TileFonts::forSettings(AppSettings{});
+    struct Case {
+        QString body;
+        QStringList lines;
+        bool placeholder;
+    };
+    const std::vector<Case> cases = {
+        {"  \n \n  ", {"No content"}, true},
+        {"", {"No content"}, true},
+        {"  hello  ", {"hello"}, false},
+        {"first\nsecond\nthird", {"first", "second…"}, false},
+    };
+    for (const Case& c : cases) {
+        const Note note = sampleNote(fx, "n", "Title", 0, c.body);
+        const TileLayout tile = layoutNoteTile(note, fonts, "No content", 360);
+        QStringList lines;
+        for (const TileTextLine& line : tile.preview) {
+            lines.append(line.text);
+        }
+        EXPECT_EQ(tile.previewIsPlaceholder, c.placeholder) << c.body.toStdString();
+        EXPECT_EQ(lines.size(), c.lines.size()) << c.body.toStdString();
+        EXPECT_EQ(lines.front(), c.lines.front());
+        EXPECT_TRUE(lines.back().startsWith(c.lines.back().chopped(c.lines.back().endsWith(u'…') ? 1 : 0)));
+    }
+    // A long paragraph stops after two lines with an ellipsis.
+    const Note longNote = sampleNote(fx, "n", "Title", 0, QString("word ").repeated(400));
+    const TileLayout tile = layoutNoteTile(longNote, fonts, "No content", 360);
+    ASSERT_EQ(tile.preview.size(), 2u);
+    EXPECT_TRUE(tile.preview.back().text.endsWith(u'…'));
+}
+
+TEST(NoteTileColour, SelectedIsTheSurfaceOthersTheNoteColourAtTheThemeOpacity) {
+    WorkspaceFixture fx;
+    Note note = sampleNote(fx, "n", "Title");
+    note.colorValue = 0xFFFFD6E0;
+    note.darkColorValue = 0xFF1F2A44;
+    struct Case {
+        bool dark;
+        bool selected;
+        QColor expected;
+    };
+    const std::vector<Case> cases = {
+        {false, true, argbColor(Theme::light().scheme.surface)},
+        {true, true, argbColor(Theme::dark().scheme.surface)},
+        {false, false, withOpacity(argbColor(note.colorValue), 0.72)},
+        {true, false, withOpacity(argbColor(note.darkColorValue), 0.78)},
+    };
+    for (const Case& c : cases) {
+        const QColor colour = tileBackground(note, c.selected, Theme::forBrightness(c.dark));
+        EXPECT_EQ(colour.rgb(), c.expected.rgb()) << c.dark << c.selected;
+        EXPECT_NEAR(colour.alphaF(), c.expected.alphaF(), 0.002) << c.dark << c.selected;
+    }
+}
+
+} // namespace
+} // namespace notara::test
