@@ -34,6 +34,7 @@ class SilentDialogs final : public WorkspaceDialogs {
 public:
     bool confirm(const ConfirmRequest&) override { return false; }
     std::optional<QString> askFilePath(const PathPromptRequest&) override { return std::nullopt; }
+    std::optional<QString> askStorageLocation(const StorageLocationRequest&) override { return std::nullopt; }
     bool showWelcomeGuide(const WelcomeGuideRequest&) override { return true; }
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
     void showMessage(const QString&) override {}

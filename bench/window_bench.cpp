@@ -1,13 +1,25 @@
 // What the user feels in the window on a large note collection, with real widgets on the offscreen
-// platform: a search keystroke until the note list is repainted.
+// platform: opening the window until the workspace is painted, a search keystroke until the note
+// list is repainted, a body keystroke until its tile and the status line are repainted and the save
+// is done (beside the one-row commit floor of the same disk, measured in the same loop), and a
+// click on a tile until the editor shows that note.
 //
 //   window_bench --benchmark_format=json
 
 #include "note_library.h"
 
+#include "ui/editor/editor_pane.h"
+#include "ui/main_window.h"
+#include "ui/notara_app.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/appearance.h"
 #include "ui/theme/theme_controller.h"
+#include "ui/workspace_page.h"
+
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +65,134 @@ void BM_SearchRepaint(benchmark::State& state) {
     state.counters["listed"] = benchmark::Counter(double(listed), benchmark::Counter::kAvgIterations);
 }
 
+// Resident memory of this process in bytes, from the kernel's accounting.
+double residentBytes() {
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 : 0;
+}
+
+std::unique_ptr<NotaraApp> openWindow(NoteLibrary& library) {
+    auto app = std::make_unique<NotaraApp>(std::make_unique<FixedAppearance>(false), library.seams);
+    app->window().resize(1280, 800);
+    app->window().show();
+    app->state().loadNotes();
+    app->window().repaint();
+    return app;
+}
+
+// Creation of the window to the first painted workspace, in-process: the state, the load, the
+// sidebar's first layout and the paint of everything visible.
+void BM_OpenWindow(benchmark::State& state) {
+    NoteLibrary& library = NoteLibrary::withNotes(state.range(0));
+    double resident = 0;
+    for (auto _ : state) {
+        auto app = openWindow(library);
+        if (app->window().currentScreen() != app->window().workspace()) {
+            state.SkipWithError("the workspace did not open");
+            return;
+        }
+        resident = residentBytes();
+    }
+    state.counters["resident_MB"] = resident / 1e6;
+}
+
+// The floor a keystroke's save cannot beat: SQLite's durable commit of one row of the same size,
+// with the same pragmas, on a file beside the store.
+class CommitFloor {
+public:
+    explicit CommitFloor(const QString& folder) {
+        const QByteArray path = (folder + QStringLiteral("/floor.sqlite3")).toUtf8();
+        sqlite3_open(path.constData(), &db_);
+        sqlite3_exec(
+            db_,
+            "PRAGMA synchronous = FULL; CREATE TABLE IF NOT EXISTS t (id TEXT PRIMARY KEY, payload TEXT);"
+            "INSERT OR REPLACE INTO t VALUES ('1', '')",
+            nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_, "UPDATE t SET payload = ? WHERE id = '1'", -1, &update_, nullptr);
+    }
+    ~CommitFloor() {
+        sqlite3_finalize(update_);
+        sqlite3_close(db_);
+    }
+    // One commit of `bytes` of text; gives its time in seconds.
+    double commit(int bytes) {
+        const std::string text(std::size_t(bytes), char('a' + (++turn_ % 26)));
+        QElapsedTimer timer;
+        timer.start();
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(update_, 1, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_step(update_);
+        sqlite3_reset(update_);
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        return double(timer.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* update_ = nullptr;
+    int turn_ = 0;
+};
+
+// A letter typed into the body of the selected note until its tile and the status line have been
+// repainted and the save has committed. Each iteration is followed by one floor commit outside the
+// timing, so both see the same state of the disk; the counter `ratio` is keystroke / floor.
+void BM_TypeInLargeStore(benchmark::State& state) {
+    NoteLibrary& library = NoteLibrary::withNotes(state.range(0));
+    auto app = openWindow(library);
+    WorkspacePage* page = app->window().workspace();
+    QWidget* body = page->findChild<QWidget*>(QStringLiteral("note-body"));
+    QListView* list = page->sidebar()->noteList();
+    if (body == nullptr) {
+        state.SkipWithError("no body field");
+        return;
+    }
+    body->setFocus();
+    CommitFloor floor(library.dir.path());
+    const int payloadBytes = int(compactJson(app->state().selectedNote()->toJson()).size());
+    double floorSeconds = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        QTest::keyClick(body, (turn++ % 2) == 0 ? Qt::Key_A : Qt::Key_Backspace);
+        list->viewport()->repaint();
+        page->editor()->repaint();
+        state.PauseTiming();
+        floorSeconds += floor.commit(payloadBytes);
+        state.ResumeTiming();
+    }
+    if (!app->state().lastSaveSucceeded()) {
+        state.SkipWithError("a save failed");
+    }
+    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["resident_MB"] = residentBytes() / 1e6;
+}
+
+// A click on another tile until the editor shows that note.
+void BM_SelectNote(benchmark::State& state) {
+    NoteLibrary& library = NoteLibrary::withNotes(state.range(0));
+    auto app = openWindow(library);
+    WorkspacePage* page = app->window().workspace();
+    QListView* list = page->sidebar()->noteList();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 1) % 6;
+        const QRect tile = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tile.center());
+        page->editor()->repaint();
+    }
+}
+
+BENCHMARK(BM_OpenWindow)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_TypeInLargeStore)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectNote)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchRepaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -139,6 +139,21 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
     {Key::openFeedbackForm, "Open feedback form", "피드백 폼 열기"},
     {Key::feedbackSaved, "Feedback form opened.", "피드백 폼을 열었습니다."},
     {Key::feedbackOpenFailed, "Could not open the feedback form.", "피드백 폼을 열 수 없습니다."},
+    {Key::storageOpenFailed,
+     "Unable to open storage. Existing files were not changed. Keep a backup and choose another storage "
+     "folder or retry.",
+     "저장소를 열 수 없습니다. 기존 파일은 변경하지 않았습니다. 백업을 보존하고 다른 저장 위치를 선택하거나 "
+     "다시 시도해주세요."},
+    {Key::retry, "Retry", "다시 시도"},
+    {Key::txtExportHelp,
+     "TXT preserves text, line breaks and checklists, not visual styles. Use a JSON backup to restore "
+     "formatting and appearance.",
+     "TXT는 내용·줄바꿈·체크리스트를 보존합니다. 색상과 글꼴 등 서식까지 복원하려면 JSON 백업을 "
+     "사용해주세요."},
+    {Key::websiteOpenFailed, "Unable to open the website. Please check your connection.",
+     "웹사이트를 열 수 없습니다. 인터넷 연결을 확인해주세요."},
+    {Key::updateAvailableTitle, "A new version is available!", "새 버전이 출시 되었어요!"},
+    {Key::update, "Update", "업데이트"},
 }};
 
 // text() indexes the table by key, so a row out of place would silently answer a neighbour's text.
@@ -165,6 +180,12 @@ QString AppStrings::deleteConfirmBody(const QString& title) const {
         return quoted + QString::fromUtf8(" 메모를 삭제할까요?");
     }
     return QStringLiteral("Delete ") + quoted + u'?';
+}
+
+QString AppStrings::updateAvailableBody(const QString& version) const {
+    return (isKorean() ? QStringLiteral("업데이트를 진행해주세요! (")
+                       : QStringLiteral("Please update Notara! (")) +
+           version + u')';
 }
 
 QString AppStrings::daysLeft(int n) const {

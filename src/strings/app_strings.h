@@ -123,8 +123,15 @@ public:
         openFeedbackForm,
         feedbackSaved,
         feedbackOpenFailed,
+        // Texts of single screens and flows
+        storageOpenFailed,
+        retry,
+        txtExportHelp,
+        websiteOpenFailed,
+        updateAvailableTitle,
+        update,
     };
-    static constexpr std::size_t kKeyCount = std::size_t(Key::feedbackOpenFailed) + 1;
+    static constexpr std::size_t kKeyCount = std::size_t(Key::update) + 1;
 
     explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
 
@@ -243,6 +250,14 @@ public:
     QString openFeedbackForm() const { return text(Key::openFeedbackForm); }
     QString feedbackSaved() const { return text(Key::feedbackSaved); }
     QString feedbackOpenFailed() const { return text(Key::feedbackOpenFailed); }
+    QString storageOpenFailed() const { return text(Key::storageOpenFailed); }
+    QString retry() const { return text(Key::retry); }
+    QString txtExportHelp() const { return text(Key::txtExportHelp); }
+    QString websiteOpenFailed() const { return text(Key::websiteOpenFailed); }
+    QString updateAvailableTitle() const { return text(Key::updateAvailableTitle); }
+    QString update() const { return text(Key::update); }
+    // The update notice's request to update to `version`.
+    QString updateAvailableBody(const QString& version) const;
 
     // English: Delete "<title>"?   Korean: "<title>" 메모를 삭제할까요?
     QString deleteConfirmBody(const QString& title) const;

@@ -9,18 +9,6 @@ QString yesNo(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// Shown under the path field: the TXT file is for reading, not for restoring.
-QString txtExportHelp(const QString& languageCode) {
-    if (languageCode == u"ko") {
-        return QStringLiteral(
-            "TXT는 내용·줄바꿈·체크리스트를 보존합니다. 색상과 글꼴 등 서식까지 복원하려면 JSON "
-            "백업을 사용해주세요.");
-    }
-    return QStringLiteral(
-        "TXT preserves text, line breaks and checklists, not visual styles. Use a JSON backup "
-        "to restore formatting and appearance.");
-}
-
 void appendNoteText(QString& text, const Note& note, const QString& noContent) {
     const auto line = [&text](const QString& content) {
         text += content;
@@ -79,7 +67,7 @@ void NotesHomePageState::exportTxt() {
     const AppStrings texts = strings();
     const std::optional<QString> path =
         askFilePath(texts.save(), defaultExportPath(QStringLiteral("txt")), texts.exportTxtPath(),
-                    texts.exportTxt(), txtExportHelp(resolvedLanguageCode()));
+                    texts.exportTxt(), texts.txtExportHelp());
     if (!path || path->trimmed().isEmpty()) {
         return;
     }

@@ -30,16 +30,6 @@ constexpr std::int64_t kDarkPaletteMarker = 0xFF1F2A44;
 const QString kNoUserFolderMessage =
     QStringLiteral("A permanent Windows user data directory is unavailable.");
 
-QString storageFailureMessage(const QString& languageCode) {
-    if (languageCode == u"ko") {
-        return QStringLiteral(
-            "저장소를 열 수 없습니다. 기존 파일은 변경하지 않았습니다. 백업을 보존하고 다른 저장 "
-            "위치를 선택하거나 다시 시도해주세요.");
-    }
-    return QStringLiteral("Unable to open storage. Existing files were not changed. Keep a backup and choose "
-                          "another storage folder or retry.");
-}
-
 // The JSON value of a side file. Raises on an unreadable file, malformed UTF-8 or malformed JSON.
 Json readJsonFile(const QString& path) {
     const QByteArray bytes = readFileBytes(path);
@@ -82,9 +72,9 @@ bool needsBodyConversion(const std::vector<Json>& payloads) {
 }
 
 Note firstRunNote(const DateTime& now, const AppStrings& text) {
-    Note note = Note::make(microsecondIdentifier(now), text.firstNoteTitle(), text.firstNoteBody(),
-                           text.isKorean() ? QStringLiteral("개인") : QStringLiteral("Personal"),
-                           QStringList{text.startTag(), text.ideaTag()}, kDefaultLightNoteColor, now, now);
+    Note note =
+        Note::make(microsecondIdentifier(now), text.firstNoteTitle(), text.firstNoteBody(), text.personal(),
+                   QStringList{text.startTag(), text.ideaTag()}, kDefaultLightNoteColor, now, now);
     note.isPinned = true;
     return note;
 }
@@ -142,7 +132,7 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
             settings = AppSettings::fromJson(*row);
         }
     } catch (const std::exception&) {
-        fail(storageFailureMessage(resolvedLanguageCode()));
+        fail(strings().storageOpenFailed());
         finish();
         return;
     }

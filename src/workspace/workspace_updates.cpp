@@ -26,22 +26,8 @@ BrowserCommand browserCommand(const QString& address) {
 #endif
 }
 
-UpdateNoticeRequest updateNotice(const QString& languageCode, const QString& version) {
-    if (languageCode == u"ko") {
-        return {QStringLiteral("새 버전이 출시 되었어요!"),
-                QStringLiteral("업데이트를 진행해주세요! (") + version + u')', QStringLiteral("나중에"),
-                QStringLiteral("업데이트")};
-    }
-    return {QStringLiteral("A new version is available!"),
-            QStringLiteral("Please update Notara! (") + version + u')', QStringLiteral("Later"),
-            QStringLiteral("Update")};
-}
-
-QString browserFailedMessage(const QString& languageCode) {
-    if (languageCode == u"ko") {
-        return QStringLiteral("웹사이트를 열 수 없습니다. 인터넷 연결을 확인해주세요.");
-    }
-    return QStringLiteral("Unable to open the website. Please check your connection.");
+UpdateNoticeRequest updateNotice(const AppStrings& text, const QString& version) {
+    return {text.updateAvailableTitle(), text.updateAvailableBody(version), text.later(), text.update()};
 }
 
 } // namespace
@@ -61,8 +47,7 @@ void NotesHomePageState::checkForUpdate(std::function<void()> finished) {
                         saveSettings();
                     } catch (...) {
                     }
-                    const bool update =
-                        dialogs_.showUpdateNotice(updateNotice(resolvedLanguageCode(), *version));
+                    const bool update = dialogs_.showUpdateNotice(updateNotice(strings(), *version));
                     if (update && isShown()) {
                         openUpdateWebsite();
                     }
@@ -89,7 +74,7 @@ void NotesHomePageState::openUpdateWebsite() {
         }
     } catch (...) {
         if (isShown()) {
-            showMessage(browserFailedMessage(resolvedLanguageCode()));
+            showMessage(strings().websiteOpenFailed());
         }
     }
 }

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Takes screenshots of the real window under a virtual X display: light and dark, English and
+# Korean, wide and narrow, an empty store and one with a few hundred varied notes. Writes PNG files
+# to the folder given (default: build/screenshots). Needs the program built (scripts/run.sh or
+# cmake --build build --target notara notara_sample_notes).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build/screenshots}
+mkdir -p "$out"
+
+need=(xvfb imagemagick xdotool fonts-noto-cjk)
+missing=()
+for p in "${need[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ]; then apt-get install -y "${missing[@]}"; else sudo apt-get install -y "${missing[@]}"; fi
+fi
+cmake --build build --target notara notara_sample_notes >/dev/null
+
+display=:97
+Xvfb "$display" -screen 0 1400x900x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+sleep 1
+
+# shot NAME LANGUAGE THEME WIDTH HEIGHT NOTES(0 or a count) [XDOTOOL KEYS...]
+shot() {
+    local name=$1 language=$2 theme=$3 width=$4 height=$5 notes=$6
+    shift 6
+    local home
+    home=$(mktemp -d)
+    mkdir -p "$home/base/Notara"
+    printf '{"languageCode":"%s","hasCompletedOnboarding":true}' "$language" >"$home/base/Notara/settings.json"
+    if [ "$notes" != 0 ]; then
+        build/tools/notara_sample_notes "$home/base/Notara" "$notes" "$language"
+    fi
+    # The desktop's appearance reaches the program through the GTK platform theme's palette.
+    local gtk=Adwaita
+    [ "$theme" = dark ] && gtk=Adwaita:dark
+    DISPLAY=$display LOCALAPPDATA="$home/base" HOME="$home" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=$gtk \
+        build/notara >/dev/null 2>&1 &
+    local app=$!
+    sleep 2
+    local window
+    window=$(DISPLAY=$display xdotool search --sync --name '^Notara$' | head -n 1)
+    DISPLAY=$display xdotool windowsize "$window" "$width" "$height" windowmove "$window" 0 0
+    sleep 0.5
+    for keys in "$@"; do
+        DISPLAY=$display xdotool $keys
+        sleep 0.4
+    done
+    sleep 0.6
+    DISPLAY=$display import -window "$window" "$out/$name.png"
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    rm -rf "$home"
+}
+
+shot light-en-wide en light 1280 800 300
+shot dark-en-wide en dark 1280 800 300
+shot light-ko-wide ko light 1280 800 300
+shot dark-ko-wide ko dark 1280 800 300
+shot light-en-empty en light 1280 800 0
+shot light-en-narrow en light 600 800 300
+shot dark-ko-narrow-editor ko dark 600 800 300 "key Down" "key Return"
+shot light-en-trash en light 1280 800 300 "key ctrl+f" 
+echo "Screenshots in $out"

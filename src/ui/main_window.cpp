@@ -1,0 +1,148 @@
+#include "ui/main_window.h"
+
+#include "ui/dialogs/modal_dialogs.h"
+#include "ui/status_screens.h"
+#include "ui/theme/theme_constants.h"
+#include "ui/theme/theme_controller.h"
+#include "ui/workspace_page.h"
+#include "workspace/notes_home_page_state.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QVariantAnimation>
+
+namespace notara {
+
+MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const Appearance& appearance,
+                       ModalDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), state_(state), theme_(theme) {
+    setWindowTitle(QStringLiteral("Notara"));
+    setObjectName(QStringLiteral("mainWindow"));
+    screens_ = new QStackedWidget;
+    loading_ = new LoadingScreen;
+    error_ = new StorageErrorScreen(state_);
+    workspace_ = new WorkspacePage(state_, theme_, appearance);
+    screens_->addWidget(loading_);
+    screens_->addWidget(error_);
+    screens_->addWidget(workspace_);
+    setCentralWidget(screens_);
+    dialogs.attach(this, workspace_->messageBar());
+
+    connect(workspace_, &WorkspacePage::storageRequested, this, [this] { state_.openStorageSettings(); });
+    connect(&state_, &NotesHomePageState::pageChanged, this, &MainWindow::showScreen);
+    connect(&state_, &NotesHomePageState::settingsChanged, this, &MainWindow::applyStyle);
+    connect(&theme_, &ThemeController::aboutToChangeTheme, this, &MainWindow::fadeFromOldLook);
+    connect(&theme_, &ThemeController::themeChanged, this, &MainWindow::applyStyle);
+
+    fade_ = new QVariantAnimation(this);
+    fade_->setStartValue(1.0);
+    fade_->setEndValue(0.0);
+    fade_->setDuration(int(kThemeChangeDuration.count()));
+    connect(fade_, &QVariantAnimation::finished, this, [this] {
+        if (!fadeOverlay_.isNull()) {
+            fadeOverlay_->deleteLater();
+        }
+    });
+
+    addApplicationMenu();
+    applyStyle();
+    showScreen();
+    resize(1200, 800);
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::currentScreen() const {
+    return screens_->currentWidget();
+}
+
+void MainWindow::showScreen() {
+    if (state_.isLoading()) {
+        screens_->setCurrentWidget(loading_);
+    } else if (state_.loadError()) {
+        error_->refresh();
+        screens_->setCurrentWidget(error_);
+    } else {
+        const bool entering = screens_->currentWidget() != workspace_;
+        screens_->setCurrentWidget(workspace_);
+        if (entering) {
+            // The shortcuts work from the start, before the user clicks anywhere.
+            workspace_->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void MainWindow::addApplicationMenu() {
+    // Only where the system has a menu bar of its own (macOS, some Linux desktops); elsewhere the
+    // window gets no menu at all.
+    QMenuBar* bar = menuBar();
+    if (!bar->isNativeMenuBar()) {
+        setMenuBar(nullptr);
+        return;
+    }
+    const AppStrings text = state_.strings();
+    QMenu* menu = bar->addMenu(QStringLiteral("Notara"));
+    menu->addAction(text.newNote() + QStringLiteral(" (⌘N)"), this, [this] {
+        if (currentScreen() == workspace_) {
+            state_.createNote();
+        }
+    });
+    menu->addAction(text.search() + QStringLiteral(" (⌘F)"), this, [this] {
+        if (currentScreen() == workspace_) {
+            state_.focusSearch();
+        }
+    });
+    menu->addAction(text.settings() + QStringLiteral(" (⌘,)"), this, [this] {
+        if (currentScreen() == workspace_) {
+            emit workspace_->settingsRequested();
+        }
+    });
+    menu->addAction(text.save() + QStringLiteral(" (⌘S)"), this, [this] {
+        if (currentScreen() == workspace_) {
+            state_.manualSave();
+        }
+    });
+}
+
+void MainWindow::applyStyle() {
+    const Theme& theme = theme_.theme();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, theme.pageBackground);
+    palette.setColor(QPalette::WindowText, theme.text);
+    palette.setColor(QPalette::Highlight, argbColor(theme.scheme.primary));
+    setPalette(palette);
+    // The loading and error screens and the dialogs keep the theme's own font sizes; the workspace
+    // follows the settings' font and size.
+    setStyleSheet(notara::styleSheet(theme, AppSettings()));
+    workspace_->setStyleSheet(notara::styleSheet(theme, state_.settings));
+}
+
+void MainWindow::fadeFromOldLook() {
+    if (!isVisible() || theme_.animationsDisabled()) {
+        return;
+    }
+    // A picture of the old look lies over the window and fades out while the new look is drawn
+    // underneath, so the switch is one smooth change instead of a flash.
+    fade_->stop();
+    if (!fadeOverlay_.isNull()) {
+        fadeOverlay_->deleteLater();
+    }
+    const QPixmap before = centralWidget()->grab();
+    auto* overlay = new QLabel(centralWidget());
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    overlay->setGeometry(centralWidget()->rect());
+    overlay->setPixmap(before);
+    auto* effect = new QGraphicsOpacityEffect(overlay);
+    overlay->setGraphicsEffect(effect);
+    connect(fade_, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
+    overlay->show();
+    overlay->raise();
+    fadeOverlay_ = overlay;
+    fade_->start();
+}
+
+} // namespace notara

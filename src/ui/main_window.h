@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QStackedWidget;
+class QVariantAnimation;
+
+namespace notara {
+
+class Appearance;
+class LoadingScreen;
+class ModalDialogs;
+class NotesHomePageState;
+class StorageErrorScreen;
+class ThemeController;
+class WorkspacePage;
+
+// The one window: the loading screen while the notes load, the storage-error screen when they
+// cannot be opened, the workspace otherwise. It dresses everything in the theme in force and fades
+// from the old look to the new one when the system switches between light and dark.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MainWindow(NotesHomePageState& state, ThemeController& theme, const Appearance& appearance,
+               ModalDialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    WorkspacePage* workspace() const { return workspace_; }
+    QWidget* currentScreen() const;
+
+private:
+    void showScreen();
+    void addApplicationMenu();
+    void applyStyle();
+    void fadeFromOldLook();
+
+    NotesHomePageState& state_;
+    ThemeController& theme_;
+    QStackedWidget* screens_ = nullptr;
+    LoadingScreen* loading_ = nullptr;
+    StorageErrorScreen* error_ = nullptr;
+    WorkspacePage* workspace_ = nullptr;
+    QPointer<QLabel> fadeOverlay_;
+    QVariantAnimation* fade_ = nullptr;
+};
+
+} // namespace notara

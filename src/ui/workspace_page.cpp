@@ -1,0 +1,168 @@
+#include "ui/workspace_page.h"
+
+#include "ui/editor/editor_pane.h"
+#include "ui/message_bar.h"
+#include "ui/sidebar/sidebar_pane.h"
+#include "ui/theme/font_scaling.h"
+#include "ui/theme/theme_controller.h"
+#include "ui/trash/trash_view.h"
+#include "ui/widgets/icons.h"
+#include "workspace/notes_home_page_state.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace notara {
+
+WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, const Appearance& appearance,
+                             QWidget* parent)
+    : QWidget(parent), state_(state), theme_(theme) {
+    setObjectName(QStringLiteral("page"));
+    // The page itself holds the focus when nothing else does, so the shortcuts work before the first
+    // click and after the keyboard was dismissed.
+    setFocusPolicy(Qt::ClickFocus);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    sidebar_ = new SidebarPane(state_, theme_, appearance);
+    row->addWidget(sidebar_);
+    divider_ = new QFrame;
+    divider_->setObjectName(QStringLiteral("divider"));
+    divider_->setFixedWidth(1);
+    row->addWidget(divider_);
+
+    detail_ = new QWidget;
+    auto* detailColumn = new QVBoxLayout(detail_);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(0);
+    mobileHeader_ = buildMobileHeader();
+    detailColumn->addWidget(mobileHeader_);
+    detailStack_ = new QStackedWidget;
+    editor_ = new EditorPane(state_, theme_);
+    trash_ = new TrashView(state_, theme_);
+    detailStack_->addWidget(editor_);
+    detailStack_->addWidget(trash_);
+    detailColumn->addWidget(detailStack_, 1);
+    row->addWidget(detail_, 1);
+
+    messages_ = new MessageBar(this);
+
+    connect(sidebar_, &SidebarPane::storageRequested, this, &WorkspacePage::storageRequested);
+    connect(sidebar_, &SidebarPane::settingsRequested, this, &WorkspacePage::settingsRequested);
+    connect(sidebar_, &SidebarPane::helpRequested, this, &WorkspacePage::helpRequested);
+    connect(&state_, &NotesHomePageState::pageChanged, this, &WorkspacePage::relayout);
+    connect(&state_, &NotesHomePageState::settingsChanged, this, &WorkspacePage::applyTexts);
+    connect(&theme_, &ThemeController::themeChanged, this, &WorkspacePage::applyTheme);
+
+    addShortcuts();
+    applyTexts();
+    applyTheme();
+    relayout();
+}
+
+QWidget* WorkspacePage::buildMobileHeader() {
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("mobileHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(8);
+    backButton_ = new QToolButton;
+    backButton_->setObjectName(QStringLiteral("backButton"));
+    backButton_->setProperty("variant", QStringLiteral("plain"));
+    connect(backButton_, &QToolButton::clicked, this, [this] { state_.leaveDetail(); });
+    row->addWidget(backButton_);
+    mobileTitle_ = new QLabel;
+    mobileTitle_->setObjectName(QStringLiteral("mobileTitle"));
+    mobileTitle_->setTextFormat(Qt::PlainText);
+    row->addWidget(mobileTitle_, 1);
+    mobileHelp_ = new QToolButton;
+    mobileHelp_->setObjectName(QStringLiteral("mobileHelpButton"));
+    mobileHelp_->setProperty("variant", QStringLiteral("plain"));
+    connect(mobileHelp_, &QToolButton::clicked, this, &WorkspacePage::helpRequested);
+    row->addWidget(mobileHelp_);
+    return header;
+}
+
+void WorkspacePage::addShortcuts() {
+    // Control and Meta each, with exactly that one modifier; Qt matches modifiers exactly, ignores
+    // Num Lock, and repeats a held shortcut.
+    const auto add = [this](Qt::Key key, std::function<void()> action) {
+        for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::MetaModifier}) {
+            auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifier, key)), this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            shortcut->setAutoRepeat(true);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
+    };
+    add(Qt::Key_N, [this] { state_.createNote(); });
+    add(Qt::Key_F, [this] { state_.focusSearch(); });
+    add(Qt::Key_Comma, [this] { emit settingsRequested(); });
+    add(Qt::Key_S, [this] { state_.manualSave(); });
+}
+
+void WorkspacePage::relayout() {
+    const bool narrow = isNarrow();
+    const bool detail = state_.isShowingMobileDetail();
+    detailStack_->setCurrentWidget(state_.isShowingTrash() ? static_cast<QWidget*>(trash_) : editor_);
+    if (narrow) {
+        sidebar_->setMinimumWidth(0);
+        sidebar_->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        sidebar_->setFixedWidth(kSidebarWidth);
+    }
+    sidebar_->setVisible(!narrow || !detail);
+    divider_->setVisible(!narrow);
+    detail_->setVisible(!narrow || detail);
+    mobileHeader_->setVisible(narrow && detail);
+    mobileTitle_->setText(state_.isShowingTrash() ? state_.strings().trash() : QStringLiteral("Notara"));
+}
+
+void WorkspacePage::applyTexts() {
+    const AppStrings text = state_.strings();
+    backButton_->setToolTip(text.all());
+    mobileHelp_->setToolTip(text.help());
+    const int titleSize = int(std::lround(scaledFont(state_.settings, 18)));
+    mobileTitle_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800;").arg(titleSize));
+    relayout();
+}
+
+void WorkspacePage::applyTheme() {
+    const Theme& theme = theme_.theme();
+    const QColor iconColor = theme.text;
+    backButton_->setIcon(materialIcon(icons::back, iconColor, 22));
+    mobileHelp_->setIcon(materialIcon(icons::help, iconColor, 22));
+    mobileHeader_->setStyleSheet(QStringLiteral("QWidget#mobileHeader { background: %1; }")
+                                     .arg(argbColor(theme.scheme.surface).name()));
+}
+
+void WorkspacePage::dismissKeyboard() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused != this && isAncestorOf(focused)) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void WorkspacePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+// A press that no control inside took reaches the page: it dismisses the keyboard.
+void WorkspacePage::mousePressEvent(QMouseEvent* event) {
+    dismissKeyboard();
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace notara

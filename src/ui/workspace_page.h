@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+namespace notara {
+
+class Appearance;
+class EditorPane;
+class MessageBar;
+class NotesHomePageState;
+class SidebarPane;
+class ThemeController;
+class TrashView;
+
+// Below this width the workspace shows one pane at a time.
+inline constexpr int kWideLayoutMinWidth = 820;
+inline constexpr int kSidebarWidth = 360;
+
+// Whether a page of this logical width gets the narrow one-pane layout.
+inline bool isMobileLayout(int width) {
+    return width < kWideLayoutMinWidth;
+}
+
+// The workspace screen: the sidebar beside the editor (or the trash) from 820 pixels of width, one
+// pane at a time with a small header bar below that; the four keyboard shortcuts; the message bar.
+// The layout is chosen again on every resize and every change of the state's page flags.
+class WorkspacePage : public QWidget {
+    Q_OBJECT
+
+public:
+    WorkspacePage(NotesHomePageState& state, ThemeController& theme, const Appearance& appearance,
+                  QWidget* parent = nullptr);
+
+    MessageBar* messageBar() const { return messages_; }
+    SidebarPane* sidebar() const { return sidebar_; }
+    EditorPane* editor() const { return editor_; }
+    TrashView* trash() const { return trash_; }
+    bool isNarrow() const { return isMobileLayout(width()); }
+
+    // Takes the keyboard focus away from whatever holds it, back to the page itself, from where the
+    // shortcuts still work.
+    void dismissKeyboard();
+
+signals:
+    void storageRequested();
+    void settingsRequested();
+    void helpRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QWidget* buildMobileHeader();
+    void addShortcuts();
+    void relayout();
+    void applyTexts();
+    void applyTheme();
+
+    NotesHomePageState& state_;
+    ThemeController& theme_;
+    SidebarPane* sidebar_ = nullptr;
+    QFrame* divider_ = nullptr;
+    QWidget* detail_ = nullptr;
+    QWidget* mobileHeader_ = nullptr;
+    QToolButton* backButton_ = nullptr;
+    QLabel* mobileTitle_ = nullptr;
+    QToolButton* mobileHelp_ = nullptr;
+    QStackedWidget* detailStack_ = nullptr;
+    EditorPane* editor_ = nullptr;
+    TrashView* trash_ = nullptr;
+    MessageBar* messages_ = nullptr;
+};
+
+} // namespace notara

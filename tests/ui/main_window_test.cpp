@@ -1,0 +1,270 @@
+#include "workspace_editing_support.h"
+
+#include "ui/dialogs/modal_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/message_bar.h"
+#include "ui/notara_app.h"
+#include "ui/sidebar/sidebar_pane.h"
+#include "ui/status_screens.h"
+#include "ui/theme/appearance.h"
+#include "ui/theme/theme_controller.h"
+#include "ui/trash/trash_view.h"
+#include "ui/workspace_page.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace notara::test {
+namespace {
+
+// The whole program on a fixture's folders, with an appearance the test can flip.
+class WindowTest : public ::testing::Test {
+protected:
+    void start(std::vector<Note> notes = {}) {
+        if (!notes.empty()) {
+            NoteStore store(fx.appFolder());
+            std::vector<Json> payloads;
+            for (const Note& note : notes) {
+                payloads.push_back(note.toJson());
+            }
+            AppSettings settings;
+            settings.hasCompletedOnboarding = true;
+            store.save(payloads, settings.toJson());
+        }
+        auto appearance = std::make_unique<FixedAppearance>(false);
+        appearance_ = appearance.get();
+        app = std::make_unique<NotaraApp>(std::move(appearance), fx.seams);
+        app->window().resize(1200, 800);
+        app->window().show();
+        app->state().loadNotes();
+        QApplication::processEvents();
+    }
+    NotesHomePageState& state() { return app->state(); }
+    WorkspacePage& page() { return *app->window().workspace(); }
+    template <typename T = QWidget> T* find(const QString& name) { return app->window().findChild<T*>(name); }
+    // Answers the next dialog by clicking the button with this object name.
+    void answerNextDialog(const QString& buttonName) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(&app->dialogs(), &ModalDialogs::dialogOpened, [=](QDialog* dialog) {
+            QObject::disconnect(*connection);
+            QTimer::singleShot(0, dialog, [dialog, buttonName] {
+                QTest::mouseClick(dialog->findChild<QPushButton*>(buttonName), Qt::LeftButton);
+            });
+        });
+    }
+    void resizeTo(int width) {
+        app->window().resize(width + (app->window().width() - page().width()), 700);
+        QApplication::processEvents();
+        ASSERT_EQ(page().width(), width);
+    }
+
+    WorkspaceFixture fx;
+    FixedAppearance* appearance_ = nullptr;
+    std::unique_ptr<NotaraApp> app;
+};
+
+TEST_F(WindowTest, ShortcutsMatchOnlyTheirOneModifierAndRepeat) {
+    start({sampleNote(fx, "a", "Alpha")});
+    ASSERT_EQ(app->window().currentScreen(), &page());
+    const std::size_t before = state().notes().size();
+    QTest::keyClick(&page(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&page(), Qt::Key_N, Qt::MetaModifier);
+    QTest::keyClick(&page(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&page(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(state().notes().size(), before + 2);
+    // A held key: the repeated press creates one more note.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QString(), true);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &page(), &repeat);
+    EXPECT_EQ(state().notes().size(), before + 3);
+    EXPECT_EQ(storedPayloads(fx).size(), before + 3);
+
+    // Control+F leaves the trash and puts the focus in the search field, keeping its text.
+    state().searchController.setText("alp");
+    state().toggleTrash();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(state().isShowingTrash());
+    EXPECT_EQ(QApplication::focusWidget(), find("searchField"));
+    EXPECT_EQ(state().searchController.text(), "alp");
+}
+
+TEST_F(WindowTest, CreateTypeAndDeleteThroughTheWindow) {
+    start({sampleNote(fx, "a", "Alpha")});
+    QTest::keyClick(&page(), Qt::Key_N, Qt::ControlModifier);
+    auto* title = find<QLineEdit>("note-title");
+    ASSERT_NE(title, nullptr);
+    title->setFocus();
+    QTest::keyClicks(title, "Groceries");
+    QWidget* body = find("note-body");
+    ASSERT_NE(body, nullptr);
+    body->setFocus();
+    QTest::keyClicks(body, "milk");
+    const QString id = *state().selectedNoteId();
+    const auto stored = [&] {
+        for (const Json& payload : storedPayloads(fx)) {
+            if (toQString(payload["id"].get<std::string>()) == id) {
+                return payload;
+            }
+        }
+        return Json();
+    };
+    EXPECT_EQ(stored()["title"], "Groceries");
+    EXPECT_EQ(stored()["body"], "milk");
+
+    // Cancelling the confirmation keeps the note; confirming moves it to the trash.
+    answerNextDialog("cancelButton");
+    state().deleteSelectedNote();
+    EXPECT_TRUE(stored()["deletedAt"].is_null());
+    answerNextDialog("confirmButton");
+    state().deleteSelectedNote();
+    EXPECT_FALSE(stored()["deletedAt"].is_null());
+
+    // The trash view restores it into the editor, and empties after a second confirmation.
+    state().toggleTrash();
+    auto* trash = page().trash();
+    ASSERT_TRUE(trash->isVisible());
+    auto* restore = trash->findChild<QPushButton*>("restoreButton");
+    ASSERT_NE(restore, nullptr);
+    QTest::mouseClick(restore, Qt::LeftButton);
+    EXPECT_FALSE(state().isShowingTrash());
+    EXPECT_EQ(state().selectedNoteId(), id);
+    EXPECT_TRUE(stored()["deletedAt"].is_null());
+
+    answerNextDialog("confirmButton");
+    state().deleteSelectedNote();
+    state().toggleTrash();
+    auto* empty = find<QPushButton>("emptyTrashButton");
+    ASSERT_TRUE(empty->isEnabled());
+    answerNextDialog("confirmButton");
+    QTest::mouseClick(empty, Qt::LeftButton);
+    EXPECT_TRUE(stored().is_null());
+    EXPECT_FALSE(empty->isEnabled());
+    EXPECT_TRUE(find<QLabel>("noTrashNotes")->isVisible());
+}
+
+TEST_F(WindowTest, TheLayoutSwitchesAt820AndTheNarrowLayoutShowsOnePane) {
+    start({sampleNote(fx, "a", "Alpha"), sampleNote(fx, "b", "Beta", 1)});
+    SidebarPane* sidebar = page().sidebar();
+    QWidget* header = find("mobileHeader");
+
+    resizeTo(820);
+    EXPECT_FALSE(page().isNarrow());
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_EQ(sidebar->width(), 360);
+    EXPECT_FALSE(header->isVisible());
+
+    resizeTo(819);
+    EXPECT_TRUE(page().isNarrow());
+    // Loading selected a note but opened no detail pane: the list comes first.
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_FALSE(header->isVisible());
+
+    state().selectNote("a");
+    QApplication::processEvents();
+    EXPECT_FALSE(sidebar->isVisible());
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(find<QLabel>("mobileTitle")->text(), "Notara");
+    QTest::mouseClick(find<QToolButton>("backButton"), Qt::LeftButton);
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_EQ(state().selectedNoteId(), QString("a"));
+
+    state().toggleTrash();
+    EXPECT_EQ(find<QLabel>("mobileTitle")->text(), "Trash");
+    EXPECT_TRUE(page().trash()->isVisible());
+    QTest::mouseClick(find<QToolButton>("backButton"), Qt::LeftButton);
+    EXPECT_FALSE(state().isShowingTrash());
+
+    // Widening while the editor is open shows both panes; narrowing again shows the editor alone.
+    state().selectNote("b");
+    resizeTo(900);
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_TRUE(page().editor()->isVisible());
+    resizeTo(700);
+    EXPECT_FALSE(sidebar->isVisible());
+    EXPECT_TRUE(page().editor()->isVisible());
+}
+
+TEST_F(WindowTest, MessagesWaitTheirTurnAndDialogsNeverStack) {
+    start({sampleNote(fx, "a", "Alpha")});
+    MessageBar* bar = page().messageBar();
+    bar->post("one");
+    bar->post("two");
+    bar->post("two");
+    EXPECT_EQ(bar->current(), "one");
+    EXPECT_EQ(bar->waiting(), QStringList({"two", "two"}));
+    bar->finishCurrent();
+    EXPECT_EQ(bar->current(), "two");
+    bar->finishCurrent();
+    EXPECT_EQ(bar->current(), "two");
+    bar->finishCurrent();
+    EXPECT_EQ(bar->current(), QString());
+
+    // A second question asked while the first is open waits until the first has closed.
+    QStringList order;
+    int opened = 0;
+    QObject::connect(&app->dialogs(), &ModalDialogs::dialogOpened, [&](QDialog* dialog) {
+        ++opened;
+        const int which = opened;
+        order.append(QStringLiteral("open %1").arg(which));
+        if (which == 1) {
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                // While the first is open, the second is asked.
+                const bool second = app->dialogs().confirm(ConfirmRequest{"Second", "", "No", "Yes"});
+                order.append(QStringLiteral("second answered %1").arg(second));
+                Q_UNUSED(dialog);
+            });
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                order.append("close 1");
+                dialog->reject();
+            });
+        } else {
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                order.append("close 2");
+                dialog->accept();
+            });
+        }
+    });
+    const bool first = app->dialogs().confirm(ConfirmRequest{"First", "", "No", "Yes"});
+    QApplication::processEvents();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(order, QStringList({"open 1", "close 1", "open 2", "close 2", "second answered 1"}));
+}
+
+TEST_F(WindowTest, TheThemeFollowsTheSystemAppearanceWhileRunning) {
+    start({sampleNote(fx, "a", "Alpha")});
+    EXPECT_FALSE(app->theme().isDark());
+    const QString lightSheet = page().styleSheet();
+    appearance_->setDark(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(app->theme().isDark());
+    EXPECT_NE(page().styleSheet(), lightSheet);
+    appearance_->setDark(false);
+    EXPECT_EQ(page().styleSheet(), lightSheet);
+}
+
+TEST_F(WindowTest, ADamagedStoreShowsOnlyTheErrorScreen) {
+    fx.dir.writeFile("base/Notara/notara.sqlite3", "not a database");
+    start();
+    ASSERT_NE(app->window().currentScreen(), &page());
+    EXPECT_EQ(find<QLabel>("loadError")->text(),
+              "Unable to open storage. Existing files were not changed. Keep a backup and choose another "
+              "storage folder or retry.");
+    EXPECT_EQ(find<QPushButton>("retryButton")->text(), "Retry");
+    QTest::keyClick(&app->window(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(state().notes().empty());
+
+    // Retry after the folder was repaired reaches the workspace.
+    QFile::remove(fx.dir.file("base/Notara/notara.sqlite3"));
+    QTest::mouseClick(find<QPushButton>("retryButton"), Qt::LeftButton);
+    EXPECT_EQ(app->window().currentScreen(), &page());
+}
+
+} // namespace
+} // namespace notara::test
