@@ -1,6 +1,7 @@
 #include "workspace_editing_support.h"
 
 #include "ui/dialogs/modal_dialogs.h"
+#include "ui/editor/editor_pane.h"
 #include "ui/main_window.h"
 #include "ui/message_bar.h"
 #include "ui/notara_app.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

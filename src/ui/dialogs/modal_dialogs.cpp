@@ -82,9 +82,18 @@ int ModalDialogs::run(QDialog* dialog) {
         waiting.exec();
     }
     open_ = dialog;
+    // A closed dialog no longer blocks the next question, even while its own exec() is still
+    // unwinding further up the stack.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (open_ == dialog) {
+            open_ = nullptr;
+        }
+    });
     emit dialogOpened(dialog);
     const int result = dialog->exec();
-    open_ = nullptr;
+    if (open_ == dialog) {
+        open_ = nullptr;
+    }
     return result;
 }
 
