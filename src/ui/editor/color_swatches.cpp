@@ -134,7 +134,11 @@ void ColorSwatches::paintEvent(QPaintEvent* /*event*/) {
             painter.setOpacity(animation_->currentValue().toDouble());
             const QRect check(rect.center().toPoint() - QPoint(kCheckSize / 2, kCheckSize / 2),
                               QSize(kCheckSize, kCheckSize));
-            materialIcon(icons::check, thickRing, kCheckSize).paint(&painter, check);
+            // The mark stays readable on the deep colours of the dark palette.
+            const QColor fill = argbColor(colors_[std::size_t(i)]);
+            const bool deep = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF() < 0.5;
+            materialIcon(icons::check, deep ? QColor(Qt::white) : thickRing, kCheckSize)
+                .paint(&painter, check);
             painter.setOpacity(1.0);
         }
     }

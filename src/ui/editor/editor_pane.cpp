@@ -11,7 +11,6 @@
 #include "ui/widgets/icons.h"
 #include "workspace/notes_home_page_state.h"
 
-#include <QAction>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -34,6 +33,8 @@ namespace {
 
 constexpr int kIconSize = 20;
 constexpr int kFieldIconSize = 18;
+constexpr int kFieldIconInset = 12;
+constexpr int kFieldIconGap = 8;
 constexpr double kTitleFontBase = 30;
 constexpr double kHeadingFontBase = 15;
 // The note's colour over the page: stronger in the dark theme, where pastels fade into the dark.
@@ -279,8 +280,15 @@ QWidget* EditorPane::buildFieldsRow() {
     };
     field(folderCaption_, folder_, "note-folder");
     field(tagsCaption_, tags_, "note-tags");
-    folderIcon_ = folder_->addAction(QIcon(), QLineEdit::LeadingPosition);
-    tagsIcon_ = tags_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    // The icons sit inside the fields' start, drawn over them, and the text begins after them.
+    for (QLineEdit* edit : {folder_, tags_}) {
+        auto* icon = new QLabel(edit);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon->setFixedSize(kFieldIconSize, kFieldIconSize);
+        edit->setTextMargins(kFieldIconSize + kFieldIconGap, 0, 0, 0);
+        edit->installEventFilter(this);
+        (edit == folder_ ? folderIcon_ : tagsIcon_) = icon;
+    }
     return row;
 }
 
@@ -317,6 +325,10 @@ void EditorPane::bindTextFields() {
 bool EditorPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == title_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         state_.titleFocusNode.setHasFocus(event->type() == QEvent::FocusIn);
+    } else if ((watched == folder_ || watched == tags_) && event->type() == QEvent::Resize) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        QLabel* icon = edit == folder_ ? folderIcon_ : tagsIcon_;
+        icon->move(kFieldIconInset, (edit->height() - kFieldIconSize) / 2);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -383,8 +395,11 @@ void EditorPane::applyTheme() {
     const QColor onPrimary = theme.color(&ColorScheme::onPrimary);
     createFirst_->setIcon(materialIcon(icons::add, onPrimary, kIconSize));
     delete_->setIcon(materialIcon(icons::trash, text, kIconSize));
-    folderIcon_->setIcon(materialIcon(icons::folder, theme.dimText, kFieldIconSize));
-    tagsIcon_->setIcon(materialIcon(icons::tag, theme.dimText, kFieldIconSize));
+    const QSize iconSize(kFieldIconSize, kFieldIconSize);
+    folderIcon_->setPixmap(
+        materialIcon(icons::folder, theme.dimText, kFieldIconSize).pixmap(iconSize, devicePixelRatioF()));
+    tagsIcon_->setPixmap(
+        materialIcon(icons::tag, theme.dimText, kFieldIconSize).pixmap(iconSize, devicePixelRatioF()));
     const QColor onTonal = theme.color(&ColorScheme::onSecondaryContainer);
     for (FormatButton* button : {italic_, underline_, highlight_, large_, addItem_}) {
         button->setIconColor(onTonal);

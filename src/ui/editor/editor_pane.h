@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,10 +76,10 @@ private:
     QLineEdit* title_ = nullptr;
     QLabel* folderCaption_ = nullptr;
     QLineEdit* folder_ = nullptr;
-    QAction* folderIcon_ = nullptr;
+    QLabel* folderIcon_ = nullptr;
     QLabel* tagsCaption_ = nullptr;
     QLineEdit* tags_ = nullptr;
-    QAction* tagsIcon_ = nullptr;
+    QLabel* tagsIcon_ = nullptr;
     ColorSwatches* swatches_ = nullptr;
     FormatButton* italic_ = nullptr;
     FormatButton* underline_ = nullptr;
