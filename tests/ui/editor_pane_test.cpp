@@ -104,7 +104,7 @@ TEST_F(EditorPaneTest, SelectingLoadsWithoutSavingAndTypingSavesInPlace) {
     state->selectNote("beta");
     EXPECT_EQ(title()->text(), "Beta");
     EXPECT_EQ(body()->toPlainText(), "second");
-    EXPECT_TRUE(body()->document()->isUndoAvailable() == false);
+    EXPECT_FALSE(body()->document()->isUndoAvailable());
     state->selectNote("alpha");
     EXPECT_EQ(storedPayloads(fx), before);
 
