@@ -49,7 +49,7 @@ WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, 
     mobileHeader_ = buildMobileHeader();
     detailColumn->addWidget(mobileHeader_);
     detailStack_ = new QStackedWidget;
-    editor_ = new EditorPane(state_, theme_);
+    editor_ = new EditorPane(state_, theme_, appearance);
     trash_ = new TrashView(state_, theme_);
     detailStack_->addWidget(editor_);
     detailStack_->addWidget(trash_);

@@ -1,11 +1,95 @@
 #pragma once
+
 #include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+
 namespace notara {
+
+class Appearance;
+class BodyEdit;
+class ChecklistView;
+class ColorSwatches;
+class EditorActionButton;
+class FormatButton;
+class NoteSurface;
 class NotesHomePageState;
 class ThemeController;
+
+// The selected note for editing: pin and favourite marks, title, folder and tags, colour, the styled
+// body with its format buttons, the checklist and the save status; with no note selected, a button
+// that creates the first one. It keeps no state of its own: the text fields follow the workspace's
+// controllers, every other row is redrawn in place from the workspace's signals, and every action is
+// handed to the workspace. Nothing is rebuilt while the user types.
 class EditorPane : public QWidget {
     Q_OBJECT
+
 public:
-    EditorPane(NotesHomePageState&, ThemeController&, QWidget* parent = nullptr) : QWidget(parent) {}
+    EditorPane(NotesHomePageState& state, ThemeController& theme, const Appearance& appearance,
+               QWidget* parent = nullptr);
+    ~EditorPane() override;
+
+    QScrollArea* scrollArea() const { return scroll_; }
+    QLineEdit* titleField() const { return title_; }
+    BodyEdit* bodyField() const { return body_; }
+    ColorSwatches* swatches() const { return swatches_; }
+    ChecklistView* checklist() const { return checklist_; }
+    QLabel* statusLine() const { return status_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildEmptyPage();
+    QWidget* buildNotePage(const Appearance& appearance);
+    QWidget* buildMarksRow();
+    QWidget* buildFieldsRow();
+    QWidget* buildFormatRow();
+    void bindTextFields();
+
+    // Language, fonts and palettes of the settings.
+    void applySettings();
+    // The pane's own look for the theme in force: fills, fixed text colours, icons.
+    void applyTheme();
+    // Another note (or none) is shown.
+    void showSelection();
+    // The selected note's marks, colour, checklist and status, redrawn in place.
+    void refreshNote(bool animate);
+    void refreshStatus();
+    void keepCursorInView();
+
+    NotesHomePageState& state_;
+    ThemeController& theme_;
+
+    QStackedWidget* stack_ = nullptr;
+    QPushButton* createFirst_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    NoteSurface* surface_ = nullptr;
+    EditorActionButton* pin_ = nullptr;
+    EditorActionButton* favorite_ = nullptr;
+    QToolButton* delete_ = nullptr;
+    QLineEdit* title_ = nullptr;
+    QLabel* folderCaption_ = nullptr;
+    QLineEdit* folder_ = nullptr;
+    QLabel* folderIcon_ = nullptr;
+    QLabel* tagsCaption_ = nullptr;
+    QLineEdit* tags_ = nullptr;
+    QLabel* tagsIcon_ = nullptr;
+    ColorSwatches* swatches_ = nullptr;
+    FormatButton* italic_ = nullptr;
+    FormatButton* underline_ = nullptr;
+    FormatButton* highlight_ = nullptr;
+    FormatButton* large_ = nullptr;
+    BodyEdit* body_ = nullptr;
+    FormatButton* addItem_ = nullptr;
+    QLabel* checklistHeading_ = nullptr;
+    ChecklistView* checklist_ = nullptr;
+    QLabel* status_ = nullptr;
 };
+
 } // namespace notara

@@ -1,0 +1,250 @@
+#include "ui/editor/body_edit.h"
+
+#include "rich_text/rich_note_editing_controller.h"
+#include "ui/theme/theme.h"
+#include "workspace/text_field_controller.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace notara {
+
+namespace {
+
+QTextCharFormat formatFor(StyleMask mask, bool inComposing, int baseFontSize) {
+    const RunLook look = runLook(mask, inComposing, double(baseFontSize));
+    QTextCharFormat format;
+    if (look.italic) {
+        format.setFontItalic(true);
+    }
+    if (look.underline) {
+        format.setFontUnderline(true);
+    }
+    if (look.background) {
+        format.setBackground(argbColor(*look.background));
+    }
+    if (look.foreground) {
+        format.setForeground(argbColor(*look.foreground));
+    }
+    if (look.fontSize) {
+        format.setProperty(QTextFormat::FontPixelSize, int(std::lround(*look.fontSize)));
+    }
+    if (look.fontWeight) {
+        format.setFontWeight(*look.fontWeight);
+    }
+    return format;
+}
+
+} // namespace
+
+BodyEdit::BodyEdit(RichNoteEditingController& controller, FocusHandle& focus, QWidget* parent)
+    : QTextEdit(parent), controller_(controller), focus_(focus) {
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFrameShape(QFrame::NoFrame);
+
+    connect(document(), &QTextDocument::contentsChanged, this, &BodyEdit::syncFromDocument);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &BodyEdit::syncFromDocument);
+    connect(this, &QTextEdit::selectionChanged, this, &BodyEdit::syncFromDocument);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &BodyEdit::updateHeight);
+    connect(&controller_, &RichNoteEditingController::changed, this, &BodyEdit::followController);
+    connect(&focus_, &FocusHandle::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(&focus_, &FocusHandle::unfocusRequested, this, [this] { clearFocus(); });
+
+    loadText(controller_.text());
+}
+
+void BodyEdit::setBaseFontSize(int pixelSize) {
+    if (pixelSize == baseFontSize_) {
+        return;
+    }
+    baseFontSize_ = pixelSize;
+    applyFormats();
+    updateHeight();
+}
+
+QString BodyEdit::documentText() const {
+    // Not toPlainText(): that turns no-break spaces into spaces, and the text must stay exactly the
+    // note's.
+    QString text;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin()) {
+            text += u'\n';
+        }
+        text += block.text();
+    }
+    return text;
+}
+
+void BodyEdit::syncFromDocument() {
+    if (loading_ || formatting_) {
+        return;
+    }
+    const QTextCursor cursor = textCursor();
+    const QString text = documentText();
+    const TextSelection selection{cursor.anchor(), cursor.position()};
+    if (text == lastText_) {
+        // The cursor moved: the controller drops a pending typing style when it hears of it.
+        TextEditingValue value = controller_.value();
+        value.selection = selection;
+        value.composing = TextRange{};
+        controller_.setValue(value);
+        return;
+    }
+    lastText_ = text;
+    shownText_ = text;
+    controller_.setValue(TextEditingValue{text, selection, TextRange{}});
+    emit edited();
+}
+
+void BodyEdit::followController() {
+    if (loading_) {
+        return;
+    }
+    if (controller_.text() != shownText_) {
+        loadText(controller_.text());
+        return;
+    }
+    applyFormats();
+}
+
+void BodyEdit::loadText(const QString& text) {
+    loading_ = true;
+    // setPlainText also clears the undo history, so an undo can never take the user back into the
+    // previous note.
+    setPlainText(text);
+    // The line height lives in the block format; blocks made later by typing inherit it. Applied with
+    // the undo history off so that it never becomes a step the user could undo.
+    document()->setUndoRedoEnabled(false);
+    QTextBlockFormat lineHeight;
+    lineHeight.setLineHeight(kLineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(lineHeight);
+    document()->setUndoRedoEnabled(true);
+    lastText_ = documentText();
+    shownText_ = text;
+    verticalScrollBar()->setValue(0);
+    loading_ = false;
+    applyFormats();
+    updateHeight();
+}
+
+void BodyEdit::applyFormats() {
+    if (formatting_) {
+        return;
+    }
+    const std::vector<notara::StyleMask>& styles = controller_.styles();
+    const auto maskAt = [&styles](int position) {
+        return position >= 0 && position < int(styles.size()) ? styles[std::size_t(position)]
+                                                              : notara::StyleMask(0);
+    };
+    int dirtyFrom = -1;
+    int dirtyTo = -1;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        const int blockStart = block.position();
+        const int blockLength = block.length() - 1;
+        const int preeditAt = layout->preeditAreaPosition();
+        const int preeditLength = preeditAt >= 0 ? int(layout->preeditAreaText().size()) : 0;
+        // The layout's text has the composed text inserted at the pre-edit position; the document's
+        // positions after it move along by its length.
+        QList<QTextLayout::FormatRange> ranges;
+        const auto add = [&](int start, int end, const QTextCharFormat& format) {
+            if (preeditLength == 0 || end <= preeditAt) {
+                ranges.append({start, end - start, format});
+            } else if (start >= preeditAt) {
+                ranges.append({start + preeditLength, end - start, format});
+            } else {
+                ranges.append({start, preeditAt - start, format});
+                ranges.append({preeditAt + preeditLength, end - preeditAt, format});
+            }
+        };
+        for (int start = 0; start < blockLength;) {
+            const notara::StyleMask mask = maskAt(blockStart + start);
+            int end = start + 1;
+            while (end < blockLength && maskAt(blockStart + end) == mask) {
+                ++end;
+            }
+            if (mask != 0) {
+                add(start, end, formatFor(mask, false, baseFontSize_));
+            }
+            start = end;
+        }
+        if (preeditLength > 0) {
+            // Drawn as the text will look once committed, underlined while it is being composed.
+            const int cursor = blockStart + preeditAt;
+            const notara::StyleMask mask = controller_.pendingStyle() ? *controller_.pendingStyle()
+                                           : cursor == 0              ? maskAt(0)
+                                                                      : maskAt(cursor - 1);
+            ranges.append({preeditAt, preeditLength, formatFor(mask, true, baseFontSize_)});
+            std::sort(ranges.begin(), ranges.end(),
+                      [](const auto& a, const auto& b) { return a.start < b.start; });
+        }
+        if (layout->formats() != ranges) {
+            layout->setFormats(ranges);
+            dirtyFrom = dirtyFrom < 0 ? blockStart : dirtyFrom;
+            dirtyTo = blockStart + block.length();
+        }
+    }
+    if (dirtyFrom >= 0) {
+        formatting_ = true;
+        document()->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+        formatting_ = false;
+    }
+}
+
+void BodyEdit::updateHeight() {
+    const double line = QFontMetricsF(document()->defaultFont()).lineSpacing() * kLineHeight;
+    const double least = kMinimumLines * line + 2 * document()->documentMargin();
+    const double content = std::max(least, document()->size().height());
+    const int chrome = height() - viewport()->height();
+    const int wanted = int(std::ceil(content)) + std::max(0, chrome);
+    if (wanted != height()) {
+        setFixedHeight(wanted);
+    }
+    verticalScrollBar()->setValue(0);
+}
+
+void BodyEdit::inputMethodEvent(QInputMethodEvent* event) {
+    QTextEdit::inputMethodEvent(event);
+    // The text control replaces the formats of the block it composes in with its own; lay the
+    // masks back over it, around the composed text.
+    syncFromDocument();
+    applyFormats();
+}
+
+void BodyEdit::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    focus_.setHasFocus(true);
+}
+
+void BodyEdit::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    focus_.setHasFocus(false);
+}
+
+void BodyEdit::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    updateHeight();
+}
+
+void BodyEdit::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        updateHeight();
+    }
+}
+
+} // namespace notara

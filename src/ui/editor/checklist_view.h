@@ -1,0 +1,129 @@
+#pragma once
+
+#include "model/note.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QTimer;
+class QToolButton;
+class QVariantAnimation;
+class QVBoxLayout;
+
+namespace notara {
+
+// The one-line text of a checklist item. A ticked item is struck through with a line of its own
+// (two pixels, thicker than the font's) and drawn dimmed.
+class ChecklistField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
+
+    bool isStruckThrough() const { return struckThrough_; }
+    void setStruckThrough(bool struck);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool struckThrough_ = false;
+};
+
+// One item: drag handle, check box, text field and remove button.
+class ChecklistRow : public QWidget {
+    Q_OBJECT
+
+public:
+    ChecklistRow(const QString& id, QWidget* parent = nullptr);
+
+    const QString& id() const { return id_; }
+    QLabel* handle() const { return handle_; }
+    QCheckBox* checkBox() const { return check_; }
+    ChecklistField* field() const { return field_; }
+    QToolButton* removeButton() const { return remove_; }
+
+    // Shows the item; the field's text is replaced only when it differs, so typing keeps its cursor.
+    void showItem(const ChecklistItem& item);
+
+private:
+    QString id_;
+    QLabel* handle_;
+    QCheckBox* check_;
+    ChecklistField* field_;
+    QToolButton* remove_;
+};
+
+// The checklist of the selected note: a column of rows that never scrolls by itself (the pane
+// scrolls). Rows are kept per item id, so a row keeps its widgets, focus and cursor when the items
+// are edited or reordered. A row is lifted by holding its handle briefly and dropped at a new place.
+class ChecklistView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ChecklistView(QWidget* parent = nullptr);
+
+    // Shows the items in order, reusing the row of every id already shown.
+    void setItems(const std::vector<ChecklistItem>& items);
+    // Texts of the current language; dimmed colours are the pane's style sheet's.
+    void setTexts(const QString& hint, const QString& removeTooltip);
+    void setIconColors(const QColor& handle, const QColor& remove);
+
+    ChecklistRow* row(const QString& id) const { return rows_.value(id); }
+    int rowCount() const { return int(order_.size()); }
+    // How long the handle must be held before the row lifts.
+    void setHoldDelay(std::chrono::milliseconds delay);
+    // The row being dragged, or -1.
+    int liftedIndex() const { return lifted_; }
+    // The lift's scale animation (tests drive its clock instead of waiting).
+    QVariantAnimation* liftAnimation() const { return lift_; }
+    // The drawn scale of the lifted row; 1 when nothing is lifted.
+    double liftedScale() const;
+
+    static constexpr double kLiftedScale = 1.02;
+
+signals:
+    void textEdited(const QString& id, const QString& text);
+    void checkedChanged(const QString& id, bool checked);
+    void removeRequested(const QString& id);
+    // A lifted row was dropped at another place; `to` is its index after the move.
+    void moveRequested(int from, int to);
+    void dragStarted(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ChecklistRow* makeRow(const QString& id);
+    int indexOfHandle(QObject* handle) const;
+    void liftHeld();
+    void dragTo(int y);
+    void drop();
+    // Puts the rows into the layout in order_, the lifted one at its current target place.
+    void relayout();
+
+    QVBoxLayout* layout_;
+    QHash<QString, ChecklistRow*> rows_;
+    std::vector<QString> order_;
+    QString hint_;
+    QString removeTooltip_;
+    QColor handleColor_;
+    QColor removeColor_;
+
+    QTimer* hold_;
+    int heldIndex_ = -1;
+    int lifted_ = -1;
+    int target_ = -1;
+    int grabOffset_ = 0;
+    class LiftedProxy* proxy_ = nullptr;
+    QVariantAnimation* lift_;
+};
+
+} // namespace notara

@@ -1,0 +1,315 @@
+#include "ui/editor/body_edit.h"
+#include "ui/editor/checklist_view.h"
+#include "ui/editor/color_swatches.h"
+#include "ui/editor/editor_buttons.h"
+#include "ui/editor/editor_pane.h"
+#include "ui/theme/appearance.h"
+#include "ui/theme/font_scaling.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/theme_controller.h"
+#include "workspace_editing_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <memory>
+
+namespace notara::test {
+namespace {
+
+// One style range as stored under "bodyStyles".
+struct Range {
+    int start;
+    int end;
+    int mask;
+    bool operator==(const Range&) const = default;
+};
+
+void PrintTo(const Range& range, std::ostream* out) {
+    *out << '[' << range.start << ',' << range.end << ")=" << range.mask;
+}
+
+class EditorPaneTest : public ::testing::Test {
+protected:
+    void start(const std::vector<Note>& notes) {
+        pane.reset();
+        state = startWith(fx, notes);
+        pane = std::make_unique<EditorPane>(*state, themes, appearance);
+        pane->resize(900, 1000);
+        pane->show();
+        QApplication::setActiveWindow(pane.get());
+        fx.clock.advanceSeconds(60);
+    }
+
+    template <typename T> T* child(const QString& name) const {
+        T* found = pane->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QString selectedId() const { return state->selectedNoteId().value(); }
+    Note stored() const { return storedNote(fx, selectedId()).value(); }
+    std::vector<Range> storedRanges() const {
+        std::vector<Range> ranges;
+        for (const StyleRange& range : stored().styledBody().ranges()) {
+            ranges.push_back({range.start, range.end, range.mask});
+        }
+        return ranges;
+    }
+    BodyEdit* body() const { return child<BodyEdit>("note-body"); }
+    QLineEdit* title() const { return child<QLineEdit>("note-title"); }
+    void selectBody(int from, int to) {
+        QTextCursor cursor = body()->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        body()->setTextCursor(cursor);
+    }
+
+    FixedAppearance appearance;
+    ThemeController themes{appearance};
+    WorkspaceFixture fx;
+    std::unique_ptr<NotesHomePageState> state;
+    std::unique_ptr<EditorPane> pane;
+};
+
+Note styledNote(const WorkspaceFixture& fx, const QString& id, const QString& title, std::int64_t minutes,
+                const QString& body, std::vector<StyleMask> styles) {
+    Note note = sampleNote(fx, id, title, minutes, body);
+    note.bodyStyles = std::move(styles);
+    return note;
+}
+
+TEST_F(EditorPaneTest, SelectingLoadsWithoutSavingAndTypingSavesInPlace) {
+    start({sampleNote(fx, "alpha", "Alpha", 2, "hello"), sampleNote(fx, "beta", "Beta", 1, "second")});
+    EXPECT_EQ(title()->accessibleName(), "note-title");
+    EXPECT_EQ(body()->accessibleName(), "note-body");
+    EXPECT_EQ(title()->text(), "Alpha");
+    EXPECT_EQ(body()->toPlainText(), "hello");
+
+    // Selecting another note, and back, only shows it.
+    const std::vector<Json> before = storedPayloads(fx);
+    state->selectNote("beta");
+    EXPECT_EQ(title()->text(), "Beta");
+    EXPECT_EQ(body()->toPlainText(), "second");
+    EXPECT_FALSE(body()->document()->isUndoAvailable());
+    state->selectNote("alpha");
+    EXPECT_EQ(storedPayloads(fx), before);
+
+    // Typing changes the rows in place: no widget is made or replaced.
+    const QList<QWidget*> widgets = pane->findChildren<QWidget*>();
+    QTest::keyClicks(title(), "!");
+    body()->setFocus();
+    body()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(body(), " world");
+    EXPECT_EQ(stored().title, "Alpha!");
+    EXPECT_EQ(stored().body, "hello world");
+    EXPECT_EQ(pane->findChildren<QWidget*>(), widgets);
+    EXPECT_TRUE(state->bodyFocusNode.hasFocus());
+
+    auto* status = child<QLabel>("editorStatus");
+    EXPECT_EQ(status->text(), "Autosaved · " + QString::fromStdString([&] {
+                                  const DateTime::Fields f = stored().updatedAt.toLocal().fields();
+                                  char text[32];
+                                  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", f.year,
+                                                f.month, f.day, f.hour, f.minute);
+                                  return std::string(text);
+                              }()));
+    NotesHomePageStateTestAccess::setLastSaveSucceeded(*state, false);
+    EXPECT_TRUE(status->text().startsWith("Save failed · "));
+    EXPECT_TRUE(status->property("failed").toBool());
+
+    // The marks: pin and favourite buttons show and flip the note's.
+    auto* pin = child<EditorActionButton>("pinButton");
+    QTest::mouseClick(pin, Qt::LeftButton);
+    EXPECT_TRUE(stored().isPinned);
+    EXPECT_TRUE(pin->isOn());
+    EXPECT_FALSE(child<EditorActionButton>("favoriteButton")->isOn());
+}
+
+TEST_F(EditorPaneTest, FormatButtonStylesTheSelectionOutsideTheDocumentAndReturnsTheFocus) {
+    start({sampleNote(fx, "alpha", "Alpha", 0, "hello world")});
+    child<QLineEdit>("note-title")->setFocus();
+    selectBody(6, 11);
+    QTest::mouseClick(child<QPushButton>("formatItalic"), Qt::LeftButton);
+
+    EXPECT_EQ(storedRanges(), (std::vector<Range>{{6, 11, 1}}));
+    EXPECT_TRUE(body()->hasFocus());
+    EXPECT_EQ(body()->textCursor().selectionStart(), 6);
+    EXPECT_EQ(body()->textCursor().selectionEnd(), 11);
+    // Drawn by the formatting pass, not kept in the document.
+    const QTextBlock block = body()->document()->firstBlock();
+    QTextCursor probe(body()->document());
+    probe.setPosition(8);
+    EXPECT_FALSE(probe.charFormat().fontItalic());
+    const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+    ASSERT_EQ(formats.size(), 1);
+    EXPECT_EQ(formats[0].start, 6);
+    EXPECT_EQ(formats[0].length, 5);
+    EXPECT_TRUE(formats[0].format.fontItalic());
+
+    // A collapsed toggle styles what is typed next.
+    body()->moveCursor(QTextCursor::End);
+    QTest::mouseClick(child<QPushButton>("formatLarge"), Qt::LeftButton);
+    QTest::keyClicks(body(), "!");
+    EXPECT_EQ(storedRanges(), (std::vector<Range>{{6, 11, 1}, {11, 12, 9}}));
+}
+
+// Korean composition: each syllable is pre-edited jamo by jamo, then committed. Nothing reaches the
+// text or the store until the commit, and each committed syllable lands once, at the cursor.
+TEST_F(EditorPaneTest, KoreanCompositionCommitsEachSyllableOnceAtTheCursor) {
+    // "abcdef": b italic, c and d underlined, e highlighted.
+    start({styledNote(fx, "alpha", "Plan day", 0, "abcdef", {0, 1, 2, 2, 4, 0})});
+    struct Case {
+        const char* field;
+        std::function<QWidget*()> widget;
+        std::function<void()> placeCursor;
+        std::function<QString()> storedText;
+        QString expected;
+        // What the field shows as being composed, where it says.
+        std::function<std::optional<QString>()> composing = [] { return std::nullopt; };
+    };
+    const std::vector<Case> cases{
+        {"body", [&] { return static_cast<QWidget*>(body()); },
+         [&] {
+             body()->setFocus();
+             selectBody(3, 3);
+         },
+         [&] { return stored().body; }, QString::fromUtf8("abc한국def"),
+         [&]() -> std::optional<QString> {
+             return body()->textCursor().block().layout()->preeditAreaText();
+         }},
+        {"title", [&] { return static_cast<QWidget*>(title()); },
+         [&] {
+             title()->setFocus();
+             title()->setCursorPosition(4);
+         },
+         [&] { return stored().title; }, QString::fromUtf8("Plan한국 day")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        c.placeCursor();
+        for (const char* syllable : {"ㅎ|하|한|한", "ㄱ|구|국|국"}) {
+            const QStringList steps = QString::fromUtf8(syllable).split(u'|');
+            const QString before = c.storedText();
+            for (int i = 0; i < 3; ++i) {
+                QInputMethodEvent preedit(steps[i],
+                                          {{QInputMethodEvent::Cursor, int(steps[i].size()), 1, QVariant()}});
+                QApplication::sendEvent(c.widget(), &preedit);
+                EXPECT_EQ(c.storedText(), before) << "pre-edit " << steps[i].toStdString();
+                if (const std::optional<QString> shown = c.composing()) {
+                    EXPECT_EQ(*shown, steps[i]);
+                }
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(steps[3]);
+            QApplication::sendEvent(c.widget(), &commit);
+        }
+        EXPECT_EQ(c.storedText(), c.expected);
+    }
+    // The syllables took their left neighbour's underline; the styles around them stayed.
+    EXPECT_EQ(storedRanges(), (std::vector<Range>{{1, 2, 1}, {2, 6, 2}, {6, 7, 4}}));
+    EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("abc한국def"));
+}
+
+TEST_F(EditorPaneTest, SwatchesFollowTheThemeAndSaveTheChosenColour) {
+    start({sampleNote(fx, "alpha", "Alpha")});
+    auto* swatches = child<ColorSwatches>("colorSwatches");
+    const std::vector<std::int64_t> light = lightPalette(state->settings);
+    EXPECT_EQ(swatches->colors(), light);
+    EXPECT_EQ(swatches->chosenIndex(), std::optional<int>(0)); // the default colour is the first
+
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, swatches->swatchRect(2).center());
+    EXPECT_EQ(stored().colorValue, light[2]);
+    EXPECT_EQ(swatches->chosenIndex(), std::optional<int>(2));
+    swatches->ringAnimation()->setCurrentTime(swatches->ringAnimation()->duration());
+
+    const auto background = [&] {
+        return child<QWidget>("noteSurface")->grab().toImage().pixelColor(2, 2).name();
+    };
+    EXPECT_EQ(background(), blend(Theme::light().pageBackground, argbColor(light[2]), 0.34).name());
+
+    // The dark theme shows the dark palette and the note's dark colour, and a choice sets that one.
+    appearance.setDark(true);
+    const std::vector<std::int64_t> dark = darkPalette(state->settings);
+    EXPECT_EQ(swatches->colors(), dark);
+    EXPECT_EQ(background(),
+              blend(Theme::dark().pageBackground, argbColor(stored().darkColorValue), 0.42).name());
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, swatches->swatchRect(5).center());
+    EXPECT_EQ(stored().darkColorValue, dark[5]);
+    EXPECT_EQ(stored().colorValue, light[2]);
+    EXPECT_EQ(swatches->chosenIndex(), std::optional<int>(5));
+}
+
+TEST_F(EditorPaneTest, ChecklistTicksStrikesThroughAndReordersByDraggingTheHandle) {
+    Note listed = sampleNote(fx, "listed", "Listed");
+    listed.checklistItems = {{"1", "one", false}, {"2", "two", false}, {"3", "three", false}};
+    start({listed});
+    auto* view = child<ChecklistView>("checklist");
+    EXPECT_TRUE(child<QLabel>("checklistHeading")->isVisible());
+    ChecklistRow* first = view->row("1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->field(), child<ChecklistField>("checklist-field-1"));
+    EXPECT_EQ(first->field()->accessibleName(), "checklist-field-1");
+
+    QTest::keyClicks(view->row("2")->field(), "!");
+    QTest::mouseClick(view->row("2")->checkBox(), Qt::LeftButton);
+    EXPECT_EQ(stored().checklistItems[1], (ChecklistItem{"2", "two!", true}));
+    EXPECT_TRUE(view->row("2")->field()->isStruckThrough());
+    EXPECT_FALSE(first->field()->isStruckThrough());
+
+    // Hold the first handle, lift, drag below the last row and drop: from 0 to 2.
+    view->setHoldDelay(std::chrono::milliseconds(0));
+    QLabel* handle = first->handle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    for (int i = 0; i < 10 && view->liftedIndex() < 0; ++i) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(view->liftedIndex(), 0);
+    view->liftAnimation()->setCurrentTime(view->liftAnimation()->duration());
+    EXPECT_DOUBLE_EQ(view->liftedScale(), ChecklistView::kLiftedScale);
+    QLabel* lastHandle = view->row("3")->handle();
+    const QPoint target = handle->mapFromGlobal(lastHandle->mapToGlobal(lastHandle->rect().center()));
+    QTest::mouseMove(handle, target);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, target);
+    EXPECT_EQ(view->liftedIndex(), -1);
+    const std::vector<ChecklistItem> items = stored().checklistItems;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(QStringList({items[0].id, items[1].id, items[2].id}), QStringList({"2", "3", "1"}));
+    // The rows moved with their items rather than being made again.
+    EXPECT_EQ(view->row("1"), first);
+
+    QTest::mouseClick(view->row("3")->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(stored().checklistItems.size(), 2u);
+    EXPECT_EQ(view->row("3"), nullptr);
+}
+
+TEST_F(EditorPaneTest, WithoutASelectionOffersOnlyCreateFirstNote) {
+    start({sampleNote(fx, "alpha", "Alpha")});
+    NotesHomePageStateTestAccess::clearSelection(*state);
+    auto* create = child<QPushButton>("createFirstNote");
+    EXPECT_TRUE(create->isVisible());
+    EXPECT_EQ(create->text(), "Create first note");
+    EXPECT_FALSE(child<QScrollArea>("editorScroll")->isVisible());
+
+    QTest::mouseClick(create, Qt::LeftButton);
+    EXPECT_EQ(storedPayloads(fx).size(), 2u);
+    EXPECT_NE(selectedId(), "alpha");
+    EXPECT_TRUE(child<QScrollArea>("editorScroll")->isVisible());
+    EXPECT_FALSE(child<QLabel>("checklistHeading")->isVisible());
+}
+
+} // namespace
+} // namespace notara::test
