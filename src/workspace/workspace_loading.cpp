@@ -146,6 +146,8 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
         loaded.push_back(firstRunNote(clock().now(), AppStrings(languageCode)));
     }
 
+    // The settings of the store (or the side file) are now the ones in force.
+    emit settingsChanged();
     adoptNotes(std::move(loaded));
     setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();

@@ -155,11 +155,31 @@ const std::vector<Row> kExpected = {
     {Key::feedbackSaved, &AppStrings::feedbackSaved, "Feedback form opened.", "피드백 폼을 열었습니다."},
     {Key::feedbackOpenFailed, &AppStrings::feedbackOpenFailed, "Could not open the feedback form.",
      "피드백 폼을 열 수 없습니다."},
+    {Key::storageOpenFailed, &AppStrings::storageOpenFailed,
+     "Unable to open storage. Existing files were not changed. Keep a backup and choose another storage "
+     "folder "
+     "or retry.",
+     "저장소를 열 수 없습니다. 기존 파일은 변경하지 않았습니다. 백업을 보존하고 다른 저장 위치를 선택하거나 "
+     "다시 "
+     "시도해주세요."},
+    {Key::retry, &AppStrings::retry, "Retry", "다시 시도"},
+    {Key::txtExportHelp, &AppStrings::txtExportHelp,
+     "TXT preserves text, line breaks and checklists, not visual styles. Use a JSON backup to restore "
+     "formatting "
+     "and appearance.",
+     "TXT는 내용·줄바꿈·체크리스트를 보존합니다. 색상과 글꼴 등 서식까지 복원하려면 JSON 백업을 "
+     "사용해주세요."},
+    {Key::websiteOpenFailed, &AppStrings::websiteOpenFailed,
+     "Unable to open the website. Please check your connection.",
+     "웹사이트를 열 수 없습니다. 인터넷 연결을 확인해주세요."},
+    {Key::updateAvailableTitle, &AppStrings::updateAvailableTitle, "A new version is available!",
+     "새 버전이 출시 되었어요!"},
+    {Key::update, &AppStrings::update, "Update", "업데이트"},
 
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 100u);
+    EXPECT_EQ(AppStrings::kKeyCount, 106u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {

@@ -30,7 +30,7 @@ namespace {
 // The whole program on a fixture's folders, with an appearance the test can flip.
 class WindowTest : public ::testing::Test {
 protected:
-    void start(std::vector<Note> notes = {}) {
+    void start(std::vector<Note> notes = {}, const QString& language = "en") {
         if (!notes.empty()) {
             NoteStore store(fx.appFolder());
             std::vector<Json> payloads;
@@ -39,6 +39,7 @@ protected:
             }
             AppSettings settings;
             settings.hasCompletedOnboarding = true;
+            settings.languageCode = language;
             store.save(payloads, settings.toJson());
         }
         auto appearance = std::make_unique<FixedAppearance>(false);
@@ -191,6 +192,16 @@ TEST_F(WindowTest, TheLayoutSwitchesAt820AndTheNarrowLayoutShowsOnePane) {
     resizeTo(700);
     EXPECT_FALSE(sidebar->isVisible());
     EXPECT_TRUE(page().editor()->isVisible());
+}
+
+TEST_F(WindowTest, TheStoredLanguageLabelsTheWholeWindow) {
+    start({sampleNote(fx, "a", "메모")}, "ko");
+    const AppStrings korean(QStringLiteral("ko"));
+    EXPECT_EQ(find<QLineEdit>("searchField")->placeholderText(), korean.search());
+    resizeTo(700);
+    state().toggleTrash();
+    EXPECT_EQ(find<QLabel>("mobileTitle")->text(), "휴지통");
+    EXPECT_EQ(find<QToolButton>("backButton")->toolTip(), "전체");
 }
 
 TEST_F(WindowTest, MessagesWaitTheirTurnAndDialogsNeverStack) {

@@ -52,7 +52,7 @@ TEST_F(ChecklistTest, ItemsAddedWithinOneClockTickGetDistinctIds) {
     const QString first = microsecondIdentifier(fx.clock.now());
     const QString second = QString::number(fx.clock.now().microsecondsSinceEpoch() + 1);
     EXPECT_EQ(itemIds(), (QStringList{first, second}));
-    EXPECT_TRUE(state->lastSaveSucceeded);
+    EXPECT_TRUE(state->lastSaveSucceeded());
     EXPECT_EQ(storedItems(), items());
 }
 
