@@ -30,20 +30,23 @@ shot() {
     shift 6
     local home
     home=$(mktemp -d)
-    mkdir -p "$home/base/Notara"
-    printf '{"languageCode":"%s","hasCompletedOnboarding":true}' "$language" >"$home/base/Notara/settings.json"
+    # A relative per-user folder, so the storage line shows "AppData/Local/Notara" and nothing of
+    # the machine the pictures were taken on.
+    local data="$home/AppData/Local/Notara"
+    mkdir -p "$data"
+    printf '{"languageCode":"%s","hasCompletedOnboarding":true}' "$language" >"$data/settings.json"
     if [ "$notes" != 0 ]; then
-        build/tools/notara_sample_notes "$home/base/Notara" "$notes" "$language"
+        build/tools/notara_sample_notes "$data" "$notes" "$language"
     fi
     # The desktop's appearance reaches the program through the GTK platform theme's palette.
     local gtk=Adwaita
     [ "$theme" = dark ] && gtk=Adwaita:dark
-    DISPLAY=$display LOCALAPPDATA="$home/base" HOME="$home" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=$gtk \
-        build/notara >/dev/null 2>&1 &
+    (cd "$home" && DISPLAY=$display LOCALAPPDATA=AppData/Local HOME="$home" QT_QPA_PLATFORMTHEME=gtk3 \
+        GTK_THEME=$gtk exec "$OLDPWD/build/notara" >/dev/null 2>&1) &
     local app=$!
     sleep 2
     local window
-    window=$(DISPLAY=$display xdotool search --sync --name '^Notara$' | head -n 1)
+    window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^Notara$' | head -n 1)
     DISPLAY=$display xdotool windowsize "$window" "$width" "$height" windowmove "$window" 0 0
     sleep 0.5
     for keys in "$@"; do
@@ -51,7 +54,7 @@ shot() {
         sleep 0.4
     done
     sleep 0.6
-    DISPLAY=$display import -window "$window" "$out/$name.png"
+    DISPLAY=$display import -window root -crop "${width}x${height}+0+0" +repage "$out/$name.png"
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     rm -rf "$home"
@@ -63,6 +66,7 @@ shot light-ko-wide ko light 1280 800 300
 shot dark-ko-wide ko dark 1280 800 300
 shot light-en-empty en light 1280 800 0
 shot light-en-narrow en light 600 800 300
-shot dark-ko-narrow-editor ko dark 600 800 300 "key Down" "key Return"
-shot light-en-trash en light 1280 800 300 "key ctrl+f" 
+shot dark-ko-narrow-editor ko dark 600 800 300 "mousemove 170 260 click 1"
+# The trash toggle sits at the left of the filter row.
+shot light-en-trash en light 1280 800 300 "mousemove 35 160 click 1"
 echo "Screenshots in $out"
