@@ -13,11 +13,6 @@
 #include <ostream>
 #include <vector>
 
-// Readable failure output for texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace notara::test {
 
 // A plain note created at the fixture clock's start and last updated `updatedMinutes` later.
