@@ -119,10 +119,10 @@ Note Note::make(QString id, QString title, QString body, QString folder, QString
     return note;
 }
 
-Note Note::empty(std::int64_t colorValue, const QString& languageCode, const Clock& clock) {
+Note Note::empty(std::int64_t colorValue, const QString& languageCode, const QString& folder,
+                 const Clock& clock) {
     const DateTime now = clock.now();
-    Note note = make(microsecondIdentifier(now), automaticNoteTitle(now, languageCode), QString(),
-                     languageCode == u"ko" ? QStringLiteral("개인") : QStringLiteral("Personal"), {},
+    Note note = make(microsecondIdentifier(now), automaticNoteTitle(now, languageCode), QString(), folder, {},
                      colorValue, now, now);
     note.hasAutomaticTitle = true;
     return note;

@@ -58,8 +58,8 @@ struct Note {
     static Note make(QString id, QString title, QString body, QString folder, QStringList tags,
                      std::int64_t colorValue, DateTime createdAt, DateTime updatedAt);
 
-    // A new, empty note with today's automatic title in the given language.
-    static Note empty(std::int64_t colorValue, const QString& languageCode,
+    // A new, empty note in `folder` with today's automatic title in the given language.
+    static Note empty(std::int64_t colorValue, const QString& languageCode, const QString& folder,
                       const Clock& clock = systemClock());
 
     // Raises FormatError when "id" or "body" is missing or a present value has the wrong JSON type,

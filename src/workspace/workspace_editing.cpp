@@ -42,7 +42,7 @@ void NotesHomePageState::createNote() {
     const auto& light = paletteOrDefault(settings.lightPalette, kDefaultLight);
     const auto& dark = paletteOrDefault(settings.darkPalette, kDefaultDark);
 
-    Note note = Note::empty(light[activeCount % light.size()], resolvedLanguageCode(), clock());
+    Note note = Note::empty(light[activeCount % light.size()], resolvedLanguageCode(), strings().personal(), clock());
     note.darkColorValue = dark[activeCount % dark.size()];
     // Two notes made within one tick of the clock would share an id, and the store refuses a list
     // with a duplicate id, so every later save would fail; take the next free microsecond instead.

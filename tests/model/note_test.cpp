@@ -166,9 +166,9 @@ TEST(NoteTest, AutomaticTitleInBothLanguages) {
     EXPECT_EQ(automaticNoteTitle(DateTime::fromLocalFields({2024, 3, 5}), "fr"), "05/Mar/2024");
 }
 
-TEST(NoteTest, EmptyNoteFollowsTheLanguage) {
+TEST(NoteTest, EmptyNoteHasTheAutomaticTitleOfItsLanguage) {
     FakeClock clock;
-    const Note ko = Note::empty(0xFFD8E8FF, "ko", clock);
+    const Note ko = Note::empty(0xFFD8E8FF, "ko", "개인", clock);
     EXPECT_EQ(ko.folder, "개인");
     EXPECT_EQ(ko.title, automaticNoteTitle(clock.now(), "ko"));
     EXPECT_TRUE(ko.hasAutomaticTitle);
@@ -176,7 +176,7 @@ TEST(NoteTest, EmptyNoteFollowsTheLanguage) {
     EXPECT_EQ(ko.colorValue, 0xFFD8E8FF);
     EXPECT_EQ(ko.createdAt, clock.now());
     EXPECT_EQ(ko.updatedAt, clock.now());
-    const Note en = Note::empty(0xFFD8E8FF, "en", clock);
+    const Note en = Note::empty(0xFFD8E8FF, "en", "Personal", clock);
     EXPECT_EQ(en.folder, "Personal");
     EXPECT_EQ(en.title, automaticNoteTitle(clock.now(), "en"));
     EXPECT_TRUE(en.body.isEmpty());

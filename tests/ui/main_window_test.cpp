@@ -198,6 +198,8 @@ TEST_F(WindowTest, TheStoredLanguageLabelsTheWholeWindow) {
     start({sampleNote(fx, "a", "메모")}, "ko");
     const AppStrings korean(QStringLiteral("ko"));
     EXPECT_EQ(find<QLineEdit>("searchField")->placeholderText(), korean.search());
+    QTest::keyClick(&page(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(state().selectedNote()->folder, "개인");
     resizeTo(700);
     state().toggleTrash();
     EXPECT_EQ(find<QLabel>("mobileTitle")->text(), "휴지통");

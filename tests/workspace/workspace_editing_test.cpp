@@ -43,6 +43,7 @@ TEST(CreateNote, TakesTheNextPaletteColoursByActiveNoteCount) {
         EXPECT_EQ(created.darkColorValue, c.expectedDark);
         EXPECT_EQ(created.id, microsecondIdentifier(fx.clock.now()));
         EXPECT_EQ(created.title, automaticTitle(fx, "en"));
+        EXPECT_EQ(created.folder, "Personal");
         EXPECT_TRUE(created.hasAutomaticTitle);
         EXPECT_EQ(state->selectedNoteId(), created.id);
         EXPECT_FALSE(state->isShowingTrash());
