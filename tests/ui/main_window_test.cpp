@@ -89,6 +89,19 @@ TEST_F(WindowTest, ShortcutsMatchOnlyTheirOneModifierAndRepeat) {
     EXPECT_EQ(state().notes().size(), before + 3);
     EXPECT_EQ(storedPayloads(fx).size(), before + 3);
 
+    // A click on an empty part of the sidebar takes the focus from the title field, and the
+    // shortcuts still work from there.
+    auto* title = find<QLineEdit>("note-title");
+    title->setFocus();
+    ASSERT_TRUE(state().titleFocusNode.hasFocus());
+    QWidget* sidebar = page().sidebar();
+    QTest::mouseClick(sidebar, Qt::LeftButton, {}, QPoint(sidebar->width() / 2, sidebar->height() - 4));
+    EXPECT_FALSE(title->hasFocus());
+    EXPECT_FALSE(state().titleFocusNode.hasFocus());
+    const std::size_t count = state().notes().size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(state().notes().size(), count + 1);
+
     // Control+F leaves the trash and puts the focus in the search field, keeping its text.
     state().searchController.setText("alp");
     state().toggleTrash();
