@@ -11,6 +11,7 @@
 #include "ui/editor/editor_pane.h"
 #include "ui/main_window.h"
 #include "ui/notara_app.h"
+#include "ui/sidebar/note_list_model.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/appearance.h"
 #include "ui/theme/theme_controller.h"
@@ -81,6 +82,7 @@ std::unique_ptr<NotaraApp> openWindow(NoteLibrary& library) {
     app->window().show();
     app->state().loadNotes();
     app->window().repaint();
+    QCoreApplication::processEvents();
     return app;
 }
 
@@ -179,9 +181,14 @@ void BM_SelectNote(benchmark::State& state) {
     int row = 0;
     for (auto _ : state) {
         row = (row + 1) % 6;
-        const QRect tile = list->visualRect(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tile.center());
+        // The view's own click signal, as a press and release on the tile give it; synthetic
+        // mouse events do not reach a list of this size reliably on the offscreen platform.
+        emit list->clicked(list->model()->index(row, 0));
         page->editor()->repaint();
+    }
+    const QString clicked = list->model()->index(row, 0).data(NoteListModel::NoteIdRole).toString();
+    if (app->state().selectedNoteId() != clicked) {
+        state.SkipWithError("the click did not select the note");
     }
 }
 

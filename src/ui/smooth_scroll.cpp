@@ -20,8 +20,8 @@ constexpr double kAnglePerNotch = 120.0;
 } // namespace
 
 SmoothScroller::SmoothScroller(QAbstractScrollArea* area, const Appearance& appearance)
-    : QObject(area), area_(area), appearance_(appearance), bar_(area->verticalScrollBar()),
-      animation_(new QVariantAnimation(this)) {
+    : QObject(area), area_(area), viewport_(area->viewport()), appearance_(appearance),
+      bar_(area->verticalScrollBar()), animation_(new QVariantAnimation(this)) {
     QEasingCurve curve;
     curve.setCustomType(&easeOutCubic);
     animation_->setEasingCurve(curve);
@@ -37,7 +37,7 @@ SmoothScroller::SmoothScroller(QAbstractScrollArea* area, const Appearance& appe
             });
     connect(bar_, &QScrollBar::valueChanged, this, &SmoothScroller::barMoved);
     connect(bar_, &QScrollBar::sliderPressed, this, &SmoothScroller::barMoved);
-    area_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 SmoothScroller::~SmoothScroller() = default;
@@ -53,7 +53,7 @@ void SmoothScroller::setEnabled(bool enabled) {
 }
 
 bool SmoothScroller::eventFilter(QObject* watched, QEvent* event) {
-    if (!enabled_ || watched != area_->viewport() || event->type() != QEvent::Wheel) {
+    if (!enabled_ || watched != viewport_ || event->type() != QEvent::Wheel) {
         return QObject::eventFilter(watched, event);
     }
     const auto* wheel = static_cast<QWheelEvent*>(event);

@@ -43,6 +43,9 @@ private:
     void barMoved();
 
     QAbstractScrollArea* area_;
+    // Kept apart from area_, because events still reach the filter while the area is being destroyed,
+    // when it can no longer be asked for its viewport.
+    QWidget* viewport_;
     const Appearance& appearance_;
     QScrollBar* bar_;
     QVariantAnimation* animation_;

@@ -207,6 +207,20 @@ TEST_F(WindowTest, TheLayoutSwitchesAt820AndTheNarrowLayoutShowsOnePane) {
     EXPECT_TRUE(page().editor()->isVisible());
 }
 
+TEST_F(WindowTest, ClickingATileShowsItsNoteWithoutSavingAnything) {
+    start({sampleNote(fx, "a", "Alpha", 3), sampleNote(fx, "b", "Beta", 2), sampleNote(fx, "c", "Gamma", 1)});
+    const std::vector<Json> stored = storedPayloads(fx);
+    QListView* list = page().sidebar()->noteList();
+    for (const int row : {2, 1, 2, 0}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+        EXPECT_EQ(state().selectedNoteId(), state().notes()[state().visibleNotes()[std::size_t(row)]].id)
+            << row;
+        EXPECT_EQ(find<QLineEdit>("note-title")->text(), state().selectedNote()->title);
+    }
+    EXPECT_EQ(storedPayloads(fx), stored);
+}
+
 TEST_F(WindowTest, TheStoredLanguageLabelsTheWholeWindow) {
     start({sampleNote(fx, "a", "메모")}, "ko");
     const AppStrings korean(QStringLiteral("ko"));
