@@ -16,10 +16,6 @@ constexpr std::uint32_t kActionOn = 0xFFFFD6E0;
 constexpr std::uint32_t kActionOff = 0xFFFFFFFF;
 constexpr std::uint32_t kActionText = 0xFF403A3A;
 
-QString cssColor(std::uint32_t argb) {
-    return argbColor(argb).name(QColor::HexRgb);
-}
-
 } // namespace
 
 FormatButton::FormatButton(QString iconName, QWidget* parent)

@@ -45,14 +45,6 @@ constexpr double kLightNoteOpacity = 0.34;
 constexpr std::uint32_t kFailedStatusLight = 0xFF9B1C31;
 constexpr std::uint32_t kTickedTextLight = 0xFF9E9E9E;
 
-QString css(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(color.alphaF(), 'f', 3));
-}
-
 // Black or white at an opacity: the dimmed texts of the two themes.
 QColor ink(bool dark, double opacity) {
     return withOpacity(dark ? QColor(Qt::white) : QColor(Qt::black), opacity);
@@ -365,21 +357,21 @@ void EditorPane::applyTheme() {
     add(QStringLiteral("QLineEdit#note-title { font-size: %1px; font-weight: 800; }").arg(titleSize));
     add(QStringLiteral("QTextEdit#note-body { background: %1; border-radius: 16px; padding: 10px 14px; "
                        "font-size: %2px; }")
-            .arg(css(withOpacity(surface, dark ? 0.72 : 0.82)))
+            .arg(cssColor(withOpacity(surface, dark ? 0.72 : 0.82)))
             .arg(bodySize));
     add(QStringLiteral("QLineEdit[role=\"checklist\"] { background: %1; border-radius: 10px; "
                        "padding: 4px 10px; font-size: %2px; }")
-            .arg(css(withOpacity(surface, dark ? 0.56 : 0.74)))
+            .arg(cssColor(withOpacity(surface, dark ? 0.56 : 0.74)))
             .arg(bodySize));
     add(QStringLiteral("QLineEdit[role=\"checklist\"][ticked=\"true\"] { color: %1; }")
-            .arg(css(dark ? ink(true, 0.48) : argbColor(kTickedTextLight))));
+            .arg(cssColor(dark ? ink(true, 0.48) : argbColor(kTickedTextLight))));
     add(QStringLiteral("QLabel#checklistHeading { font-size: %1px; font-weight: 800; color: %2; }")
             .arg(headingSize)
-            .arg(css(ink(dark, dark ? 0.82 : 0.64))));
+            .arg(cssColor(ink(dark, dark ? 0.82 : 0.64))));
     add(QStringLiteral("QLabel#editorStatus { font-weight: 400; color: %1; }")
-            .arg(css(ink(dark, dark ? 0.76 : 0.62))));
+            .arg(cssColor(ink(dark, dark ? 0.76 : 0.62))));
     add(QStringLiteral("QLabel#editorStatus[failed=\"true\"] { font-weight: 800; color: %1; }")
-            .arg(css(dark ? ink(true, 0.95) : argbColor(kFailedStatusLight))));
+            .arg(cssColor(dark ? ink(true, 0.95) : argbColor(kFailedStatusLight))));
     setStyleSheet(sheet);
 
     const QColor text = theme.text;

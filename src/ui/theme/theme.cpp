@@ -56,21 +56,13 @@ QFont workspaceFont(const AppSettings& settings, double baseSize) {
     return sizedFont(settings, baseSize * appFontScale(settings));
 }
 
-namespace {
-
-QString css(const QColor& color) {
+QString cssColor(const QColor& color) {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(color.red())
         .arg(color.green())
         .arg(color.blue())
         .arg(QString::number(color.alphaF(), 'f', 3));
 }
-
-QString css(std::uint32_t argb) {
-    return css(argbColor(argb));
-}
-
-} // namespace
 
 QString styleSheet(const Theme& theme, const AppSettings& settings) {
     const ColorScheme& s = theme.scheme;
@@ -83,27 +75,27 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     const auto add = [&sheet](const QString& rule) { sheet += rule + u'\n'; };
 
     add(QStringLiteral("QWidget { color: %1; font-size: %2px; %3 }")
-            .arg(css(theme.text))
+            .arg(cssColor(theme.text))
             .arg(px)
             .arg(family));
     add(QStringLiteral("QWidget#page, QDialog, QMainWindow { background: %1; }")
-            .arg(css(theme.pageBackground)));
-    add(QStringLiteral("QWidget#sidebar { background: %1; }").arg(css(s.surfaceContainerLow)));
-    add(QStringLiteral("QFrame#divider { background: %1; border: none; }").arg(css(s.outlineVariant)));
+            .arg(cssColor(theme.pageBackground)));
+    add(QStringLiteral("QWidget#sidebar { background: %1; }").arg(cssColor(s.surfaceContainerLow)));
+    add(QStringLiteral("QFrame#divider { background: %1; border: none; }").arg(cssColor(s.outlineVariant)));
     add(QStringLiteral("QLabel { background: transparent; }"));
-    add(QStringLiteral("QLabel[role=\"dim\"] { color: %1; }").arg(css(theme.dimText)));
+    add(QStringLiteral("QLabel[role=\"dim\"] { color: %1; }").arg(cssColor(theme.dimText)));
     add(QStringLiteral("QToolTip { color: %1; background: %2; border: none; padding: 4px 8px; "
                        "border-radius: 4px; }")
-            .arg(css(s.inverseOnSurface), css(s.inverseSurface)));
+            .arg(cssColor(s.inverseOnSurface), cssColor(s.inverseSurface)));
 
     // Filled fields: rounded, no border line, the surface container as their fill.
     const QString field =
         QStringLiteral("background: %1; border: none; border-radius: 12px; padding: 8px 12px; "
                        "selection-background-color: %2; selection-color: %3;");
     add(QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit { %1 }")
-            .arg(field.arg(css(s.surfaceContainerHighest), css(s.primaryContainer),
-                           css(s.onPrimaryContainer))));
-    add(QStringLiteral("QLineEdit:focus { background: %1; }").arg(css(s.surfaceContainerHigh)));
+            .arg(field.arg(cssColor(s.surfaceContainerHighest), cssColor(s.primaryContainer),
+                           cssColor(s.onPrimaryContainer))));
+    add(QStringLiteral("QLineEdit:focus { background: %1; }").arg(cssColor(s.surfaceContainerHigh)));
     add(QStringLiteral(
         "QLineEdit[variant=\"plain\"], QTextEdit[variant=\"plain\"] { background: transparent; "
         "padding: 0px; border-radius: 0px; }"));
@@ -111,48 +103,48 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     // Buttons: filled (the accent), tonal (the secondary container) and text.
     add(QStringLiteral("QPushButton { border: none; border-radius: 20px; padding: 9px 20px; "
                        "font-weight: 600; background: %1; color: %2; min-height: 22px; }")
-            .arg(css(s.secondaryContainer), css(s.onSecondaryContainer)));
+            .arg(cssColor(s.secondaryContainer), cssColor(s.onSecondaryContainer)));
     add(QStringLiteral("QPushButton:hover { background: %1; }")
-            .arg(css(blend(argbColor(s.secondaryContainer), argbColor(s.onSecondaryContainer), 0.08))));
+            .arg(cssColor(blend(argbColor(s.secondaryContainer), argbColor(s.onSecondaryContainer), 0.08))));
     add(QStringLiteral("QPushButton:pressed { background: %1; }")
-            .arg(css(blend(argbColor(s.secondaryContainer), argbColor(s.onSecondaryContainer), 0.12))));
+            .arg(cssColor(blend(argbColor(s.secondaryContainer), argbColor(s.onSecondaryContainer), 0.12))));
     add(QStringLiteral("QPushButton[variant=\"filled\"] { background: %1; color: %2; }")
-            .arg(css(s.primary), css(s.onPrimary)));
+            .arg(cssColor(s.primary), cssColor(s.onPrimary)));
     add(QStringLiteral("QPushButton[variant=\"filled\"]:hover { background: %1; }")
-            .arg(css(blend(argbColor(s.primary), argbColor(s.onPrimary), 0.08))));
+            .arg(cssColor(blend(argbColor(s.primary), argbColor(s.onPrimary), 0.08))));
     add(QStringLiteral(
             "QPushButton[variant=\"text\"] { background: transparent; color: %1; padding: 9px 12px; }")
-            .arg(css(s.primary)));
+            .arg(cssColor(s.primary)));
     add(QStringLiteral("QPushButton[variant=\"text\"]:hover { background: %1; }")
-            .arg(css(withOpacity(argbColor(s.primary), 0.08))));
+            .arg(cssColor(withOpacity(argbColor(s.primary), 0.08))));
     add(QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
-            .arg(css(withOpacity(argbColor(s.onSurface), 0.12)),
-                 css(withOpacity(argbColor(s.onSurface), 0.38))));
+            .arg(cssColor(withOpacity(argbColor(s.onSurface), 0.12)),
+                 cssColor(withOpacity(argbColor(s.onSurface), 0.38))));
     add(QStringLiteral("QPushButton[variant=\"compact\"] { border-radius: 16px; padding: 6px 14px; "
                        "min-height: 20px; }"));
 
     // Circular icon buttons.
     add(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: %1; min-width: 40px; "
                        "min-height: 40px; max-width: 40px; max-height: 40px; }")
-            .arg(css(s.secondaryContainer)));
+            .arg(cssColor(s.secondaryContainer)));
     add(QStringLiteral("QToolButton:hover { background: %1; }")
-            .arg(css(blend(argbColor(s.secondaryContainer), argbColor(s.onSecondaryContainer), 0.08))));
-    add(QStringLiteral("QToolButton[variant=\"filled\"] { background: %1; }").arg(css(s.primary)));
+            .arg(cssColor(blend(argbColor(s.secondaryContainer), argbColor(s.onSecondaryContainer), 0.08))));
+    add(QStringLiteral("QToolButton[variant=\"filled\"] { background: %1; }").arg(cssColor(s.primary)));
     add(QStringLiteral("QToolButton[variant=\"filled\"]:hover { background: %1; }")
-            .arg(css(blend(argbColor(s.primary), argbColor(s.onPrimary), 0.08))));
+            .arg(cssColor(blend(argbColor(s.primary), argbColor(s.onPrimary), 0.08))));
     add(QStringLiteral("QToolButton[variant=\"plain\"] { background: transparent; }"));
     add(QStringLiteral("QToolButton[variant=\"plain\"]:hover { background: %1; }")
-            .arg(css(withOpacity(argbColor(s.onSurface), 0.08))));
+            .arg(cssColor(withOpacity(argbColor(s.onSurface), 0.08))));
 
     // Drop-down fields of the filter menus: filled and rounded like the text fields.
     add(QStringLiteral("QComboBox { background: %1; border: none; border-radius: 12px; padding: 6px 12px; }")
-            .arg(css(s.surfaceContainerHighest)));
+            .arg(cssColor(s.surfaceContainerHighest)));
     add(QStringLiteral("QComboBox::drop-down { border: none; width: 24px; }"));
     add(QStringLiteral("QComboBox QAbstractItemView, QMenu { background: %1; color: %2; border: none; "
                        "border-radius: 8px; padding: 6px; selection-background-color: %3; "
                        "selection-color: %4; outline: none; }")
-            .arg(css(s.surfaceContainer), css(s.onSurface), css(s.secondaryContainer),
-                 css(s.onSecondaryContainer)));
+            .arg(cssColor(s.surfaceContainer), cssColor(s.onSurface), cssColor(s.secondaryContainer),
+                 cssColor(s.onSecondaryContainer)));
 
     add(QStringLiteral("QCheckBox { background: transparent; spacing: 6px; }"));
     add(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
@@ -163,17 +155,17 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     add(QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"));
     add(QStringLiteral(
             "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }")
-            .arg(css(withOpacity(argbColor(s.onSurfaceVariant), 0.35))));
+            .arg(cssColor(withOpacity(argbColor(s.onSurfaceVariant), 0.35))));
     add(QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { height: 0px; width: 0px; }"));
     add(QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     add(QStringLiteral("QScrollBar:horizontal { height: 0px; }"));
 
     // Cards (trash entries, dialogs' panels) and the message bar.
     add(QStringLiteral("QFrame[variant=\"card\"] { background: %1; border-radius: 16px; }")
-            .arg(css(s.surfaceContainerLow)));
+            .arg(cssColor(s.surfaceContainerLow)));
     add(QStringLiteral(
             "QLabel#messageBar { background: %1; color: %2; border-radius: 8px; padding: 14px 16px; }")
-            .arg(css(s.inverseSurface), css(s.inverseOnSurface)));
+            .arg(cssColor(s.inverseSurface), cssColor(s.inverseOnSurface)));
     add(QStringLiteral("QDialog QLabel#dialogTitle { font-size: %1px; font-weight: 600; }")
             .arg(int(std::lround(22 * appFontScale(settings)))));
     return sheet;

@@ -22,6 +22,12 @@ QColor withOpacity(QColor color, double opacity);
 // `color` laid over `background` at `opacity`, as an opaque colour.
 QColor blend(const QColor& background, const QColor& color, double opacity);
 
+// A colour as a style sheet value, alpha included.
+QString cssColor(const QColor& color);
+inline QString cssColor(std::uint32_t argb) {
+    return cssColor(argbColor(argb));
+}
+
 // One of the two themes: the colour scheme generated from its seed, the page background and the text
 // colours every view draws with. Widgets get their look from the style sheet built from this in one
 // place (styleSheet below); painted views (note tiles, swatches) read the colours directly.

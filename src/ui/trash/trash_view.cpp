@@ -79,11 +79,7 @@ void TrashView::applyTheme() {
     title_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800;").arg(titleFont.pixelSize()));
     // Dimmed help: white at 72 % on dark, black at 56 % on light.
     const QColor dim = theme.isDark ? withOpacity(Qt::white, 0.72) : withOpacity(Qt::black, 0.56);
-    help_->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4);")
-                             .arg(dim.red())
-                             .arg(dim.green())
-                             .arg(dim.blue())
-                             .arg(dim.alphaF()));
+    help_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(dim)));
     emptyButton_->setIcon(
         materialIcon(icons::deleteForever, argbColor(theme.scheme.onSecondaryContainer), 18));
 }
