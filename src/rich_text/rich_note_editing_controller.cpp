@@ -35,6 +35,14 @@ void RichNoteEditingController::setSelection(TextSelection selection) {
 }
 
 void RichNoteEditingController::loadDocument(const StyledBody& body) {
+    replaceDocument(body, TextSelection{});
+}
+
+void RichNoteEditingController::restore(const StyledBody& body, TextSelection selection) {
+    replaceDocument(body, selection);
+}
+
+void RichNoteEditingController::replaceDocument(const StyledBody& body, TextSelection selection) {
     // With the previous text set to the new one, the text change below is not taken for an edit.
     lastText_ = body.text;
     styles_ = body.styles;
@@ -42,7 +50,9 @@ void RichNoteEditingController::loadDocument(const StyledBody& body) {
     // are plain.
     styles_.resize(std::size_t(body.text.size()), StyleMask(0));
     pendingStyle_.reset();
-    value_ = TextEditingValue{body.text, {}, {}};
+    selectionBeforeEdit_ = TextSelection{};
+    lastSelection_ = selection;
+    value_ = TextEditingValue{body.text, selection, {}};
     // Always tell the field: a body with the same text as before may still carry other styles.
     notifyChanged();
 }
@@ -154,6 +164,7 @@ void RichNoteEditingController::trackEdit() {
     }
 
     lastText_ = now;
+    selectionBeforeEdit_ = lastSelection_;
     lastSelection_ = value_.selection;
     lastComposing_ = value_.composing;
 }

@@ -36,6 +36,9 @@ public:
 
     // Shows another body; the load itself is not an edit, and any typing style is dropped.
     void loadDocument(const StyledBody& body);
+    // Puts back a body exactly, masks included, with the given selection, as undo and redo do. Like a
+    // load it is not taken for an edit: the masks are not derived again from the neighbours.
+    void restore(const StyledBody& body, TextSelection selection);
     // The current text and a copy of the masks; later edits do not change it.
     StyledBody document() const;
 
@@ -43,6 +46,8 @@ public:
     void toggle(NoteStyle style);
 
     const std::vector<StyleMask>& styles() const { return styles_; }
+    // The selection as it was just before the latest change of the text: where an edit started.
+    TextSelection selectionBeforeEdit() const { return selectionBeforeEdit_; }
     // The mask that the text typed next will get; none when it follows the neighbouring text.
     std::optional<StyleMask> pendingStyle() const { return pendingStyle_; }
 
@@ -57,6 +62,7 @@ signals:
 private:
     void notifyChanged();
     void trackEdit();
+    void replaceDocument(const StyledBody& body, TextSelection selection);
 
     TextEditingValue value_;
     std::vector<StyleMask> styles_;
@@ -64,6 +70,7 @@ private:
     QString lastText_;
     TextSelection lastSelection_;
     TextRange lastComposing_;
+    TextSelection selectionBeforeEdit_;
 };
 
 } // namespace notara

@@ -2,6 +2,7 @@
 
 #include "model/app_settings.h"
 #include "model/note.h"
+#include "rich_text/body_history.h"
 #include "rich_text/rich_note_editing_controller.h"
 #include "storage/note_store.h"
 #include "strings/app_strings.h"
@@ -113,7 +114,14 @@ public:
     void manualSave();
     // The editor's controls, each turned into the update it stands for.
     void titleEdited(const QString& text);
-    void bodyEdited();
+    // The user changed the body field; the change also becomes (part of) an undo step.
+    void bodyEdited(BodyEditSource source = BodyEditSource::typing);
+    // Takes back or puts back one step of the selected note's body, styles and selection included,
+    // and saves it like any other edit.
+    void undoBodyEdit();
+    void redoBodyEdit();
+    bool canUndoBodyEdit() const;
+    bool canRedoBodyEdit() const;
     void folderEdited(const QString& text);
     void tagsEdited(const QString& text);
     void colorChosen(std::int64_t color, bool darkTheme);
@@ -234,6 +242,11 @@ private:
     void setShowingMobileDetail(bool showing);
     void setLastSaveSucceeded(bool succeeded);
     std::optional<QString> firstActiveNoteId() const;
+    // The selected note's body history, provided it still describes what the body field holds.
+    BodyHistory* selectedBodyHistory();
+    const BodyHistory* selectedBodyHistory() const;
+    void recordBodyChange(TextSelection before, BodyEditSource source);
+    void stepBodyHistory(bool undo);
 
     WorkspaceDialogs& dialogs_;
     WorkspaceSeams seams_;
@@ -249,6 +262,8 @@ private:
     bool isLoading_ = true;
     bool lastSaveSucceeded_ = true;
     bool isShowingMobileDetail_ = false;
+    // Per note, for as long as the program runs: switching notes and back keeps the steps.
+    BodyHistories bodyHistories_;
 };
 
 } // namespace notara

@@ -103,6 +103,7 @@ void NotesHomePageState::syncControllersWithSelectedNote() {
     }
     titleController.setText(note->title);
     bodyController.loadDocument(note->styledBody());
+    bodyHistories_.attach(note->id, bodyController.document());
     folderController.setText(note->folder);
     tagsController.setText(note->tags.join(QStringLiteral(", ")));
 }
@@ -128,6 +129,9 @@ void NotesHomePageState::finishTitleEditing() {
 
 void NotesHomePageState::toggleBodyStyle(NoteStyle style) {
     bodyController.toggle(style);
+    // A toggle on a selection is a step of its own; a collapsed one changes no stored style and
+    // only ends the typing step, so that what is typed in the new style is taken back apart.
+    recordBodyChange(bodyController.selection(), BodyEditSource::styleToggle);
     updateSelectedNote(withField(&NoteUpdate::body, bodyController.text()));
     bodyFocusNode.requestFocus();
 }
@@ -169,8 +173,70 @@ void NotesHomePageState::titleEdited(const QString& text) {
     }
 }
 
-void NotesHomePageState::bodyEdited() {
+void NotesHomePageState::bodyEdited(BodyEditSource source) {
+    recordBodyChange(bodyController.selectionBeforeEdit(), source);
     updateSelectedNote(withField(&NoteUpdate::body, bodyController.text()));
+}
+
+BodyHistory* NotesHomePageState::selectedBodyHistory() {
+    const Note* note = selectedNote();
+    return note == nullptr ? nullptr : bodyHistories_.find(note->id);
+}
+
+const BodyHistory* NotesHomePageState::selectedBodyHistory() const {
+    const Note* note = selectedNote();
+    return note == nullptr ? nullptr : bodyHistories_.find(note->id);
+}
+
+void NotesHomePageState::recordBodyChange(TextSelection before, BodyEditSource source) {
+    const Note* note = selectedNote();
+    if (note == nullptr) {
+        return;
+    }
+    if (BodyHistory* history = bodyHistories_.find(note->id)) {
+        history->record(bodyController.document(), before, bodyController.selection(), source,
+                        clock().now().microsecondsSinceEpoch());
+        bodyHistories_.touch(note->id);
+    } else {
+        // Forgotten under the memory bound while shown: it starts again from here.
+        bodyHistories_.attach(note->id, bodyController.document());
+    }
+}
+
+void NotesHomePageState::stepBodyHistory(bool undo) {
+    BodyHistory* history = selectedBodyHistory();
+    if (history == nullptr) {
+        return;
+    }
+    if (history->current() != bodyController.document()) {
+        // The body changed behind the history's back; its steps would land in the wrong places.
+        bodyHistories_.attach(selectedNote()->id, bodyController.document());
+        return;
+    }
+    const std::optional<BodyEditState> state = undo ? history->undo() : history->redo();
+    if (!state) {
+        return;
+    }
+    bodyController.restore(state->body, state->selection);
+    updateSelectedNote(withField(&NoteUpdate::body, bodyController.text()));
+}
+
+void NotesHomePageState::undoBodyEdit() {
+    stepBodyHistory(true);
+}
+
+void NotesHomePageState::redoBodyEdit() {
+    stepBodyHistory(false);
+}
+
+bool NotesHomePageState::canUndoBodyEdit() const {
+    const BodyHistory* history = selectedBodyHistory();
+    return history != nullptr && history->canUndo();
+}
+
+bool NotesHomePageState::canRedoBodyEdit() const {
+    const BodyHistory* history = selectedBodyHistory();
+    return history != nullptr && history->canRedo();
 }
 
 void NotesHomePageState::folderEdited(const QString& text) {

@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -27,6 +29,17 @@
 
 #include <functional>
 #include <memory>
+
+namespace notara {
+
+void PrintTo(const StyledBody& body, std::ostream* out) {
+    *out << '"' << body.text.toStdString() << "\" ";
+    for (StyleMask mask : body.styles) {
+        *out << "0123456789abcdef"[mask & 15];
+    }
+}
+
+} // namespace notara
 
 namespace notara::test {
 namespace {
@@ -71,6 +84,25 @@ protected:
     }
     BodyEdit* body() const { return child<BodyEdit>("note-body"); }
     QLineEdit* title() const { return child<QLineEdit>("note-title"); }
+    StyledBody storedBody() const { return stored().styledBody(); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(body(), key, modifiers);
+    }
+    void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
+    // Composes a syllable jamo by jamo (the last step stays uncommitted unless `commit`).
+    void compose(const QStringList& steps, bool commit = true) {
+        const qsizetype shown = commit ? steps.size() - 1 : steps.size();
+        for (qsizetype i = 0; i < shown; ++i) {
+            QInputMethodEvent preedit(steps[i], {{QInputMethodEvent::Cursor, int(steps[i].size()), 1, QVariant()}});
+            QApplication::sendEvent(body(), &preedit);
+        }
+        if (commit) {
+            QInputMethodEvent done;
+            done.setCommitString(steps.back());
+            QApplication::sendEvent(body(), &done);
+        }
+    }
+    QString preedit() const { return body()->textCursor().block().layout()->preeditAreaText(); }
     void selectBody(int from, int to) {
         QTextCursor cursor = body()->textCursor();
         cursor.setPosition(from);
@@ -222,6 +254,185 @@ TEST_F(EditorPaneTest, KoreanCompositionCommitsEachSyllableOnceAtTheCursor) {
     // The syllables took their left neighbour's underline; the styles around them stayed.
     EXPECT_EQ(storedRanges(), (std::vector<Range>{{1, 2, 1}, {2, 6, 2}, {6, 7, 4}}));
     EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("abc한국def"));
+}
+
+// Every kind of edit, undone step by step with the keys and redone again: text, styles and
+// selection come back exactly, and after every step the database holds what the field shows.
+TEST_F(EditorPaneTest, UndoAndRedoInTheBodyRestoreStylesAndSaveEachStep) {
+    // "Plan tea" with "Plan" italic and "tea" highlighted.
+    start({styledNote(fx, "alpha", "Alpha", 0, "Plan tea", {1, 1, 1, 1, 0, 4, 4, 4})});
+    body()->setFocus();
+    selectBody(8, 8);
+    std::vector<StyledBody> saved{storedBody()};
+    std::vector<TextSelection> selections{{8, 8}};
+    const auto stepDone = [&] {
+        saved.push_back(storedBody());
+        selections.push_back(state->bodyController.selection());
+        fx.clock.advanceSeconds(3); // a pause: whatever comes next is a step of its own
+    };
+
+    QTest::keyClicks(body(), "s"); // typing
+    stepDone();
+    selectBody(0, 4);
+    QTest::mouseClick(child<QPushButton>("formatUnderline"), Qt::LeftButton); // a style toggle
+    EXPECT_EQ(state->bodyController.selection(), (TextSelection{0, 4}));
+    selections.back() = TextSelection{0, 4}; // the toggle starts from the selection it styles
+    stepDone();
+    selectBody(9, 9);
+    selections.back() = TextSelection{9, 9};
+    compose(QString::fromUtf8("ㅊ|차|차").split(u'|')); // a composition, then another in the same word
+    compose(QString::fromUtf8("ㅇ|와|와").split(u'|'));
+    stepDone();
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    selectBody(5, 8);
+    selections.back() = TextSelection{5, 8};
+    key(Qt::Key_V, Qt::ControlModifier); // a paste over a selection
+    stepDone();
+    selectBody(0, 2);
+    selections.back() = TextSelection{0, 2};
+    key(Qt::Key_X, Qt::ControlModifier); // a cut
+    stepDone();
+    body()->moveCursor(QTextCursor::End);
+    selections.back() = state->bodyController.selection();
+    key(Qt::Key_Backspace); // deletions
+    key(Qt::Key_Backspace);
+    stepDone();
+    ASSERT_EQ(saved.size(), 7u);
+    for (std::size_t i = 1; i < saved.size(); ++i) {
+        EXPECT_NE(saved[i], saved[i - 1]) << "step " << i << " changed nothing";
+    }
+
+    const auto expectShown = [&](std::size_t index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(storedBody(), saved[index]);
+        EXPECT_EQ(state->bodyController.document(), saved[index]);
+        EXPECT_EQ(state->selectedNote()->styledBody(), saved[index]); // what the tile draws
+        EXPECT_EQ(body()->toPlainText(), saved[index].text);
+        EXPECT_EQ(state->bodyController.selection(), selections[index]);
+        EXPECT_EQ(body()->textCursor().anchor(), selections[index].base);
+        EXPECT_EQ(body()->textCursor().position(), selections[index].extent);
+    };
+    for (std::size_t i = saved.size() - 1; i > 0; --i) {
+        undo();
+        expectShown(i - 1);
+    }
+    EXPECT_FALSE(state->canUndoBodyEdit());
+    undo();
+    expectShown(0);
+    // The saved status line and the note's time follow each step like any edit.
+    const DateTime beforeRedo = stored().updatedAt;
+    fx.clock.advanceSeconds(60);
+    for (std::size_t i = 1; i < saved.size(); ++i) {
+        // Both redo keys, in turn.
+        if (i % 2 == 0) {
+            key(Qt::Key_Y, Qt::ControlModifier);
+        } else {
+            key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        SCOPED_TRACE(i);
+        EXPECT_EQ(storedBody(), saved[i]);
+        EXPECT_EQ(state->bodyController.document(), saved[i]);
+        EXPECT_EQ(body()->toPlainText(), saved[i].text);
+    }
+    EXPECT_NE(stored().updatedAt, beforeRedo);
+    EXPECT_FALSE(state->canRedoBodyEdit());
+    EXPECT_FALSE(body()->document()->isUndoAvailable());
+
+    // Typing after an undo starts afresh: the undone step cannot be redone any more.
+    undo();
+    QTest::keyClicks(body(), "!");
+    EXPECT_FALSE(state->canRedoBodyEdit());
+
+    // The context menu's entries are the body's own undo and redo.
+    const std::unique_ptr<QMenu> menu(body()->createStandardContextMenu());
+    QStringList names;
+    for (QAction* action : menu->actions()) {
+        names.append(action->objectName());
+    }
+    EXPECT_TRUE(names.contains("edit-undo") && names.contains("edit-redo") && names.contains("edit-cut"));
+}
+
+// A syllable being composed was never committed, so it is no step: undo drops only it. Redo drops it
+// and redoes.
+TEST_F(EditorPaneTest, UndoWhileComposingDropsOnlyTheUncommittedSyllable) {
+    start({sampleNote(fx, "alpha", "Alpha", 0, "")});
+    body()->setFocus();
+    compose(QString::fromUtf8("ㅎ|하|한|한").split(u'|'));
+    EXPECT_EQ(stored().body, QString::fromUtf8("한"));
+
+    compose(QString::fromUtf8("ㄱ|구").split(u'|'), false);
+    EXPECT_EQ(preedit(), QString::fromUtf8("구"));
+    undo();
+    EXPECT_EQ(preedit(), QString());
+    EXPECT_EQ(stored().body, QString::fromUtf8("한"));
+    EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("한"));
+    undo();
+    EXPECT_EQ(stored().body, QString());
+
+    compose(QString::fromUtf8("ㄱ").split(u'|'), false);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(preedit(), QString());
+    EXPECT_EQ(stored().body, QString::fromUtf8("한"));
+    EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("한"));
+}
+
+TEST_F(EditorPaneTest, BodyHistoryIsKeptPerNoteAcrossSwitching) {
+    start({sampleNote(fx, "alpha", "Alpha", 2, "a"), sampleNote(fx, "beta", "Beta", 1, "b")});
+    const auto typeInto = [&](const QString& id, const char* text) {
+        state->selectNote(id);
+        body()->setFocus();
+        body()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(body(), text);
+        fx.clock.advanceSeconds(3);
+    };
+    typeInto("alpha", "1");
+    typeInto("beta", "2");
+    typeInto("alpha", "3");
+    typeInto("beta", "4");
+
+    state->selectNote("alpha");
+    body()->setFocus();
+    undo();
+    EXPECT_EQ(storedNote(fx, "alpha")->body, "a1");
+    undo();
+    EXPECT_EQ(storedNote(fx, "alpha")->body, "a");
+    state->selectNote("beta");
+    body()->setFocus();
+    undo();
+    EXPECT_EQ(storedNote(fx, "beta")->body, "b2");
+    state->selectNote("alpha");
+    body()->setFocus();
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(storedNote(fx, "alpha")->body, "a1");
+    EXPECT_EQ(storedNote(fx, "beta")->body, "b2");
+}
+
+// The one-line fields keep their own undo; an undone change is an edit like a typed one and is saved.
+TEST_F(EditorPaneTest, LineFieldUndoIsSavedLikeTyping) {
+    start({sampleNote(fx, "alpha", "Alpha", 0, "", "Work", {"x"})});
+    struct Case {
+        const char* name;
+        std::function<QString()> storedText;
+    };
+    const std::vector<Case> cases{
+        {"note-title", [&] { return stored().title; }},
+        {"note-folder", [&] { return stored().folder; }},
+        {"note-tags", [&] { return stored().tags.join(", "); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* field = child<QLineEdit>(c.name);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->end(false);
+        const QString before = c.storedText();
+        QTest::keyClicks(field, "z");
+        EXPECT_NE(c.storedText(), before);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.storedText(), before);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_NE(c.storedText(), before);
+    }
 }
 
 TEST_F(EditorPaneTest, SwatchesFollowTheThemeAndSaveTheChosenColour) {

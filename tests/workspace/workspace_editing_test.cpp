@@ -205,6 +205,38 @@ TEST_F(EditingTest, BodyEditsCarryTheControllerStyles) {
     EXPECT_EQ(storedNote(fx, "old")->updatedAt, fx.clock.now());
 }
 
+TEST_F(EditingTest, BodyUndoIsAnEditLikeAnyOtherAndForgetsTheStepsOfAReplacedBody) {
+    select("old");
+    state->bodyController.setValue(TextEditingValue{"Hi", TextSelection{2, 2}, TextRange{}});
+    state->bodyEdited();
+    state->bodyController.setSelection(TextSelection{0, 2});
+    state->toggleBodyStyle(NoteStyle::italic);
+    EXPECT_EQ(storedNote(fx, "old")->styledBody(), StyledBody("Hi", {1, 1}));
+
+    fx.clock.advanceSeconds(1);
+    state->undoBodyEdit();
+    EXPECT_EQ(storedNote(fx, "old")->styledBody(), StyledBody("Hi"));
+    EXPECT_EQ(storedNote(fx, "old")->updatedAt, fx.clock.now());
+    EXPECT_EQ(state->bodyController.selection(), (TextSelection{0, 2}));
+    state->undoBodyEdit();
+    EXPECT_EQ(storedNote(fx, "old")->body, "");
+    state->redoBodyEdit();
+    EXPECT_EQ(storedNote(fx, "old")->styledBody(), StyledBody("Hi"));
+    EXPECT_TRUE(state->canRedoBodyEdit());
+
+    // A body replaced other than through the field (a restore, say) takes its steps with it.
+    NotesHomePageStateTestAccess::editNote(*state, *state->notes().indexOf("old"), [](Note& note) {
+        note.body = "other";
+        note.bodyStyles = {0, 0, 0, 0, 0};
+    });
+    select("new");
+    select("old");
+    EXPECT_FALSE(state->canUndoBodyEdit());
+    EXPECT_FALSE(state->canRedoBodyEdit());
+    state->undoBodyEdit();
+    EXPECT_EQ(selected().body, "other");
+}
+
 TEST_F(EditingTest, ABodyOtherThanTheControllersIsStoredPlain) {
     select("old");
     state->bodyController.loadDocument(StyledBody("ab", {1, 1}));

@@ -5,7 +5,12 @@
 #include "workspace/text_field_controller.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace notara {
 
@@ -42,6 +48,17 @@ QTextCharFormat formatFor(StyleMask mask, bool inComposing, int baseFontSize) {
     return format;
 }
 
+bool isRedoKey(const QKeyEvent* event) {
+    // Qt names only one of the two usual redo keys on some systems; both work everywhere.
+    const QKeyCombination keys = event->keyCombination();
+    return event->matches(QKeySequence::Redo) || keys == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+           keys == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
+bool isUndoKey(const QKeyEvent* event) {
+    return event->matches(QKeySequence::Undo);
+}
+
 } // namespace
 
 BodyEdit::BodyEdit(RichNoteEditingController& controller, FocusHandle& focus, QWidget* parent)
@@ -52,6 +69,8 @@ BodyEdit::BodyEdit(RichNoteEditingController& controller, FocusHandle& focus, QW
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFrameShape(QFrame::NoFrame);
+    // The document's own history knows nothing of styles and would fight the workspace's.
+    document()->setUndoRedoEnabled(false);
 
     connect(document(), &QTextDocument::contentsChanged, this, &BodyEdit::syncFromDocument);
     connect(this, &QTextEdit::cursorPositionChanged, this, &BodyEdit::syncFromDocument);
@@ -88,7 +107,7 @@ QString BodyEdit::documentText() const {
 }
 
 void BodyEdit::syncFromDocument() {
-    if (loading_ || formatting_) {
+    if (loading_ || formatting_ || batching_) {
         return;
     }
     const QTextCursor cursor = textCursor();
@@ -105,7 +124,7 @@ void BodyEdit::syncFromDocument() {
     lastText_ = text;
     shownText_ = text;
     controller_.setValue(TextEditingValue{text, selection, TextRange{}});
-    emit edited();
+    emit edited(source_);
 }
 
 void BodyEdit::followController() {
@@ -113,10 +132,55 @@ void BodyEdit::followController() {
         return;
     }
     if (controller_.text() != shownText_) {
-        loadText(controller_.text());
+        // Another note comes with no selection and is shown from its start; an undone or redone step
+        // names its selection and is patched in where it happened.
+        const bool restoredStep = controller_.selection().isValid() && lastText_ == shownText_;
+        if (!restoredStep || !replaceChangedText()) {
+            loadText(controller_.text());
+            return;
+        }
+    }
+    followSelection();
+    applyFormats();
+}
+
+bool BodyEdit::replaceChangedText() {
+    const QString& now = controller_.text();
+    const QString& old = shownText_;
+    qsizetype start = 0;
+    while (start < std::min(old.size(), now.size()) && old[start] == now[start]) {
+        ++start;
+    }
+    qsizetype oldEnd = old.size();
+    qsizetype newEnd = now.size();
+    while (oldEnd > start && newEnd > start && old[oldEnd - 1] == now[newEnd - 1]) {
+        --oldEnd;
+        --newEnd;
+    }
+    loading_ = true;
+    QTextCursor cursor(document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(oldEnd), QTextCursor::KeepAnchor);
+    cursor.insertText(now.mid(start, newEnd - start));
+    loading_ = false;
+    lastText_ = documentText();
+    shownText_ = now;
+    return lastText_ == now;
+}
+
+void BodyEdit::followSelection() {
+    const TextSelection selection = controller_.selection();
+    if (!selection.isValid() || lastText_ != shownText_) {
         return;
     }
-    applyFormats();
+    QTextCursor cursor = textCursor();
+    if (cursor.anchor() == selection.base && cursor.position() == selection.extent) {
+        return;
+    }
+    const int length = int(lastText_.size());
+    cursor.setPosition(std::min(selection.base, length));
+    cursor.setPosition(std::min(selection.extent, length), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void BodyEdit::loadText(const QString& text) {
@@ -124,15 +188,13 @@ void BodyEdit::loadText(const QString& text) {
     // setPlainText also clears the undo history, so an undo can never take the user back into the
     // previous note.
     setPlainText(text);
-    // The line height lives in the block format; blocks made later by typing inherit it. Applied with
-    // the undo history off so that it never becomes a step the user could undo.
-    document()->setUndoRedoEnabled(false);
+    composing_ = false;
+    // The line height lives in the block format; blocks made later by typing inherit it.
     QTextBlockFormat lineHeight;
     lineHeight.setLineHeight(kLineHeight * 100, QTextBlockFormat::ProportionalHeight);
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(lineHeight);
-    document()->setUndoRedoEnabled(true);
     lastText_ = documentText();
     shownText_ = text;
     verticalScrollBar()->setValue(0);
@@ -217,8 +279,96 @@ void BodyEdit::updateHeight() {
     verticalScrollBar()->setValue(0);
 }
 
+bool BodyEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isUndoKey(key) || isRedoKey(key)) {
+            // Ours, before any shortcut of the window could take them.
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void BodyEdit::keyPressEvent(QKeyEvent* event) {
+    if (isRedoKey(event) || isUndoKey(event)) {
+        event->accept();
+        requestHistoryStep(!isRedoKey(event));
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        asOneEdit(BodyEditSource::cut, [this, event] { QTextEdit::keyPressEvent(event); });
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void BodyEdit::insertFromMimeData(const QMimeData* source) {
+    // A paste or drop over a selection removes and inserts; both are one step.
+    asOneEdit(BodyEditSource::paste, [this, source] { QTextEdit::insertFromMimeData(source); });
+}
+
+void BodyEdit::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    for (QAction* action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+            const bool undo = name == QLatin1String("edit-undo");
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            action->setEnabled(historyAvailable_ && historyAvailable_(undo));
+            connect(action, &QAction::triggered, this, [this, undo] { requestHistoryStep(undo); });
+        } else if (name == QLatin1String("edit-cut")) {
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this,
+                    [this] { asOneEdit(BodyEditSource::cut, [this] { cut(); }); });
+        }
+    }
+    menu->exec(event->globalPos());
+}
+
+void BodyEdit::asOneEdit(BodyEditSource source, const std::function<void()>& action) {
+    batching_ = true;
+    action();
+    batching_ = false;
+    source_ = source;
+    syncFromDocument();
+    source_ = BodyEditSource::typing;
+}
+
+void BodyEdit::requestHistoryStep(bool undo) {
+    if (composing_) {
+        cancelComposition();
+        if (undo) {
+            return;
+        }
+    }
+    if (undo) {
+        emit undoRequested();
+    } else {
+        emit redoRequested();
+    }
+}
+
+void BodyEdit::cancelComposition() {
+    QInputMethodEvent clear; // no pre-edit and nothing committed
+    QTextEdit::inputMethodEvent(&clear);
+    composing_ = false;
+    // The platform's input method forgets the syllable too; whatever it commits while letting go is
+    // dropped, as the user asked.
+    discardingInput_ = true;
+    QGuiApplication::inputMethod()->reset();
+    discardingInput_ = false;
+    applyFormats();
+}
+
 void BodyEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (discardingInput_) {
+        event->accept();
+        return;
+    }
     QTextEdit::inputMethodEvent(event);
+    composing_ = !event->preeditString().isEmpty();
     // The text control replaces the formats of the block it composes in with its own; lay the
     // masks back over it, around the composed text.
     syncFromDocument();

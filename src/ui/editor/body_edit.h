@@ -1,6 +1,10 @@
 #pragma once
 
+#include "rich_text/body_history.h"
+
 #include <QTextEdit>
+
+#include <functional>
 
 namespace notara {
 
@@ -15,6 +19,12 @@ class RichNoteEditingController;
 // Input methods: the text being composed stays in the layout's pre-edit area and out of the document
 // and the controller, so a syllable reaches the controller, and the store, exactly once, when the
 // input method commits it.
+//
+// Undo and redo: the document keeps no history of its own (it could not bring styles back). The
+// undo and redo keys, and the context menu's entries, ask the workspace, whose per-note history
+// restores the controller; the field then patches the changed stretch into its document and puts
+// the selection back. Undo while a syllable is being composed only drops that syllable, which was
+// never committed and so is no step of its own; redo drops it and then redoes.
 class BodyEdit : public QTextEdit {
     Q_OBJECT
 
@@ -24,17 +34,27 @@ public:
     // The size of unstyled text in pixels; large text is drawn a little bigger than this.
     void setBaseFontSize(int pixelSize);
     int minimumLines() const { return kMinimumLines; }
+    // Whether there is a step to undo (true) or redo (false), for the context menu's entries.
+    void setHistoryAvailability(std::function<bool(bool undo)> available) {
+        historyAvailable_ = std::move(available);
+    }
 
     // The line height relative to the font's own line spacing.
     static constexpr double kLineHeight = 1.5;
     static constexpr int kMinimumLines = 14;
 
 signals:
-    // The user changed the text (typing, deleting, pasting, undoing, a committed composition).
-    void edited();
+    // The user changed the text (typing, deleting, pasting, cutting, a committed composition).
+    void edited(notara::BodyEditSource source);
+    void undoRequested();
+    void redoRequested();
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -48,6 +68,16 @@ private:
     // Shows the controller's text when it was changed from code (another note was selected).
     void followController();
     void loadText(const QString& text);
+    // Puts the controller's changed text into the document without reloading it (so the view stays
+    // where it is); false when the document would not hold it exactly.
+    bool replaceChangedText();
+    // Shows the controller's selection when it names one the field does not show.
+    void followSelection();
+    // Runs an action that changes the document as one edit from this source.
+    void asOneEdit(BodyEditSource source, const std::function<void()>& action);
+    void requestHistoryStep(bool undo);
+    // Drops the syllable being composed, here and in the platform's input method.
+    void cancelComposition();
     // Lays the controller's masks over every block whose drawn formats differ from them.
     void applyFormats();
     // At least the minimum number of lines, and as tall as the text beyond that.
@@ -63,6 +93,11 @@ private:
     int baseFontSize_ = 15;
     bool loading_ = false;
     bool formatting_ = false;
+    bool batching_ = false;
+    bool composing_ = false;
+    bool discardingInput_ = false;
+    BodyEditSource source_ = BodyEditSource::typing;
+    std::function<bool(bool undo)> historyAvailable_;
 };
 
 } // namespace notara

@@ -182,7 +182,11 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     const QString bodyName = QStringLiteral("note-body");
     body_->setObjectName(bodyName);
     body_->setAccessibleName(bodyName);
-    connect(body_, &BodyEdit::edited, this, [this] { state_.bodyEdited(); });
+    connect(body_, &BodyEdit::edited, this, [this](BodyEditSource source) { state_.bodyEdited(source); });
+    connect(body_, &BodyEdit::undoRequested, this, [this] { state_.undoBodyEdit(); });
+    connect(body_, &BodyEdit::redoRequested, this, [this] { state_.redoBodyEdit(); });
+    body_->setHistoryAvailability(
+        [this](bool undo) { return undo ? state_.canUndoBodyEdit() : state_.canRedoBodyEdit(); });
     connect(body_, &QTextEdit::cursorPositionChanged, this, &EditorPane::keepCursorInView);
     column->addWidget(body_);
 
