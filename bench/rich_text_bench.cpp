@@ -4,6 +4,7 @@
 //   rich_text_bench --benchmark_format=json
 
 #include "model/styled_body.h"
+#include "rich_text/body_history.h"
 #include "rich_text/rich_note_editing_controller.h"
 
 #include <benchmark/benchmark.h>
@@ -86,22 +87,47 @@ NOTARA_CONVERSION_BENCH(strayClosings);
 NOTARA_CONVERSION_BENCH(deepNesting);
 NOTARA_CONVERSION_BENCH(unpairedSymmetric);
 
-// One letter typed into the middle of a long body and deleted again: two value changes.
-void typeIntoLongBody(benchmark::State& state) {
+// One letter typed into the middle of a long body and deleted again: two value changes, each also
+// recorded for undo when a history is given (as the workspace does for every body edit).
+void typeAndEraseInLongBody(benchmark::State& state, bool recorded) {
     const qsizetype units = state.range(0);
     RichNoteEditingController controller;
     controller.loadDocument(StyledBody(fill("abc ", units)));
+    BodyHistory history(controller.document());
+    std::int64_t now = 0;
+    const auto change = [&](const TextEditingValue& value) {
+        controller.setValue(value);
+        if (recorded) {
+            now += 3'000'000; // past the typing pause: every change is a step of its own
+            history.record(controller.document(), controller.selectionBeforeEdit(), controller.selection(),
+                           BodyEditSource::typing, now);
+        }
+    };
     const int middle = int(units / 2);
     const QString original = controller.text();
     QString typed = original;
     typed.insert(middle, u'x');
     for (auto _ : state) {
-        controller.setValue({typed, TextSelection::collapsed(middle + 1), {}});
-        controller.setValue({original, TextSelection::collapsed(middle), {}});
+        change({typed, TextSelection::collapsed(middle + 1), {}});
+        change({original, TextSelection::collapsed(middle), {}});
     }
     state.SetComplexityN(units);
 }
+
+void typeIntoLongBody(benchmark::State& state) {
+    typeAndEraseInLongBody(state, false);
+}
 BENCHMARK(typeIntoLongBody)
+    ->Arg(kOneMega / 16)
+    ->Arg(kOneMega)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+// The same with the undo history recording each change (its step limit reached and kept).
+void typeIntoLongBodyWithHistory(benchmark::State& state) {
+    typeAndEraseInLongBody(state, true);
+}
+BENCHMARK(typeIntoLongBodyWithHistory)
     ->Arg(kOneMega / 16)
     ->Arg(kOneMega)
     ->Unit(benchmark::kMicrosecond)

@@ -48,7 +48,7 @@ std::size_t BodyHistory::bytesOf(const Step& step) {
     return units * (sizeof(char16_t) + sizeof(StyleMask)) + sizeof(Step);
 }
 
-bool BodyHistory::record(const StyledBody& after, TextSelection selectionBefore, TextSelection selectionAfter,
+bool BodyHistory::record(StyledBody after, TextSelection selectionBefore, TextSelection selectionAfter,
                          BodyEditSource source, std::int64_t atMicroseconds) {
     const StyledBody& old = current_;
     const int oldLength = lengthOf(old);
@@ -58,16 +58,16 @@ bool BodyHistory::record(const StyledBody& after, TextSelection selectionBefore,
         *this = BodyHistory(StyledBody(after.text), maxSteps_);
         return false;
     }
-    if (old == after) {
-        open_ = false;
-        return false;
-    }
     const auto same = [&](int i, int j) {
         return old.text[i] == after.text[j] && old.styles[std::size_t(i)] == after.styles[std::size_t(j)];
     };
     int position = 0;
     while (position < std::min(oldLength, newLength) && same(position, position)) {
         ++position;
+    }
+    if (position == oldLength && oldLength == newLength) {
+        open_ = false;
+        return false;
     }
     // Where the inserted text repeats its neighbours the cursor tells where it went, and a selection
     // typed over counts as replaced whole, as the controller sees it.
@@ -98,7 +98,7 @@ bool BodyHistory::record(const StyledBody& after, TextSelection selectionBefore,
         const std::size_t bytesBefore = bytesOf(last);
         if (mergeInto(last, change)) {
             stepBytes_ = stepBytes_ - bytesBefore + bytesOf(last);
-            current_ = after;
+            current_ = std::move(after);
             return true;
         }
     }
@@ -108,7 +108,7 @@ bool BodyHistory::record(const StyledBody& after, TextSelection selectionBefore,
         stepBytes_ -= bytesOf(undo_.front());
         undo_.erase(undo_.begin());
     }
-    current_ = after;
+    current_ = std::move(after);
     open_ = true;
     return true;
 }

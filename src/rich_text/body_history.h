@@ -49,7 +49,7 @@ public:
     // the change (it also places the edit where repeated letters leave it ambiguous), `selectionAfter`
     // the one after it; `atMicroseconds` is the time of the change. Returns false when nothing
     // changed; that still ends the current typing step.
-    bool record(const StyledBody& after, TextSelection selectionBefore, TextSelection selectionAfter,
+    bool record(StyledBody after, TextSelection selectionBefore, TextSelection selectionAfter,
                 BodyEditSource source, std::int64_t atMicroseconds);
     // The next change starts a step of its own.
     void endStep() { open_ = false; }
