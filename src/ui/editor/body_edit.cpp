@@ -185,8 +185,6 @@ void BodyEdit::followSelection() {
 
 void BodyEdit::loadText(const QString& text) {
     loading_ = true;
-    // setPlainText also clears the undo history, so an undo can never take the user back into the
-    // previous note.
     setPlainText(text);
     composing_ = false;
     // The line height lives in the block format; blocks made later by typing inherit it.
