@@ -73,19 +73,20 @@ shot dark-ko-narrow-editor ko dark 600 800 300 "mousemove 170 260 click 1"
 shot light-en-trash en light 1280 800 300 "mousemove 35 160 click 1"
 
 # ---- Settings dialog --------------------------------------------------------------------------
-# Control+Comma opens it over the window; the wheel scrolls its content to the backup buttons.
-settings_bottom="mousemove 640 420 click --repeat 12 5"
+# The gear button of the sidebar opens it over the window (a virtual display without a window
+# manager gives the window no keyboard focus for Control+Comma).
+open_settings="mousemove 270 36 click 1"
 for language in en ko; do
     for theme in light dark; do
-        shot "settings-$theme-$language" "$language" "$theme" 1280 800 300 "key ctrl+comma"
-        shot "settings-$theme-$language-bottom" "$language" "$theme" 1280 800 300 "key ctrl+comma" \
-            "$settings_bottom"
+        shot "settings-$theme-$language" "$language" "$theme" 1280 800 300 "$open_settings"
     done
 done
 # The font list open, each entry in its own family.
-shot settings-light-ko-fonts ko light 1280 800 300 "key ctrl+comma" "mousemove 640 210 click 1"
-# The largest font size, where texts and the backup buttons must still fit.
-SHOT_SETTINGS=',"fontSize":30' shot settings-light-ko-large ko light 1280 800 300 "key ctrl+comma" \
-    "$settings_bottom"
+shot settings-light-ko-fonts ko light 1280 800 300 "$open_settings" "mousemove 640 137 click 1"
+# The largest font size (from the side settings file, so on a new store): the content scrolls, the
+# wheel brings the backup buttons into view, and they wrap.
+SHOT_SETTINGS=',"fontSize":30' shot settings-light-ko-large ko light 1280 800 0 "$open_settings"
+SHOT_SETTINGS=',"fontSize":30' shot settings-light-ko-large-bottom ko light 1280 800 0 "$open_settings" \
+    "mousemove 640 420 click --repeat 12 5"
 
 echo "Screenshots in $out"

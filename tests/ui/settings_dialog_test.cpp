@@ -11,6 +11,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 
@@ -73,6 +75,8 @@ TEST_F(SettingsDialogTest, EveryChangeSavedReachesTheFileAndTheWholeWindow) {
     onNextDialog([&](QDialog* dialog) {
         EXPECT_EQ(dialog->objectName(), "settingsDialog");
         EXPECT_EQ(dialog->width(), SettingsDialog::kWidth);
+        // In a window of 800 pixels everything fits without scrolling.
+        EXPECT_FALSE(child<QScrollArea>(dialog, "settingsScroll")->verticalScrollBar()->isVisible());
         EXPECT_EQ(fontSizeLine(dialog), "Font size 5");
         choose(dialog, "languageField", "ko");
         choose(dialog, "fontField", "Nanum Pen Script");

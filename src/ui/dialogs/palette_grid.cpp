@@ -51,6 +51,12 @@ QSize PaletteGrid::sizeHint() const {
     return QSize(width, heightForWidth(width));
 }
 
+QSize PaletteGrid::minimumSizeHint() const {
+    // Its height follows its width (heightForWidth); a minimum of one swatch per line would make the
+    // scrolling content of the dialog as tall as thirty lines.
+    return QSize(kDiameter, kDiameter);
+}
+
 bool PaletteGrid::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

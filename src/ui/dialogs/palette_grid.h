@@ -26,6 +26,7 @@ public:
     bool isInPalette(int index) const;
     QString toolTipAt(int index) const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void toggled(qint64 color);

@@ -240,10 +240,16 @@ void SettingsDialog::applyTheme() {
     const QColor primary = theme.color(&ColorScheme::primary);
     light_->setRingColor(primary);
     dark_->setRingColor(primary);
-    exportJson_->setIcon(materialIcon(icons::download, primary, kIconSize));
-    exportTxt_->setIcon(materialIcon(icons::note, primary, kIconSize));
-    restoreJson_->setIcon(materialIcon(icons::restorePage, primary, kIconSize));
-    save_->setIcon(materialIcon(icons::check, theme.color(&ColorScheme::onPrimary), kIconSize));
+    // Icons grow with the saved text size, as the texts beside them do.
+    const int iconSize = std::max(kIconSize, int(std::lround(kIconSize * appFontScale(current_))));
+    const auto setIcon = [iconSize](QPushButton* button, const QString& name, const QColor& color) {
+        button->setIcon(materialIcon(name, color, iconSize));
+        button->setIconSize(QSize(iconSize, iconSize));
+    };
+    setIcon(exportJson_, icons::download, primary);
+    setIcon(exportTxt_, icons::note, primary);
+    setIcon(restoreJson_, icons::restorePage, primary);
+    setIcon(save_, icons::check, theme.color(&ColorScheme::onPrimary));
 }
 
 void SettingsDialog::fitHeight() {
