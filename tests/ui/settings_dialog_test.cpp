@@ -62,6 +62,17 @@ QString fontSizeLine(QDialog* dialog) {
     return child<QLabel>(dialog, "fontSizeLine")->text();
 }
 
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+    int count = 0;
+};
+
 class SettingsDialogTest : public WindowTest {
 protected:
     void startInEnglish() { start({sampleNote(fx, "a", "Alpha")}); }
@@ -92,6 +103,11 @@ TEST_F(SettingsDialogTest, EveryChangeSavedReachesTheFileAndTheWholeWindow) {
         checked = true;
         click(dialog, "saveButton");
     });
+    // Counts the paints of a view that the new settings change (its text's font and size).
+    auto* title = find<QLineEdit>("note-title");
+    ASSERT_NE(title, nullptr);
+    PaintCounter paints(title);
+    QObject::connect(&state(), &NotesHomePageState::settingsAboutToChange, [&] { paints.count = 0; });
     QTest::mouseClick(settingsButton(), Qt::LeftButton);
     ASSERT_TRUE(checked);
 
@@ -106,13 +122,13 @@ TEST_F(SettingsDialogTest, EveryChangeSavedReachesTheFileAndTheWholeWindow) {
     EXPECT_EQ(storedSettings(fx), expected);
     EXPECT_EQ(state().settings, expected);
 
-    // The window took it all in one update: Korean texts, the chosen font and size, and it paints.
+    // The window took it all in one update: Korean texts, the chosen font and size, one paint.
+    QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_TRUE(app->window().updatesEnabled());
+    EXPECT_EQ(paints.count, 1);
     EXPECT_EQ(settingsButton()->toolTip(), "설정");
     EXPECT_EQ(page().messageBar()->text(), "설정을 저장했습니다.");
-    auto* title = find<QLineEdit>("note-title");
-    ASSERT_NE(title, nullptr);
     EXPECT_EQ(QFontInfo(title->font()).family(), "Nanum Pen Script");
     EXPECT_GT(title->font().pixelSize(), 20);
 }
