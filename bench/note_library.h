@@ -37,6 +37,7 @@ public:
     std::optional<QString> askStorageLocation(const StorageLocationRequest&) override { return std::nullopt; }
     bool showWelcomeGuide(const WelcomeGuideRequest&) override { return true; }
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
+    SettingsDialogResult showSettings(const SettingsDialogRequest&) override { return {}; }
     void showMessage(const QString&) override {}
 };
 

@@ -18,7 +18,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 cmake --build build --target notara notara_sample_notes >/dev/null
 
-display=:97
+display=${NOTARA_SCREENSHOT_DISPLAY:-:97}
 Xvfb "$display" -screen 0 1400x900x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
@@ -34,7 +34,9 @@ shot() {
     # the machine the pictures were taken on.
     local data="$home/AppData/Local/Notara"
     mkdir -p "$data"
-    printf '{"languageCode":"%s","hasCompletedOnboarding":true}' "$language" >"$data/settings.json"
+    # SHOT_SETTINGS adds members to the side settings file (for example ',"fontSize":30').
+    printf '{"languageCode":"%s","hasCompletedOnboarding":true%s}' "$language" "${SHOT_SETTINGS:-}" \
+        >"$data/settings.json"
     if [ "$notes" != 0 ]; then
         build/tools/notara_sample_notes "$data" "$notes" "$language"
     fi
@@ -69,4 +71,22 @@ shot light-en-narrow en light 600 800 300
 shot dark-ko-narrow-editor ko dark 600 800 300 "mousemove 170 260 click 1"
 # The trash toggle sits at the left of the filter row.
 shot light-en-trash en light 1280 800 300 "mousemove 35 160 click 1"
+
+# ---- Settings dialog --------------------------------------------------------------------------
+# The gear button of the sidebar opens it over the window (a virtual display without a window
+# manager gives the window no keyboard focus for Control+Comma).
+open_settings="mousemove 270 36 click 1"
+for language in en ko; do
+    for theme in light dark; do
+        shot "settings-$theme-$language" "$language" "$theme" 1280 800 300 "$open_settings"
+    done
+done
+# The font list open, each entry in its own family.
+shot settings-light-ko-fonts ko light 1280 800 300 "$open_settings" "mousemove 640 137 click 1"
+# The largest font size (from the side settings file, so on a new store): the content scrolls, the
+# wheel brings the backup buttons into view, and they wrap.
+SHOT_SETTINGS=',"fontSize":30' shot settings-light-ko-large ko light 1280 800 0 "$open_settings"
+SHOT_SETTINGS=',"fontSize":30' shot settings-light-ko-large-bottom ko light 1280 800 0 "$open_settings" \
+    "mousemove 640 420 click --repeat 12 5"
+
 echo "Screenshots in $out"

@@ -18,8 +18,10 @@ packages=(
     openssl
     clang
     libclang-rt-14-dev
-    # The icon font compiled into the window, and a font with Hangul for the Korean interface.
+    # The icon font and the handwriting font compiled into the window, and a font with Hangul for
+    # the Korean interface.
     fonts-material-design-icons-iconfont
+    fonts-nanum-extra
     fonts-noto-cjk
     # The cross compiler that checks the Windows-only code paths.
     g++-mingw-w64-x86-64-posix

@@ -9,9 +9,6 @@ namespace notara {
 
 namespace {
 
-constexpr double kMinFontSize = 10.0;
-constexpr double kMaxFontSize = 30.0;
-
 constexpr std::string_view kWrongType = "Invalid settings value: ";
 
 [[noreturn]] void wrongType(const char* key) {

@@ -11,6 +11,9 @@
 namespace notara {
 
 inline constexpr double kDefaultFontSize = 15.0;
+// The font sizes the settings offer; a stored size outside them is read as the nearest end.
+inline constexpr double kMinFontSize = 10.0;
+inline constexpr double kMaxFontSize = 30.0;
 
 struct AppSettings {
     std::optional<QString> fontFamily;

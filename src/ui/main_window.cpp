@@ -14,6 +14,8 @@
 #include <QStackedWidget>
 #include <QVariantAnimation>
 
+#include <functional>
+
 namespace notara {
 
 MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const Appearance& appearance,
@@ -29,11 +31,21 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
     screens_->addWidget(error_);
     screens_->addWidget(workspace_);
     setCentralWidget(screens_);
-    dialogs.attach(this, workspace_->messageBar());
+    dialogs.attach(this, workspace_->messageBar(), &theme_);
 
     connect(workspace_, &WorkspacePage::storageRequested, this, [this] { state_.openStorageSettings(); });
+    connect(workspace_, &WorkspacePage::settingsRequested, this, [this] { state_.openAppSettings(); });
+    // New settings change the language, font, size and palettes of every view at once; the window
+    // shows the finished result in one paint instead of each view's step on the way.
+    connect(&state_, &NotesHomePageState::settingsAboutToChange, this, [this] { setUpdatesEnabled(false); });
+    connect(&state_, &NotesHomePageState::changed, this, [this] {
+        if (!updatesEnabled()) {
+            setUpdatesEnabled(true);
+        }
+    });
     connect(&state_, &NotesHomePageState::pageChanged, this, &MainWindow::showScreen);
     connect(&state_, &NotesHomePageState::settingsChanged, this, &MainWindow::applyStyle);
+    connect(&state_, &NotesHomePageState::settingsChanged, this, &MainWindow::applyMenuTexts);
     connect(&theme_, &ThemeController::aboutToChangeTheme, this, &MainWindow::fadeFromOldLook);
     connect(&theme_, &ThemeController::themeChanged, this, &MainWindow::applyStyle);
 
@@ -83,28 +95,34 @@ void MainWindow::addApplicationMenu() {
         setMenuBar(nullptr);
         return;
     }
-    const AppStrings text = state_.strings();
     QMenu* menu = bar->addMenu(QStringLiteral("Notara"));
-    menu->addAction(text.newNote() + QStringLiteral(" (⌘N)"), this, [this] {
-        if (currentScreen() == workspace_) {
-            state_.createNote();
-        }
-    });
-    menu->addAction(text.search() + QStringLiteral(" (⌘F)"), this, [this] {
-        if (currentScreen() == workspace_) {
-            state_.focusSearch();
-        }
-    });
-    menu->addAction(text.settings() + QStringLiteral(" (⌘,)"), this, [this] {
-        if (currentScreen() == workspace_) {
-            emit workspace_->settingsRequested();
-        }
-    });
-    menu->addAction(text.save() + QStringLiteral(" (⌘S)"), this, [this] {
-        if (currentScreen() == workspace_) {
-            state_.manualSave();
-        }
-    });
+    // The commands run only while the workspace is on screen, as their shortcuts do.
+    const auto item = [this, menu](std::function<void()> run) {
+        return menu->addAction(QString(), this, [this, run = std::move(run)] {
+            if (currentScreen() == workspace_) {
+                run();
+            }
+        });
+    };
+    menuActions_ = {
+        item([this] { state_.createNote(); }),
+        item([this] { state_.focusSearch(); }),
+        item([this] { emit workspace_->settingsRequested(); }),
+        item([this] { state_.manualSave(); }),
+    };
+    applyMenuTexts();
+}
+
+void MainWindow::applyMenuTexts() {
+    if (menuActions_.size() != 4) {
+        return;
+    }
+    // The command sign stands in every language and on every platform.
+    const AppStrings text = state_.strings();
+    menuActions_[0]->setText(text.newNote() + QStringLiteral(" (⌘N)"));
+    menuActions_[1]->setText(text.search() + QStringLiteral(" (⌘F)"));
+    menuActions_[2]->setText(text.settings() + QStringLiteral(" (⌘,)"));
+    menuActions_[3]->setText(text.save() + QStringLiteral(" (⌘S)"));
 }
 
 void MainWindow::applyStyle() {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QAction;
 class QLabel;
 class QStackedWidget;
 class QVariantAnimation;
@@ -34,6 +35,7 @@ public:
 private:
     void showScreen();
     void addApplicationMenu();
+    void applyMenuTexts();
     void applyStyle();
     void fadeFromOldLook();
 
@@ -45,6 +47,7 @@ private:
     WorkspacePage* workspace_ = nullptr;
     QPointer<QLabel> fadeOverlay_;
     QVariantAnimation* fade_ = nullptr;
+    QList<QAction*> menuActions_;
 };
 
 } // namespace notara

@@ -3,6 +3,7 @@
 #include "ui/dialogs/modal_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/theme/appearance.h"
+#include "ui/theme/bundled_fonts.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/widgets/icons.h"
 #include "workspace/notes_home_page_state.h"
@@ -17,6 +18,7 @@ NotaraApp::NotaraApp(std::unique_ptr<Appearance> appearance, WorkspaceSeams seam
     QApplication::setApplicationName(QStringLiteral("Notara"));
     QApplication::setApplicationDisplayName(QStringLiteral("Notara"));
     loadIconFont();
+    loadBundledFonts();
     theme_ = std::make_unique<ThemeController>(*appearance_);
     dialogs_ = std::make_unique<ModalDialogs>();
     state_ = std::make_unique<NotesHomePageState>(*dialogs_, std::move(seams));

@@ -174,6 +174,11 @@ public:
     // Records the folder that later starts open; raises when the record cannot be written.
     void saveStorageDirectoryPath(const QString& path);
 
+    // ---- Settings -------------------------------------------------------------------------
+    // The settings dialog. Save stores the settings row and puts the new settings in force in one
+    // change; a backup button starts its operation once the dialog has closed.
+    void openAppSettings();
+
     // ---- Welcome guide --------------------------------------------------------------------
     static std::vector<GuideItem> guideItems(const AppStrings& strings);
     void openWelcomeGuide();
@@ -213,6 +218,9 @@ signals:
     void noteChanged(std::size_t index);
     // Another note (or none) was selected.
     void selectionChanged();
+    // The settings the user chose are about to replace the ones in use; settingsChanged() and
+    // changed() follow at once. Lets the window show the whole change in one paint.
+    void settingsAboutToChange();
     // The settings in use changed.
     void settingsChanged();
     // lastSaveSucceeded changed.

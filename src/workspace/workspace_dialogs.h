@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/app_settings.h"
+
 #include <QString>
 
 #include <optional>
@@ -60,6 +62,20 @@ struct UpdateNoticeRequest {
     QString updateLabel;
 };
 
+// The settings dialog: the settings in force and the interface language its texts are in.
+struct SettingsDialogRequest {
+    AppSettings settings;
+    QString languageCode;
+};
+
+// How the settings dialog closed: Cancel (or dismissed), Save with the new settings, or one of the
+// backup buttons, whose operation starts only once the dialog has closed.
+struct SettingsDialogResult {
+    enum class Action { cancel, save, exportJson, exportTxt, restoreJson };
+    Action action = Action::cancel;
+    AppSettings settings;
+};
+
 // Everything the workspace needs from the user. The window answers with modal dialogs; tests
 // answer with scripted replies. Each call returns when the user has answered.
 class WorkspaceDialogs {
@@ -76,6 +92,8 @@ public:
     virtual bool showWelcomeGuide(const WelcomeGuideRequest& request) = 0;
     // True for "Update", false for "Later".
     virtual bool showUpdateNotice(const UpdateNoticeRequest& request) = 0;
+    // Waits for the settings dialog to close; the settings are meaningful only for Save.
+    virtual SettingsDialogResult showSettings(const SettingsDialogRequest& request) = 0;
     // A transient message in the message bar.
     virtual void showMessage(const QString& text) = 0;
 };

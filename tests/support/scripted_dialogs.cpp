@@ -53,4 +53,15 @@ bool ScriptedDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
     return next(updateAnswers, "update notice");
 }
 
+SettingsDialogResult ScriptedDialogs::showSettings(const SettingsDialogRequest& request) {
+    settingsRequests.push_back(request);
+    if (settingsAnswers.empty()) {
+        ADD_FAILURE() << "unexpected settings dialog";
+        return {};
+    }
+    const SettingsDialogResult answer = settingsAnswers.front();
+    settingsAnswers.pop_front();
+    return answer;
+}
+
 } // namespace notara::test

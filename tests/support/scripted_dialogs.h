@@ -20,12 +20,14 @@ public:
     std::deque<std::optional<QString>> storageAnswers;
     std::deque<bool> guideAnswers;  // closed by a button?
     std::deque<bool> updateAnswers; // Update?
+    std::deque<SettingsDialogResult> settingsAnswers;
 
     std::vector<ConfirmRequest> confirms;
     std::vector<PathPromptRequest> pathPrompts;
     std::vector<StorageLocationRequest> storagePrompts;
     std::vector<WelcomeGuideRequest> guides;
     std::vector<UpdateNoticeRequest> updateNotices;
+    std::vector<SettingsDialogRequest> settingsRequests;
     QStringList messages;
 
     bool confirm(const ConfirmRequest& request) override;
@@ -33,6 +35,7 @@ public:
     std::optional<QString> askStorageLocation(const StorageLocationRequest& request) override;
     bool showWelcomeGuide(const WelcomeGuideRequest& request) override;
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
+    SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
     void showMessage(const QString& text) override { messages.append(text); }
 };
 

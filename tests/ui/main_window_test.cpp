@@ -1,4 +1,4 @@
-#include "workspace_editing_support.h"
+#include "window_fixture.h"
 
 #include "ui/dialogs/modal_dialogs.h"
 #include "ui/editor/editor_pane.h"
@@ -26,53 +26,6 @@
 
 namespace notara::test {
 namespace {
-
-// The whole program on a fixture's folders, with an appearance the test can flip.
-class WindowTest : public ::testing::Test {
-protected:
-    void start(std::vector<Note> notes = {}, const QString& language = "en") {
-        if (!notes.empty()) {
-            NoteStore store(fx.appFolder());
-            std::vector<Json> payloads;
-            for (const Note& note : notes) {
-                payloads.push_back(note.toJson());
-            }
-            AppSettings settings;
-            settings.hasCompletedOnboarding = true;
-            settings.languageCode = language;
-            store.save(payloads, settings.toJson());
-        }
-        auto appearance = std::make_unique<FixedAppearance>(false);
-        appearance_ = appearance.get();
-        app = std::make_unique<NotaraApp>(std::move(appearance), fx.seams);
-        app->window().resize(1200, 800);
-        app->window().show();
-        app->state().loadNotes();
-        QApplication::processEvents();
-    }
-    NotesHomePageState& state() { return app->state(); }
-    WorkspacePage& page() { return *app->window().workspace(); }
-    template <typename T = QWidget> T* find(const QString& name) { return app->window().findChild<T*>(name); }
-    // Answers the next dialog by clicking the button with this object name.
-    void answerNextDialog(const QString& buttonName) {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(&app->dialogs(), &ModalDialogs::dialogOpened, [=](QDialog* dialog) {
-            QObject::disconnect(*connection);
-            QTimer::singleShot(0, dialog, [dialog, buttonName] {
-                QTest::mouseClick(dialog->findChild<QPushButton*>(buttonName), Qt::LeftButton);
-            });
-        });
-    }
-    void resizeTo(int width) {
-        app->window().resize(width + (app->window().width() - page().width()), 700);
-        QApplication::processEvents();
-        ASSERT_EQ(page().width(), width);
-    }
-
-    WorkspaceFixture fx;
-    FixedAppearance* appearance_ = nullptr;
-    std::unique_ptr<NotaraApp> app;
-};
 
 TEST_F(WindowTest, ShortcutsMatchOnlyTheirOneModifierAndRepeat) {
     start({sampleNote(fx, "a", "Alpha")});

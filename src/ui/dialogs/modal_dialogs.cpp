@@ -1,5 +1,6 @@
 #include "ui/dialogs/modal_dialogs.h"
 
+#include "ui/dialogs/settings_dialog.h"
 #include "ui/message_bar.h"
 #include "ui/widgets/icons.h"
 
@@ -68,9 +69,10 @@ void addButtons(QVBoxLayout* column, QPushButton* cancel, QPushButton* confirm) 
 
 ModalDialogs::ModalDialogs(QObject* parent) : QObject(parent) {}
 
-void ModalDialogs::attach(QWidget* window, MessageBar* messages) {
+void ModalDialogs::attach(QWidget* window, MessageBar* messages, const ThemeController* theme) {
     window_ = window;
     messages_ = messages;
+    theme_ = theme;
 }
 
 int ModalDialogs::run(QDialog* dialog) {
@@ -162,6 +164,18 @@ bool ModalDialogs::showWelcomeGuide(const WelcomeGuideRequest& /*request*/) {
 
 bool ModalDialogs::showUpdateNotice(const UpdateNoticeRequest& /*request*/) {
     return false;
+}
+
+SettingsDialogResult ModalDialogs::showSettings(const SettingsDialogRequest& request) {
+    if (window_.isNull() || theme_ == nullptr) {
+        return {};
+    }
+    // The dialog is gone before the workspace acts on the result, so a backup operation it asked
+    // for opens its own dialog only after this one has closed.
+    const std::unique_ptr<SettingsDialog> dialog =
+        std::make_unique<SettingsDialog>(request, *theme_, window_);
+    run(dialog.get());
+    return dialog->result();
 }
 
 void ModalDialogs::showMessage(const QString& text) {

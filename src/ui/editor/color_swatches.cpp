@@ -3,7 +3,6 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/icons.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -13,8 +12,6 @@ namespace notara {
 
 namespace {
 
-constexpr int kDiameter = 34;
-constexpr int kGap = 10;
 constexpr int kRingAnimationMs = 180;
 constexpr double kThinRing = 2.0;
 constexpr double kThickRing = 4.0;
@@ -29,15 +26,15 @@ QColor mixed(const QColor& from, const QColor& to, double t) {
 
 } // namespace
 
-ColorSwatches::ColorSwatches(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimation(this)) {
+ColorSwatches::ColorSwatches(QWidget* parent) : SwatchGrid(parent), animation_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("colorSwatches"));
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
     animation_->setDuration(kRingAnimationMs);
     animation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(this, &SwatchGrid::swatchClicked, this,
+            [this](int index) { emit colorChosen(colors()[std::size_t(index)]); });
 }
 
 void ColorSwatches::setSwatches(const std::vector<std::int64_t>& colors, std::int64_t chosen, bool animate) {
@@ -48,13 +45,12 @@ void ColorSwatches::setSwatches(const std::vector<std::int64_t>& colors, std::in
             break;
         }
     }
-    const bool paletteChanged = colors != colors_;
+    const bool paletteChanged = colors != this->colors();
     if (!paletteChanged && index == chosen_) {
         return;
     }
     if (paletteChanged) {
-        colors_ = colors;
-        updateGeometry();
+        setColors(colors);
     }
     previous_ = paletteChanged ? std::nullopt : chosen_;
     chosen_ = index;
@@ -67,44 +63,9 @@ void ColorSwatches::setSwatches(const std::vector<std::int64_t>& colors, std::in
     update();
 }
 
-int ColorSwatches::columns(int width) const {
-    return std::max(1, (width + kGap) / (kDiameter + kGap));
-}
-
-QRect ColorSwatches::swatchRect(int index) const {
-    const int perLine = columns(width());
-    return QRect((index % perLine) * (kDiameter + kGap), (index / perLine) * (kDiameter + kGap), kDiameter,
-                 kDiameter);
-}
-
-int ColorSwatches::heightForWidth(int width) const {
-    if (colors_.empty()) {
-        return 0;
-    }
-    const int perLine = columns(width);
-    const int lines = (int(colors_.size()) + perLine - 1) / perLine;
-    return lines * kDiameter + (lines - 1) * kGap;
-}
-
 QSize ColorSwatches::sizeHint() const {
-    const int count = std::max(1, int(colors_.size()));
-    const int width = count * kDiameter + (count - 1) * kGap;
+    const int width = lineWidth(int(colors().size()));
     return QSize(width, heightForWidth(width));
-}
-
-QSize ColorSwatches::minimumSizeHint() const {
-    return QSize(kDiameter, heightForWidth(kDiameter));
-}
-
-int ColorSwatches::indexAt(const QPoint& point) const {
-    for (int i = 0; i < int(colors_.size()); ++i) {
-        const QRect rect = swatchRect(i);
-        const QPointF offset = QPointF(point) - QRectF(rect).center();
-        if (offset.x() * offset.x() + offset.y() * offset.y() <= kDiameter * kDiameter / 4.0) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 double ColorSwatches::chosenness(int index) const {
@@ -119,7 +80,7 @@ void ColorSwatches::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor thinRing = withOpacity(Qt::white, 0.92);
     const QColor thickRing = argbColor(kChosenRing);
-    for (int i = 0; i < int(colors_.size()); ++i) {
+    for (int i = 0; i < int(colors().size()); ++i) {
         const QRectF rect = QRectF(swatchRect(i));
         const double chosen = chosenness(i);
         const double ringWidth = kThinRing + (kThickRing - kThinRing) * chosen;
@@ -127,7 +88,7 @@ void ColorSwatches::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 28));
         painter.drawEllipse(rect.translated(0, 1.5));
-        painter.setBrush(argbColor(colors_[std::size_t(i)]));
+        painter.setBrush(argbColor(colors()[std::size_t(i)]));
         painter.setPen(QPen(mixed(thinRing, thickRing, chosen), ringWidth));
         painter.drawEllipse(rect.adjusted(ringWidth / 2, ringWidth / 2, -ringWidth / 2, -ringWidth / 2));
         if (chosen_ == i) {
@@ -135,27 +96,12 @@ void ColorSwatches::paintEvent(QPaintEvent* /*event*/) {
             const QRect check(rect.center().toPoint() - QPoint(kCheckSize / 2, kCheckSize / 2),
                               QSize(kCheckSize, kCheckSize));
             // The mark stays readable on the deep colours of the dark palette.
-            const QColor fill = argbColor(colors_[std::size_t(i)]);
-            const bool deep = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF() < 0.5;
-            materialIcon(icons::check, deep ? QColor(Qt::white) : thickRing, kCheckSize)
+            materialIcon(icons::check, swatchMarkColor(argbColor(colors()[std::size_t(i)]), thickRing),
+                         kCheckSize)
                 .paint(&painter, check);
             painter.setOpacity(1.0);
         }
     }
-}
-
-void ColorSwatches::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()) : -1;
-    event->accept();
-}
-
-void ColorSwatches::mouseReleaseEvent(QMouseEvent* event) {
-    const int index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index >= 0 && index == pressed_) {
-        emit colorChosen(colors_[std::size_t(index)]);
-    }
-    pressed_ = -1;
-    event->accept();
 }
 
 } // namespace notara

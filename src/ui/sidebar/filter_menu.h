@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QComboBox>
+#include "ui/widgets/labelled_combo_box.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,17 +9,14 @@
 
 namespace notara {
 
-// A labelled drop-down choice: the label sits small above the current value inside one filled,
-// rounded field. The choices are asked for only when the menu opens, because collecting them means
-// reading every note.
-class FilterMenu : public QComboBox {
+// A labelled drop-down choice of a filter. The choices are asked for only when the menu opens, because
+// collecting them means reading every note.
+class FilterMenu : public LabelledComboBox {
     Q_OBJECT
 
 public:
     explicit FilterMenu(QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
-    QString label() const { return label_; }
     // The text shown for the "no filter" value.
     void setAllText(const QString& text);
     void setChoicesProvider(std::function<QStringList()> provider) { provider_ = std::move(provider); }
@@ -30,20 +28,17 @@ public:
     QString displayText(const QString& value) const;
 
     void showPopup() override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 signals:
     // The user chose an entry.
     void chosen(const QString& value);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    QString shownText() const override { return displayText(value_); }
 
 private:
     void fill(const QStringList& choices);
 
-    QString label_;
     QString allText_;
     QString value_;
     std::function<QStringList()> provider_;

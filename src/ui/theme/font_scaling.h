@@ -9,8 +9,6 @@ namespace notara {
 
 // The font size at which every text keeps the size the theme gives it.
 inline constexpr double kNeutralFontSize = 15.0;
-inline constexpr double kMinFontSize = 10.0;
-inline constexpr double kMaxFontSize = 30.0;
 inline constexpr double kMinScaledFont = 1.0;
 inline constexpr double kMaxScaledFont = 34.0;
 

@@ -120,6 +120,11 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     add(QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
             .arg(cssColor(withOpacity(argbColor(s.onSurface), 0.12)),
                  cssColor(withOpacity(argbColor(s.onSurface), 0.38))));
+    add(QStringLiteral("QPushButton[variant=\"outlined\"] { background: transparent; color: %1; "
+                       "border: 1px solid %2; padding: 8px 18px; }")
+            .arg(cssColor(s.primary), cssColor(s.outline)));
+    add(QStringLiteral("QPushButton[variant=\"outlined\"]:hover { background: %1; }")
+            .arg(cssColor(withOpacity(argbColor(s.primary), 0.08))));
     add(QStringLiteral("QPushButton[variant=\"compact\"] { border-radius: 16px; padding: 6px 14px; "
                        "min-height: 20px; }"));
 
@@ -147,6 +152,19 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
                  cssColor(s.onSecondaryContainer)));
 
     add(QStringLiteral("QCheckBox { background: transparent; spacing: 6px; }"));
+    add(QStringLiteral("QLabel[role=\"heading\"] { color: %1; font-weight: 500; }")
+            .arg(cssColor(s.onSurfaceVariant)));
+    add(QStringLiteral("QLabel[role=\"strong\"] { font-weight: 700; }"));
+
+    // Sliders: a thin track, the part before the handle in the accent colour, a round handle.
+    add(QStringLiteral("QSlider { background: transparent; min-height: 28px; }"));
+    add(QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }")
+            .arg(cssColor(s.secondaryContainer)));
+    add(QStringLiteral("QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; background: %1; }")
+            .arg(cssColor(s.primary)));
+    add(QStringLiteral("QSlider::handle:horizontal { width: 20px; height: 20px; margin: -8px 0px; "
+                       "border-radius: 10px; background: %1; }")
+            .arg(cssColor(s.primary)));
     add(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
     add(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     add(QStringLiteral("QScrollArea > QWidget > QWidget { background: transparent; }"));

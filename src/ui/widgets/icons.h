@@ -33,6 +33,8 @@ inline const QString close = QStringLiteral("close");
 inline const QString back = QStringLiteral("arrow_back");
 inline const QString tag = QStringLiteral("sell");
 inline const QString check = QStringLiteral("check");
+inline const QString download = QStringLiteral("file_download");
+inline const QString restorePage = QStringLiteral("restore_page");
 } // namespace icons
 
 // Registers the icon font with the application; safe to call more than once.

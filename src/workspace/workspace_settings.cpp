@@ -1,0 +1,46 @@
+// The settings dialog's outcome: stored and put in force, or a backup operation started.
+#include "workspace/notes_home_page_state.h"
+
+#include "model/errors.h"
+
+namespace notara {
+
+void NotesHomePageState::openAppSettings() {
+    if (!isShown()) {
+        return;
+    }
+    const SettingsDialogResult result = dialogs_.showSettings({settings, resolvedLanguageCode()});
+    switch (result.action) {
+    case SettingsDialogResult::Action::cancel:
+        return;
+    case SettingsDialogResult::Action::exportJson:
+        exportJsonBackup();
+        return;
+    case SettingsDialogResult::Action::exportTxt:
+        exportTxt();
+        return;
+    case SettingsDialogResult::Action::restoreJson:
+        restoreJsonBackup();
+        return;
+    case SettingsDialogResult::Action::save:
+        break;
+    }
+    try {
+        if (!store) {
+            throw StateError("Storage is not open.");
+        }
+        store->saveSettings(result.settings.toJson());
+    } catch (...) {
+        // The chosen values are not in force unless they are stored.
+        showMessage(strings().notesSaveFailed());
+        return;
+    }
+    emit settingsAboutToChange();
+    settings = result.settings;
+    emit settingsChanged();
+    emit changed();
+    // In the language the new settings give.
+    showMessage(strings().settingsSaved());
+}
+
+} // namespace notara

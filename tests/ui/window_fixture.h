@@ -1,0 +1,84 @@
+#pragma once
+
+#include "workspace_editing_support.h"
+
+#include "ui/dialogs/modal_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/notara_app.h"
+#include "ui/theme/appearance.h"
+#include "ui/workspace_page.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace notara::test {
+
+// The whole program on a fixture's folders, with an appearance the test can flip.
+class WindowTest : public ::testing::Test {
+protected:
+    void start(std::vector<Note> notes = {}, const QString& language = "en") {
+        if (notes.empty()) {
+            startWith({}, std::nullopt);
+            return;
+        }
+        AppSettings settings;
+        settings.hasCompletedOnboarding = true;
+        settings.languageCode = language;
+        startWith(std::move(notes), settings);
+    }
+    // Starts on a store holding these notes and settings (none: a brand-new store).
+    void startWith(const std::vector<Note>& notes, const std::optional<AppSettings>& settings) {
+        if (settings) {
+            NoteStore store(fx.appFolder());
+            std::vector<Json> payloads;
+            for (const Note& note : notes) {
+                payloads.push_back(note.toJson());
+            }
+            store.save(payloads, settings->toJson());
+        }
+        auto appearance = std::make_unique<FixedAppearance>(false);
+        appearance_ = appearance.get();
+        app = std::make_unique<NotaraApp>(std::move(appearance), fx.seams);
+        app->window().resize(1200, 800);
+        app->window().show();
+        app->state().loadNotes();
+        QApplication::processEvents();
+    }
+    NotesHomePageState& state() { return app->state(); }
+    WorkspacePage& page() { return *app->window().workspace(); }
+    template <typename T = QWidget> T* find(const QString& name) { return app->window().findChild<T*>(name); }
+    // Runs `act` on the next dialog once it is on screen (the dialog waits in its own event loop).
+    void onNextDialog(std::function<void(QDialog*)> act) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(&app->dialogs(), &ModalDialogs::dialogOpened, [=](QDialog* dialog) {
+            QObject::disconnect(*connection);
+            QTimer::singleShot(0, dialog, [dialog, act] { act(dialog); });
+        });
+    }
+    // Answers the next dialog by clicking the button with this object name.
+    void answerNextDialog(const QString& buttonName) {
+        onNextDialog([buttonName](QDialog* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(buttonName), Qt::LeftButton);
+        });
+    }
+    void resizeTo(int width) {
+        app->window().resize(width + (app->window().width() - page().width()), 700);
+        QApplication::processEvents();
+        ASSERT_EQ(page().width(), width);
+    }
+
+    WorkspaceFixture fx;
+    FixedAppearance* appearance_ = nullptr;
+    std::unique_ptr<NotaraApp> app;
+};
+
+} // namespace notara::test
