@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace notara {
@@ -54,8 +56,12 @@ constexpr std::array<Compound, 18> kCompounds = {{
     {u'ㅄ', u'ㅂ', u'ㅅ'},
 }};
 
-// Below the combining marks every character is already in composed form and none is Hangul.
+// Below the combining marks every character is already in composed form. Precomposed syllables and
+// the compatibility letters are too; they change only before conjoining jamo, which are caught
+// themselves.
 constexpr char16_t kFirstCombiningMark = 0x0300;
+constexpr char16_t kFirstLetter = 0x3131;
+constexpr char16_t kLastLetter = 0x318E;
 
 bool isSyllable(char16_t c) {
     return c >= kFirstSyllable && c <= kLastSyllable;
@@ -73,13 +79,40 @@ char16_t initialOf(char16_t syllable) {
     return kInitials[std::size_t(initialIndex(syllable))];
 }
 
-bool isInitialConsonant(char16_t c) {
-    return std::find(kInitials.begin(), kInitials.end(), c) != kInitials.end();
+// The position among the initials of a compatibility consonant; -1 for any other character.
+int initialIndexOfLetter(char16_t c) {
+    static constexpr auto kIndex = [] {
+        std::array<std::int8_t, kInitials.back() - kInitials.front() + 1> index{};
+        index.fill(-1);
+        for (std::size_t i = 0; i < kInitials.size(); ++i) {
+            index[std::size_t(kInitials[i] - kInitials.front())] = std::int8_t(i);
+        }
+        return index;
+    }();
+    return c >= kInitials.front() && c <= kInitials.back() ? kIndex[std::size_t(c - kInitials.front())] : -1;
 }
 
-// What stands for a character in the initials of a text.
-char16_t initialsCharacter(char16_t c) {
-    return isSyllable(c) ? initialOf(c) : c;
+bool isInitialConsonant(char16_t c) {
+    return initialIndexOfLetter(c) >= 0;
+}
+
+// The byte that stands for a character in the initials of a text: ASCII as itself, a syllable and
+// its initial consonant alike, anything else in one of the remaining buckets.
+constexpr unsigned kFirstInitialByte = 0x80;
+constexpr unsigned kFirstBucketByte = kFirstInitialByte + kInitials.size();
+constexpr unsigned kBuckets = 0x100 - kFirstBucketByte;
+
+char initialsByte(char16_t c) {
+    if (c < kFirstInitialByte) {
+        return char(c);
+    }
+    if (isSyllable(c)) {
+        return char(kFirstInitialByte + unsigned(initialIndex(c)));
+    }
+    if (const int initial = initialIndexOfLetter(c); initial >= 0) {
+        return char(kFirstInitialByte + unsigned(initial));
+    }
+    return char(kFirstBucketByte + c % kBuckets);
 }
 
 // The keys typed for a syllable, compound vowels and finals split into their letters: 괆 is
@@ -149,34 +182,33 @@ bool acceptsMovedFinal(char16_t syllable, char16_t first, char16_t second) {
 }
 
 bool needsComposing(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= kFirstCombiningMark; });
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= kFirstCombiningMark && !isSyllable(u) && !(u >= kFirstLetter && u <= kLastLetter);
+    });
 }
 
 } // namespace
 
 SearchKey SearchKey::of(const QString& lowered) {
     SearchKey key;
-    if (!needsComposing(lowered)) {
-        return key;
-    }
-    QString composed = lowered.normalized(QString::NormalizationForm_C);
-    if (composed != lowered) {
-        key.composed = std::move(composed);
+    if (needsComposing(lowered)) {
+        QString composed = lowered.normalized(QString::NormalizationForm_C);
+        if (composed != lowered) {
+            key.composed = std::move(composed);
+        }
     }
     const QString& text = key.composed.isNull() ? lowered : key.composed;
-    const auto first =
-        std::find_if(text.begin(), text.end(), [](QChar c) { return isSyllable(c.unicode()); });
-    if (first != text.end()) {
-        key.initials = text;
-        for (QChar& c : key.initials) {
-            c = QChar(initialsCharacter(c.unicode()));
-        }
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return isSyllable(c.unicode()); })) {
+        key.initials.resize(std::size_t(text.size()));
+        std::transform(text.begin(), text.end(), key.initials.begin(),
+                       [](QChar c) { return initialsByte(c.unicode()); });
     }
     return key;
 }
 
 SearchQuery::Form::Form(const QString& query, bool composingLast) : text(query) {
-    initials.reserve(query.size());
+    initials.reserve(std::size_t(query.size()));
     positions.reserve(std::size_t(query.size()));
     for (qsizetype i = 0; i < query.size(); ++i) {
         const char16_t c = query[i].unicode();
@@ -187,7 +219,7 @@ SearchQuery::Form::Form(const QString& query, bool composingLast) : text(query) 
             position.kind = Position::Kind::Prefix;
         }
         plain = plain && position.kind == Position::Kind::Exact;
-        initials += QChar(initialsCharacter(c));
+        initials += initialsByte(c);
         positions.push_back(position);
     }
 }
@@ -251,14 +283,15 @@ bool SearchQuery::Form::matchesAt(const QString& haystack, qsizetype at) const {
             acceptsMovedFinal(last.ch, haystack[end - 1].unicode(), haystack[end].unicode()));
 }
 
-bool SearchQuery::Form::matchesIn(const QString& haystack, const QString* index) const {
+bool SearchQuery::Form::matchesIn(const QString& haystack, const SearchKey* key) const {
     if (positions.empty()) {
         return true;
     }
-    if (plain) {
+    // Without a syllable in the text every position can only match its own character.
+    if (plain || (key != nullptr && key->initials.empty())) {
         return haystack.contains(text);
     }
-    if (index == nullptr) {
+    if (key == nullptr) {
         for (qsizetype at = 0; at + qsizetype(positions.size()) <= haystack.size(); ++at) {
             if (matchesAt(haystack, at)) {
                 return true;
@@ -266,10 +299,12 @@ bool SearchQuery::Form::matchesIn(const QString& haystack, const QString* index)
         }
         return false;
     }
-    // Whatever a position accepts has the same initials character, so only places where the
+    // Whatever a position accepts has the same initials byte, so only places where the query's
     // initials occur need a closer look.
-    for (qsizetype at = index->indexOf(initials); at >= 0; at = index->indexOf(initials, at + 1)) {
-        if (matchesAt(haystack, at)) {
+    const std::string_view index = key->initials;
+    for (std::size_t at = index.find(initials); at != std::string_view::npos;
+         at = index.find(initials, at + 1)) {
+        if (matchesAt(haystack, qsizetype(at))) {
             return true;
         }
     }
@@ -331,15 +366,13 @@ bool SearchQuery::matches(const QString& lowered, const SearchKey& key) const {
         return true;
     }
     const bool alreadyComposed = key.composed.isNull();
-    const QString& composedText = alreadyComposed ? lowered : key.composed;
-    const QString& index = key.initials.isNull() ? composedText : key.initials;
     if (alreadyComposed && !composed_) {
-        return plain_.matchesIn(lowered, &index);
+        return plain_.matchesIn(lowered, &key);
     }
     // The text as stored keeps every match a plain substring test would find; the composed forms
     // add the ones that differ only in normalisation.
-    return plain_.matchesIn(lowered, alreadyComposed ? &index : nullptr) ||
-           (composed_ ? *composed_ : plain_).matchesIn(composedText, &index);
+    return plain_.matchesIn(lowered, alreadyComposed ? &key : nullptr) ||
+           (composed_ ? *composed_ : plain_).matchesIn(alreadyComposed ? lowered : key.composed, &key);
 }
 
 bool SearchQuery::narrows(const SearchQuery& previous) const {

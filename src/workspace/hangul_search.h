@@ -6,20 +6,21 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace notara {
 
 // What a lower-cased search text needs beside itself so that Korean queries find it quickly. Both
-// strings stay null for the usual text that is already composed and holds no Hangul syllable, so
-// such notes cost nothing extra.
+// stay empty for a text that is already composed and holds no Hangul syllable, so such notes cost
+// nothing extra.
 struct SearchKey {
     // The text in composed form (NFC); null when it already is.
     QString composed;
-    // The composed text with every Hangul syllable replaced by its initial consonant (ㄱ…ㅎ), code
-    // unit for code unit, so that a position in one is the same position in the other; null when
-    // that would equal the composed text.
-    QString initials;
+    // One byte per code unit of the composed text, the same for a syllable and its initial
+    // consonant (ㄱ…ㅎ), so that a position in one is the same position in the other: where a query
+    // can match, its own bytes occur here. Empty when the composed text holds no syllable.
+    std::string initials;
 
     static SearchKey of(const QString& lowered);
 };
@@ -72,16 +73,16 @@ private:
     // The query in one normalisation form.
     struct Form {
         QString text;
-        // The text as the initials of a note would show it: candidates for a match are found there.
-        QString initials;
+        // The text as a note's initials would show it: candidates for a match are found there.
+        std::string initials;
         std::vector<Position> positions;
         // Only exact positions: a plain substring test says everything.
         bool plain = true;
 
         Form() = default;
         Form(const QString& text, bool composingLast);
-        // `index` is the initials of `text`, or null when there are none to hand.
-        bool matchesIn(const QString& text, const QString* index) const;
+        // `key` is the search key of `text`, or null when there is none to hand.
+        bool matchesIn(const QString& text, const SearchKey* key) const;
         bool matchesAt(const QString& text, qsizetype at) const;
         bool implies(const Form& previous) const;
     };

@@ -89,6 +89,8 @@ TEST(HangulSearch, MatchesByTheKoreanRulesAndEverySubstring) {
         {"하", true, decomposed("한국어"), true},
         {decomposed("한국"), false, "한국어", true},
         {decomposed("한국"), false, decomposed("대한국"), true},
+        {"한", false, QStringLiteral("하") + QChar(0x11AB), true}, // a syllable and a trailing jamo
+        {"ㅎㄴ", false, QStringLiteral("하") + QChar(0x11AB) + QStringLiteral("나"), true},
         // What a plain substring test finds in the stored form still matches.
         {"e", false, decomposed("café"), true},
         {"é", false, decomposed("café"), true},
