@@ -2,7 +2,7 @@
 
 // A storage folder filled with generated notes, for benchmarks that open a workspace over it. Each note
 // is about 1 KB of payload with a sentence mix that differs from note to note, so that queries match
-// varying subsets; some notes are pinned.
+// varying subsets, and ends with one Korean sentence; some notes are pinned.
 
 #include "model/app_settings.h"
 #include "model/note.h"
@@ -45,6 +45,11 @@ inline constexpr std::array<const char*, 12> kWords = {"meeting", "budget", "dea
                                                        "recipe",  "garden", "invoice",  "project",
                                                        "family",  "doctor", "concert",  "library"};
 
+// The same topics in Korean, for one short Korean sentence per note.
+inline constexpr std::array<const char16_t*, 12> kKoreanWords = {u"회의",   u"예산", u"마감",   u"여행",
+                                                                 u"요리법", u"정원", u"청구서", u"프로젝트",
+                                                                 u"가족",   u"병원", u"공연",   u"도서관"};
+
 inline Note generatedNote(std::int64_t index, const DateTime& time) {
     QString body;
     for (std::int64_t word = index; body.size() < 700; word = word * 7 + 3) {
@@ -53,6 +58,8 @@ inline Note generatedNote(std::int64_t index, const DateTime& time) {
         body += QString::number(word % 997);
         body += QStringLiteral(". ");
     }
+    body += QString::fromUtf16(kKoreanWords[std::size_t(index % 12)]);
+    body += QStringLiteral(" 메모: 이번 주 일정과 자료 정리.");
     const DateTime updated =
         DateTime::fromMicrosecondsSinceEpoch(time.microsecondsSinceEpoch() - index * 1000);
     Note note =

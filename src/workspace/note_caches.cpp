@@ -29,13 +29,13 @@ QString buildSearchText(const Note& note) {
     return text;
 }
 
-bool matchesFieldByField(const Note& note, const QString& query) {
-    if (note.title.toLower().contains(query) || note.body.toLower().contains(query) ||
-        note.folder.toLower().contains(query)) {
+bool matchesFieldByField(const Note& note, const SearchQuery& query) {
+    if (query.matches(note.title.toLower()) || query.matches(note.body.toLower()) ||
+        query.matches(note.folder.toLower())) {
         return true;
     }
     return std::any_of(note.tags.begin(), note.tags.end(),
-                       [&](const QString& tag) { return tag.toLower().contains(query); });
+                       [&](const QString& tag) { return query.matches(tag.toLower()); });
 }
 
 bool passesFilters(const Note& note, const std::optional<QString>& folder,
@@ -75,6 +75,7 @@ void NoteCaches::invalidate(const std::vector<Note>& notes, std::size_t index) {
     Entry& entry = entries_[index];
     entry.source.reset();
     entry.searchText.reset();
+    entry.searchKey = {};
     payloads_[index] = PreparedPayload{};
     if (!entry.queued) {
         entry.queued = true;
@@ -258,28 +259,31 @@ const QString& NoteCaches::searchText(const std::vector<Note>& notes, std::size_
     Entry& entry = fresh(notes, index);
     if (!entry.searchText) {
         entry.searchText = buildSearchText(notes[index]);
+        entry.searchKey = SearchKey::of(*entry.searchText);
     }
     return *entry.searchText;
 }
 
-bool NoteCaches::matches(const std::vector<Note>& notes, std::size_t index, const QString& query) {
+bool NoteCaches::matches(const std::vector<Note>& notes, std::size_t index, const SearchQuery& query) {
     if (query.isEmpty()) {
         return true;
     }
-    if (query.contains(kFieldSeparator)) {
+    if (query.text().contains(kFieldSeparator)) {
         return matchesFieldByField(notes[index], query);
     }
-    return searchText(notes, index).contains(query);
+    const QString& text = searchText(notes, index);
+    return query.matches(text, entries_[index].searchKey);
 }
 
-std::vector<const Note*> NoteCaches::search(const std::vector<Note>& notes, const QString& query,
+std::vector<const Note*> NoteCaches::search(const std::vector<Note>& notes, const SearchQuery& query,
                                             const std::optional<QString>& folder,
                                             const std::optional<QString>& tag) {
     const std::vector<const Note*>& sorted = sortedActive(notes);
-    // A longer query that contains the previous one can only match what that one matched.
+    // A longer query that contains the previous one, or one more letter of a syllable being
+    // composed, can only match what that one matched.
     const bool narrows = lastSearch_ && lastSearch_->generation == generation_ &&
                          lastSearch_->folder == folder && lastSearch_->tag == tag &&
-                         query.contains(lastSearch_->query);
+                         query.narrows(lastSearch_->query);
     if (narrows && query == lastSearch_->query) {
         return lastSearch_->result;
     }

@@ -2,6 +2,7 @@
 
 #include "model/note.h"
 #include "storage/note_store.h"
+#include "workspace/hangul_search.h"
 
 #include <QString>
 
@@ -44,11 +45,15 @@ public:
     // The active notes in display order.
     const std::vector<const Note*>& sortedActive(const std::vector<Note>& notes);
 
-    // The active notes in display order that contain `query` (already trimmed and lower-cased) in
-    // their title, body, folder or a tag, and whose folder equals `folder` and whose tags contain
-    // `tag` where these are given.
-    std::vector<const Note*> search(const std::vector<Note>& notes, const QString& query,
+    // The active notes in display order that match `query` in their title, body, folder or a tag,
+    // and whose folder equals `folder` and whose tags contain `tag` where these are given.
+    std::vector<const Note*> search(const std::vector<Note>& notes, const SearchQuery& query,
                                     const std::optional<QString>& folder, const std::optional<QString>& tag);
+    // The same for a query already trimmed and lower-cased, with nothing being composed.
+    std::vector<const Note*> search(const std::vector<Note>& notes, const QString& query,
+                                    const std::optional<QString>& folder, const std::optional<QString>& tag) {
+        return search(notes, SearchQuery(query), folder, tag);
+    }
 
     // Pinned first, then favourites, then the most recently updated.
     static bool displaysBefore(const Note& a, const Note& b);
@@ -59,12 +64,14 @@ private:
         std::optional<Note> source;
         // title, body, folder and the tags, each lower-cased, joined by kFieldSeparator.
         std::optional<QString> searchText;
+        // What the Korean-aware search needs beside searchText; built with it.
+        SearchKey searchKey;
         // Listed in stale_, so that the next save rebuilds its payload.
         bool queued = false;
     };
     struct LastSearch {
         std::uint64_t generation = 0;
-        QString query;
+        SearchQuery query;
         std::optional<QString> folder;
         std::optional<QString> tag;
         std::vector<const Note*> result;
@@ -74,7 +81,7 @@ private:
     void invalidate(const std::vector<Note>& notes, std::size_t index);
     Entry& fresh(const std::vector<Note>& notes, std::size_t index);
     const QString& searchText(const std::vector<Note>& notes, std::size_t index);
-    bool matches(const std::vector<Note>& notes, std::size_t index, const QString& query);
+    bool matches(const std::vector<Note>& notes, std::size_t index, const SearchQuery& query);
 
     std::vector<Entry> entries_;
     std::vector<PreparedPayload> payloads_;

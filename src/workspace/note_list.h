@@ -62,6 +62,10 @@ public:
     std::span<const PreparedPayload> payloads() const { return caches_.payloads(notes_); }
     // The active notes in display order.
     const std::vector<const Note*>& sortedActive() const { return caches_.sortedActive(notes_); }
+    std::vector<const Note*> search(const SearchQuery& query, const std::optional<QString>& folder,
+                                    const std::optional<QString>& tag) const {
+        return caches_.search(notes_, query, folder, tag);
+    }
     std::vector<const Note*> search(const QString& query, const std::optional<QString>& folder,
                                     const std::optional<QString>& tag) const {
         return caches_.search(notes_, query, folder, tag);

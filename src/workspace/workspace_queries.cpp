@@ -94,7 +94,8 @@ std::vector<std::size_t> NotesHomePageState::computeVisible() const {
     if (isShowingTrash_) {
         return positionsIn(notes_, trashNotes());
     }
-    return positionsIn(notes_, notes_.search(searchController.text().trimmed().toLower(),
+    // The query is what the field shows, including a syllable the input method is still composing.
+    return positionsIn(notes_, notes_.search(SearchQuery::fromField(searchController.value()),
                                              filterValue(selectedFolder_), filterValue(selectedTag_)));
 }
 

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -113,6 +114,52 @@ TEST_F(SidebarTest, ListsTheVisibleNotesAndFiltersAsTheUserTypes) {
     state->searchController.setText("trip");
     EXPECT_EQ(search->text(), "trip");
     EXPECT_EQ(listed(), QStringList{"trip"});
+}
+
+TEST_F(SidebarTest, TheListFollowsTheSyllableAnInputMethodIsComposing) {
+    start({sampleNote(fx, "korea", "한국어", 4), sampleNote(fx, "hana", "하나", 3),
+           sampleNote(fx, "river", "한강", 2), sampleNote(fx, "plan", "Plan", 1)});
+    auto* search = child<QLineEdit>("searchField");
+    search->setFocus();
+    struct Step {
+        QString commit;
+        QString preedit;
+        QString committedText; // what the line edit holds, without the pre-edit
+        QStringList expected;
+    };
+    // 한국 on a two-set keyboard: 국's first consonant arrives together with the commit of 한.
+    const std::vector<Step> steps = {
+        {"", "ㅎ", "", {"korea", "hana", "river"}},
+        {"", "하", "", {"korea", "hana", "river"}},
+        {"", "한", "", {"korea", "hana", "river"}}, // may still become 하나
+        {"한", "ㄱ", "한", {"korea", "river"}},
+        {"", "구", "한", {"korea"}},
+        {"", "국", "한", {"korea"}},
+        {"국", "", "한국", {"korea"}},
+    };
+    for (const Step& step : steps) {
+        QInputMethodEvent event(step.preedit,
+                                {{QInputMethodEvent::Cursor, int(step.preedit.size()), 1, QVariant()}});
+        event.setCommitString(step.commit);
+        QApplication::sendEvent(search, &event);
+        EXPECT_EQ(search->text(), step.committedText) << step.preedit.toStdString();
+        EXPECT_EQ(state->searchController.text(), step.committedText + step.preedit);
+        EXPECT_EQ(listed(), step.expected) << step.commit.toStdString() << "|" << step.preedit.toStdString();
+    }
+    EXPECT_EQ(state->searchController.value().composing, TextRange{});
+
+    // Committed text compares exactly; composing in the middle of the text leaves it that way.
+    QTest::keyClick(search, Qt::Key_Backspace);
+    EXPECT_EQ(listed(), QStringList({"korea", "river"}));
+    search->setCursorPosition(0);
+    QInputMethodEvent middle(QStringLiteral("대"), {});
+    QApplication::sendEvent(search, &middle);
+    EXPECT_EQ(state->searchController.text(), "대한");
+    EXPECT_EQ(state->searchController.value().composing, (TextRange{0, 1}));
+    EXPECT_EQ(listed(), QStringList());
+    QInputMethodEvent cancel;
+    QApplication::sendEvent(search, &cancel);
+    EXPECT_EQ(listed(), QStringList({"korea", "river"}));
 }
 
 TEST_F(SidebarTest, FolderAndTagMenusFilterAndFallBackToAllWhenTheirValueIsGone) {

@@ -91,6 +91,80 @@ TEST_F(QueriesTest, AnEditShowsInTheNextSearch) {
     EXPECT_EQ(visible(), QStringList({"body"}));
 }
 
+class KoreanQueriesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state = startWith(
+            fx, {
+                    sampleNote(fx, "korea", "한국어 공부", 7),
+                    sampleNote(fx, "hana", "하나 둘", 6),
+                    sampleNote(fx, "meeting", "주간 회의", 5, "회의 일정 정리"),
+                    sampleNote(fx, "chicken", "저녁", 4, "닭갈비 맛집"),
+                    sampleNote(fx, "egg", "아침", 3, "", "달걀"),
+                    sampleNote(fx, "river", QString("한강 산책").normalized(QString::NormalizationForm_D), 2),
+                    sampleNote(fx, "latin", "Plan B", 1),
+                });
+    }
+    struct Step {
+        QString text;
+        // Where the input method's composing range starts; it runs to the end. -1: nothing composed.
+        int composingFrom;
+        QStringList expected;
+    };
+    static TextEditingValue fieldValue(const Step& step) {
+        const int end = int(step.text.size());
+        return TextEditingValue{step.text, TextSelection::collapsed(end),
+                                step.composingFrom < 0 ? TextRange{} : TextRange{step.composingFrom, end}};
+    }
+    // Types the steps one after another; each list must also be what a fresh search gives.
+    void typeSteps(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            state->searchController.setValue(fieldValue(step));
+            EXPECT_EQ(ids(*state, state->visibleNotes()), step.expected) << step.text.toStdString();
+            auto fresh = fx.makeState();
+            fresh->loadNotes();
+            fresh->searchController.setValue(fieldValue(step));
+            EXPECT_EQ(ids(*fresh, fresh->visibleNotes()), step.expected) << step.text.toStdString();
+        }
+    }
+
+    WorkspaceFixture fx;
+    std::unique_ptr<NotesHomePageState> state;
+};
+
+TEST_F(KoreanQueriesTest, TheListFollowsASyllableBeingComposed) {
+    typeSteps({
+        {"ㅎ", 0, {"korea", "hana", "meeting", "river"}},
+        {"하", 0, {"korea", "hana", "river"}},
+        {"한", 0, {"korea", "hana", "river"}}, // 한 may still become 하나
+        {"한ㄱ", 1, {"korea", "river"}},
+        {"한구", 1, {"korea"}},
+        {"한국", 1, {"korea"}},
+        {"한국", -1, {"korea"}},
+        {"", -1, {"korea", "hana", "meeting", "chicken", "egg", "river", "latin"}},
+        {"ㄷ", 0, {"hana", "chicken", "egg"}},
+        {"다", 0, {"chicken", "egg"}},
+        {"달", 0, {"chicken", "egg"}},
+        {"닭", 0, {"chicken", "egg"}}, // 닭 may still become 달가…
+        {"달갸", 1, {"egg"}},
+        {"달걀", 1, {"egg"}},
+        {"닭", -1, {"chicken"}},
+    });
+}
+
+TEST_F(KoreanQueriesTest, InitialConsonantsMixedAndDecomposedQueries) {
+    typeSteps({
+        {"ㅎㄱ", -1, {"korea", "river"}},
+        {"ㅎㄱㅇ", -1, {"korea"}},
+        {"  회의 ㅇㅈ ", -1, {"meeting"}},
+        {"ㄷㄱ", -1, {"chicken", "egg"}},
+        {"ㄷㄱㅂ", -1, {"chicken"}},
+        {QString("한강").normalized(QString::NormalizationForm_D), -1, {"river"}},
+        {"PLAN", -1, {"latin"}},
+        {"an b", -1, {"latin"}},
+    });
+}
+
 TEST_F(QueriesTest, FolderAndTagFiltersCompareExactly) {
     struct Case {
         QString folder;

@@ -3,6 +3,7 @@
 #include "ui/sidebar/filter_menu.h"
 #include "ui/sidebar/note_list_model.h"
 #include "ui/sidebar/note_tile_delegate.h"
+#include "ui/sidebar/search_field.h"
 #include "ui/smooth_scroll.h"
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme.h"
@@ -14,7 +15,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -118,7 +118,7 @@ SidebarPane::SidebarPane(NotesHomePageState& state, ThemeController& theme, cons
     top->setSpacing(12);
     top->addWidget(buildHeader());
     top->addWidget(buildStorageLine());
-    search_ = new QLineEdit(this);
+    search_ = new SearchField(this);
     search_->setObjectName(QStringLiteral("searchField"));
     top->addWidget(search_);
     top->addWidget(buildFilterRow());
@@ -274,21 +274,12 @@ void SidebarPane::bindSearchField() {
     search_->setTextMargins(kIconSize + kSearchIconGap, 0, 0, 0);
     search_->setText(state_.searchController.text());
     search_->installEventFilter(this);
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int cursor = search_->cursorPosition();
-        state_.searchController.setValue(
-            TextEditingValue{text, TextSelection::collapsed(cursor), TextRange{}});
-    });
+    // The list follows what the field shows, a syllable still being composed included.
+    connect(search_, &SearchField::shownValueEdited, this,
+            [this] { state_.searchController.setValue(search_->shownValue()); });
     // A text set from code (a restore of the field, a test) shows in the field.
-    connect(&state_.searchController, &TextFieldController::changed, this, [this] {
-        const TextEditingValue& value = state_.searchController.value();
-        if (value.text != search_->text()) {
-            search_->setText(value.text);
-            if (value.selection.isValid()) {
-                search_->setSelection(value.selection.base, value.selection.extent - value.selection.base);
-            }
-        }
-    });
+    connect(&state_.searchController, &TextFieldController::changed, this,
+            [this] { search_->showValue(state_.searchController.value()); });
     connect(&state_.searchFocusNode, &FocusHandle::focusRequested, this, [this] {
         search_->setFocus(Qt::ShortcutFocusReason);
         search_->selectAll();

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
 class QListView;
 class QStackedWidget;
 class QToolButton;
@@ -15,6 +14,7 @@ class FilterMenu;
 class NoteListModel;
 class NoteTileDelegate;
 class NotesHomePageState;
+class SearchField;
 class SmoothScroller;
 class ThemeController;
 
@@ -72,7 +72,7 @@ private:
     QToolButton* helpButton_ = nullptr;
     QLabel* storageIcon_ = nullptr;
     QLabel* storagePath_ = nullptr;
-    QLineEdit* search_ = nullptr;
+    SearchField* search_ = nullptr;
     QLabel* searchIcon_ = nullptr;
     QToolButton* trashButton_ = nullptr;
     FilterMenu* folderMenu_ = nullptr;
