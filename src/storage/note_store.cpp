@@ -31,6 +31,7 @@ constexpr const char* kUpdateNote = "UPDATE notes SET payload = ? WHERE id = ?";
 constexpr const char* kDeleteNote = "DELETE FROM notes WHERE id = ?";
 constexpr const char* kSelectPayloads = "SELECT payload FROM notes ORDER BY rowid";
 constexpr const char* kSelectRows = "SELECT id, payload FROM notes";
+constexpr const char* kSelectRowsInOrder = "SELECT id, payload FROM notes ORDER BY rowid";
 constexpr const char* kSelectSettings = "SELECT payload FROM metadata WHERE key = 'settings'";
 constexpr const char* kWriteSettings = "INSERT OR REPLACE INTO metadata VALUES ('settings', ?)";
 
@@ -253,22 +254,34 @@ template <typename Sink> void NoteStore::readValidated(Sink&& sink) {
 }
 
 // Validates what is stored and takes the snapshot in one read transaction, so the snapshot holds
-// exactly the validated rows and the data version that vouches for them.
+// exactly the validated rows and the data version that vouches for them. Each row is read once:
+// its text goes into the snapshot and is decoded from there. The failures come in the order that
+// decoding every row, then validating the list, then checking the ids would give them.
 void NoteStore::loadSnapshot() {
     database_.execute("BEGIN");
     try {
         std::vector<Json> payloads;
-        readValidated([&](Json&& payload) { payloads.push_back(std::move(payload)); });
         std::vector<SnapshotEntry> rows;
         IdIndex index;
-        statement(statements_->selectRows, kSelectRows).forEachRow([&](const SqliteStatement& row) {
+        NoteListValidator validator;
+        const char* problem = nullptr;
+        bool damagedId = false;
+        SqliteStatement selectRows = database_.prepare(kSelectRowsInOrder);
+        const int idColumn = selectRows.columnIndex("id");
+        const int payloadColumn = selectRows.columnIndex("payload");
+        selectRows.forEachRow([&](const SqliteStatement& row) {
+            auto text = std::make_shared<const std::string>(row.columnText(payloadColumn));
+            Json payload = parseJson(*text);
+            if (problem == nullptr) {
+                problem = validator.check(payload);
+            }
+            payloads.push_back(std::move(payload));
             // Rows are matched by id in every later save; a row whose id is NULL or a blob would
             // match no statement, so its note would be written a second time and never deleted.
-            const int idColumn = row.columnIndex("id");
             if (!row.columnIsText(idColumn)) {
-                throw FormatError(kDamaged);
+                damagedId = true;
+                return;
             }
-            auto text = std::make_shared<const std::string>(row.columnText(row.columnIndex("payload")));
             std::string id(row.columnText(idColumn));
             const auto [it, inserted] = index.try_emplace(id, rows.size());
             if (inserted) {
@@ -277,6 +290,12 @@ void NoteStore::loadSnapshot() {
                 rows[it->second].text = std::move(text);
             }
         });
+        if (problem != nullptr) {
+            throw FormatError(problem);
+        }
+        if (damagedId) {
+            throw FormatError(kDamaged);
+        }
         const std::int64_t version = dataVersion();
         database_.execute("COMMIT");
         identities_ = identitiesOf(rows);
@@ -300,20 +319,52 @@ void NoteStore::expectOneChangedRow() const {
     }
 }
 
+std::optional<std::vector<Json>> NoteStore::takeOpenedPayloads() {
+    if (!openedPayloads_) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<Json>> opened = std::move(openedPayloads_);
+    openedPayloads_.reset();
+    // Only commits of other connections change the data version; this connection's own saves
+    // drop the opened payloads.
+    if (dataVersion() != openedVersion_) {
+        return std::nullopt;
+    }
+    return opened;
+}
+
 std::vector<Json> NoteStore::read() {
     ensureOpen();
-    if (openedPayloads_) {
-        std::vector<Json> opened = std::move(*openedPayloads_);
-        openedPayloads_.reset();
-        // Only commits of other connections change the data version; this connection's own saves
-        // drop the opened payloads.
-        if (dataVersion() == openedVersion_) {
-            return opened;
-        }
+    if (auto opened = takeOpenedPayloads()) {
+        return std::move(*opened);
     }
     std::vector<Json> payloads;
     readValidated([&](Json&& payload) { payloads.push_back(std::move(payload)); });
     return payloads;
+}
+
+std::vector<PreparedPayload> NoteStore::readPrepared() {
+    ensureOpen();
+    std::optional<std::vector<Json>> opened = takeOpenedPayloads();
+    // The opened payloads are the snapshot's rows in the same order, one for one, unless a row id
+    // repeated; then nothing is vouched for.
+    const bool aligned = opened && opened->size() == snapshot_.size();
+    std::vector<Json> payloads = opened ? std::move(*opened) : read();
+    std::vector<PreparedPayload> prepared;
+    prepared.reserve(payloads.size());
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        auto payload = std::make_shared<const Json>(std::move(payloads[i]));
+        std::shared_ptr<const std::string> text;
+        const Json& id = memberOrNull(*payload, "id");
+        // Saves match rows by the payload's id, so a text is vouched for only under its own id.
+        if (aligned && id.is_string() && id.get_ref<const std::string&>() == snapshot_[i].id) {
+            text = snapshot_[i].text;
+            snapshot_[i].payload = payload;
+            identities_[i] = {payload.get(), text.get()};
+        }
+        prepared.push_back({std::move(payload), std::move(text)});
+    }
+    return prepared;
 }
 
 std::optional<Json> NoteStore::readSettings() {

@@ -58,6 +58,10 @@ public:
 
     // Every stored payload in insertion order, validated.
     std::vector<Json> read();
+    // The same payloads, each with the very text stored for it where this store can vouch that the
+    // text is the row it holds (otherwise the text is left empty). Handing such an entry back to
+    // save() unchanged costs that save nothing for the note.
+    std::vector<PreparedPayload> readPrepared();
     // The stored settings object, or nothing when none was stored.
     std::optional<Json> readSettings();
     // Writes the settings row alone, committed at once.
@@ -97,6 +101,7 @@ private:
     void checkNotesTable();
     void expectOneChangedRow() const;
     template <typename Sink> void readValidated(Sink&& sink);
+    std::optional<std::vector<Json>> takeOpenedPayloads();
     void loadSnapshot();
     void saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads);
     void ensureOpen() const;

@@ -143,6 +143,18 @@ void NoteCaches::notesReplaced(const std::vector<Note>& notes) {
     lastSearch_.reset();
 }
 
+void NoteCaches::notesLoaded(const std::vector<Note>& notes, std::vector<PreparedPayload> stored) {
+    notesReplaced(notes);
+    for (std::size_t i = 0; i < notes.size() && i < stored.size(); ++i) {
+        if (stored[i].payload && stored[i].text && !payloads_[i].payload) {
+            payloads_[i] = std::move(stored[i]);
+            fresh(notes, i);
+            entries_[i].queued = false;
+        }
+    }
+    std::erase_if(stale_, [this](std::size_t index) { return !entries_[index].queued; });
+}
+
 void NoteCaches::noteAppended(const std::vector<Note>& notes) {
     if (entries_.size() + 1 != notes.size()) {
         notesReplaced(notes);

@@ -32,6 +32,10 @@ public:
 
     void noteChanged(const std::vector<Note>& notes, const Note& note);
     void notesReplaced(const std::vector<Note>& notes);
+    // The list was just loaded. `stored[i]`, where it holds a payload, is what the store read for
+    // note i and exactly what converting the note would give; it stands as the note's prepared
+    // payload, so the first save converts only the other notes.
+    void notesLoaded(const std::vector<Note>& notes, std::vector<PreparedPayload> stored);
     // The last note of `notes` was just appended; everything before it is unchanged.
     void noteAppended(const std::vector<Note>& notes);
 

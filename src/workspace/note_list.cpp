@@ -18,4 +18,9 @@ void NoteList::replaceAll(std::vector<Note> notes) {
     caches_.notesReplaced(notes_);
 }
 
+void NoteList::replaceAllLoaded(std::vector<Note> notes, std::vector<PreparedPayload> stored) {
+    notes_ = std::move(notes);
+    caches_.notesLoaded(notes_, std::move(stored));
+}
+
 } // namespace notara

@@ -57,6 +57,9 @@ public:
         return removed;
     }
     void replaceAll(std::vector<Note> notes);
+    // Replaces every note with notes just read from the store; `stored[i]`, where it holds a
+    // payload, is exactly what saving note i would write (see NoteCaches::notesLoaded).
+    void replaceAllLoaded(std::vector<Note> notes, std::vector<PreparedPayload> stored);
 
     // One payload per note, in list order; only notes changed since the last call are converted.
     std::span<const PreparedPayload> payloads() const { return caches_.payloads(notes_); }
