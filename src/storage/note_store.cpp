@@ -359,8 +359,6 @@ std::vector<PreparedPayload> NoteStore::readPrepared() {
         // Saves match rows by the payload's id, so a text is vouched for only under its own id.
         if (aligned && id.is_string() && id.get_ref<const std::string&>() == snapshot_[i].id) {
             text = snapshot_[i].text;
-            snapshot_[i].payload = payload;
-            identities_[i] = {payload.get(), text.get()};
         }
         prepared.push_back({std::move(payload), std::move(text)});
     }
@@ -454,7 +452,18 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
                             bool keepPayloads) {
     ensureOpen();
     openedPayloads_.reset();
-    static const Json kNoPayload;
+    // Snapshot positions by the identity of their texts, built by the first lookup.
+    std::unordered_map<const std::string*, std::size_t> textOwners;
+    const auto positionOfText = [&](const std::string* text) -> std::optional<std::size_t> {
+        if (textOwners.empty()) {
+            textOwners.reserve(snapshot_.size());
+            for (std::size_t i = 0; i < snapshot_.size(); ++i) {
+                textOwners.emplace(snapshot_[i].text.get(), i);
+            }
+        }
+        const auto found = textOwners.find(text);
+        return found != textOwners.end() ? std::optional<std::size_t>(found->second) : std::nullopt;
+    };
 
     // Entries that are not the very ones this store last wrote at the same place in the list. In
     // the common case, a save after one edit, this holds one entry.
@@ -475,14 +484,32 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
     bool sameIds = entries.size() == snapshot_.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const PreparedPayload& entry = entries[i];
-        if (sameIds && entry.payload && entry.payload.get() == identities_[i].payload &&
+        if (sameIds && entry.text && entry.payload.get() == identities_[i].payload &&
             entry.text.get() == identities_[i].text) {
             continue;
         }
-        const Json& payload = entry.payload ? *entry.payload : kNoPayload;
         Pending item;
         item.index = i;
         item.text = entry.text;
+        if (!entry.payload) {
+            // A text this store handed out, without its payload: its row says which note it is.
+            const std::optional<std::size_t> owner = entry.text ? positionOfText(entry.text.get()) : std::nullopt;
+            if (owner) {
+                item.hasId = true;
+                item.id = snapshot_[*owner].id;
+                item.snapshotPosition = *owner;
+                item.sameText = true;
+            } else {
+                item.text = std::make_shared<const std::string>();
+                item.problem = kInvalidOrDuplicateNote;
+            }
+            if (sameIds && !(item.hasId && item.id == snapshot_[i].id)) {
+                sameIds = false;
+            }
+            pending.push_back(std::move(item));
+            continue;
+        }
+        const Json& payload = *entry.payload;
         if (!item.text) {
             try {
                 item.text = std::make_shared<const std::string>(compactJson(payload));

@@ -31,6 +31,9 @@ struct TextHash {
 // A note payload together with its compact JSON text. A caller that keeps these between saves and
 // replaces one only when its note changes lets the store recognise unchanged notes by identity,
 // without serialising or validating them again.
+//
+// An entry may hold the text alone when the text is one this store handed out (readPrepared())
+// and has not replaced since; the store knows its note by that text.
 struct PreparedPayload {
     std::shared_ptr<const Json> payload;
     // compactJson(*payload); when null, the store computes it.

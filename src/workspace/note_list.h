@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace notara {
@@ -50,9 +51,22 @@ public:
     void append(Note note);
     // Removes every note for which `predicate` holds; gives the number removed.
     template <typename Predicate> std::size_t removeIf(Predicate&& predicate) {
-        const std::size_t removed = std::erase_if(notes_, std::forward<Predicate>(predicate));
+        std::vector<std::size_t> kept;
+        kept.reserve(notes_.size());
+        for (std::size_t i = 0; i < notes_.size(); ++i) {
+            if (!predicate(std::as_const(notes_[i]))) {
+                kept.push_back(i);
+            }
+        }
+        const std::size_t removed = notes_.size() - kept.size();
         if (removed > 0) {
-            caches_.notesReplaced(notes_);
+            for (std::size_t j = 0; j < kept.size(); ++j) {
+                if (kept[j] != j) {
+                    notes_[j] = std::move(notes_[kept[j]]);
+                }
+            }
+            notes_.resize(kept.size());
+            caches_.notesKept(notes_, kept);
         }
         return removed;
     }
