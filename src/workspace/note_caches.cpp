@@ -170,6 +170,18 @@ void NoteCaches::notesLoaded(const std::vector<Note>& notes, std::vector<Prepare
     listChanged(notes);
 }
 
+void NoteCaches::storeReplaced() {
+    for (std::size_t i = 0; i < payloads_.size(); ++i) {
+        if (!payloads_[i].payload && payloads_[i].text) {
+            payloads_[i] = PreparedPayload{};
+            if (!entries_[i].queued) {
+                entries_[i].queued = true;
+                stale_.push_back(i);
+            }
+        }
+    }
+}
+
 void NoteCaches::listChanged(const std::vector<Note>& notes) {
     stale_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {

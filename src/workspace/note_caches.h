@@ -45,6 +45,10 @@ public:
     // The last note of `notes` was just appended; everything before it is unchanged.
     void noteAppended(const std::vector<Note>& notes);
 
+    // Saves now go to another store: payloads held as the old store's texts alone are converted
+    // again by the next save.
+    void storeReplaced();
+
     // The position of the first note with this id.
     std::optional<std::size_t> indexOf(const std::vector<Note>& notes, const QString& id);
 

@@ -75,6 +75,9 @@ public:
     // payload, is exactly what saving note i would write (see NoteCaches::notesLoaded).
     void replaceAllLoaded(std::vector<Note> notes, std::vector<PreparedPayload> stored);
 
+    // The notes are now saved to another store (see NoteCaches::storeReplaced).
+    void storeReplaced() { caches_.storeReplaced(); }
+
     // One payload per note, in list order; only notes changed since the last call are converted.
     std::span<const PreparedPayload> payloads() const { return caches_.payloads(notes_); }
     // The active notes in display order.
