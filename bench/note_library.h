@@ -109,8 +109,24 @@ struct NoteLibrary {
         store.save(payloads, settings.toJson());
     }
 
-    std::unique_ptr<NotesHomePageState> open() {
-        auto state = std::make_unique<NotesHomePageState>(dialogs, seams);
+    // The store's file, in the application folder under "base".
+    QString databasePath() const {
+        return applicationDirectoryPath(dir.path() + "/base") + "/" + NoteStore::kDatabaseFileName;
+    }
+
+    // Seams like the library's, with the application folder under `base` instead.
+    WorkspaceSeams seamsAt(const QString& base) const {
+        WorkspaceSeams moved = seams;
+        EnvironmentVariables environment = seams.environment();
+        environment.insert("LOCALAPPDATA", base);
+        moved.environment = [environment] { return environment; };
+        return moved;
+    }
+
+    std::unique_ptr<NotesHomePageState> open() { return open(seams); }
+
+    std::unique_ptr<NotesHomePageState> open(const WorkspaceSeams& with) {
+        auto state = std::make_unique<NotesHomePageState>(dialogs, with);
         state->loadNotes();
         if (!state->store || !state->selectedNote()) {
             throw std::runtime_error("the workspace did not load");

@@ -1,9 +1,12 @@
 // The program saves the whole note list on every keystroke, so a save in which one note of many
 // changed has to cost about what SQLite's durable commit of one row costs, whatever the number
-// of notes. BM_CommitOneRowFloor is that commit on the same file with the same pragmas.
+// of notes. BM_CommitOneRowFloor is that commit on the same file with the same pragmas;
+// BM_SaveOneChanged also takes a floor commit on a file beside the store after every save, outside
+// its timing, since the disk changes its commit speed within minutes (counter floor_us).
 //
 //   store_bench --benchmark_format=json
 
+#include "bench_support.h"
 #include "storage/note_store.h"
 
 #include <benchmark/benchmark.h>
@@ -108,12 +111,19 @@ void BM_SaveOneChanged(benchmark::State& state) {
     std::vector<PreparedPayload> entries = savedOnce(store, f);
 
     const std::size_t edited = entries.size() / 2;
+    bench::CommitFloor floor(f.dir.path());
+    const int payloadBytes = int(entries[edited].text->size());
+    double floorSeconds = 0;
     std::int64_t revision = 0;
     for (auto _ : state) {
         entries[edited] = PreparedPayload::fromJson(notePayload(std::int64_t(edited), ++revision));
         store.save(entries, benchSettings());
+        state.PauseTiming();
+        floorSeconds += floor.commit(payloadBytes);
+        state.ResumeTiming();
     }
     state.counters["notes"] = double(entries.size());
+    state.counters["floor_us"] = benchmark::Counter(floorSeconds * 1e6, benchmark::Counter::kAvgIterations);
 }
 
 // Everything a save costs besides the commit itself: matching the list against what was stored

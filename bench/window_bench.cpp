@@ -6,6 +6,7 @@
 //
 //   window_bench --benchmark_format=json
 
+#include "bench_support.h"
 #include "note_library.h"
 
 #include "ui/editor/editor_pane.h"
@@ -16,11 +17,6 @@
 #include "ui/theme/appearance.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/workspace_page.h"
-
-#include <sqlite3.h>
-
-#include <QElapsedTimer>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -66,16 +62,6 @@ void BM_SearchRepaint(benchmark::State& state) {
     state.counters["listed"] = benchmark::Counter(double(listed), benchmark::Counter::kAvgIterations);
 }
 
-// Resident memory of this process in bytes, from the kernel's accounting.
-double residentBytes() {
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 : 0;
-}
-
 std::unique_ptr<NotaraApp> openWindow(NoteLibrary& library) {
     auto app = std::make_unique<NotaraApp>(std::make_unique<FixedAppearance>(false), library.seams);
     app->window().resize(1280, 800);
@@ -101,43 +87,6 @@ void BM_OpenWindow(benchmark::State& state) {
     }
     state.counters["resident_MB"] = resident / 1e6;
 }
-
-// The floor a keystroke's save cannot beat: SQLite's durable commit of one row of the same size,
-// with the same pragmas, on a file beside the store.
-class CommitFloor {
-public:
-    explicit CommitFloor(const QString& folder) {
-        const QByteArray path = (folder + QStringLiteral("/floor.sqlite3")).toUtf8();
-        sqlite3_open(path.constData(), &db_);
-        sqlite3_exec(
-            db_,
-            "PRAGMA synchronous = FULL; CREATE TABLE IF NOT EXISTS t (id TEXT PRIMARY KEY, payload TEXT);"
-            "INSERT OR REPLACE INTO t VALUES ('1', '')",
-            nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db_, "UPDATE t SET payload = ? WHERE id = '1'", -1, &update_, nullptr);
-    }
-    ~CommitFloor() {
-        sqlite3_finalize(update_);
-        sqlite3_close(db_);
-    }
-    // One commit of `bytes` of text; gives its time in seconds.
-    double commit(int bytes) {
-        const std::string text(std::size_t(bytes), char('a' + (++turn_ % 26)));
-        QElapsedTimer timer;
-        timer.start();
-        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(update_, 1, text.data(), int(text.size()), SQLITE_TRANSIENT);
-        sqlite3_step(update_);
-        sqlite3_reset(update_);
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        return double(timer.nsecsElapsed()) / 1e9;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* update_ = nullptr;
-    int turn_ = 0;
-};
 
 // A letter typed into the body of the selected note until its tile and the status line have been
 // repainted and the save has committed. Each iteration is followed by one floor commit outside the

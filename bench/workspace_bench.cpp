@@ -1,13 +1,23 @@
-// What the user feels on a large note collection: a body keystroke (edit and full save), a search
-// keystroke (the sidebar's list for a query one letter longer) and the start-up load. Compare
-// BM_KeystrokeSave with store_bench's BM_CommitOneRowFloor run on the same machine.
+// What the user feels on a large note collection: a body keystroke (edit and full save, beside
+// the one-row commit floor measured in the same loop), a search keystroke (the sidebar's list for
+// a query one letter longer) and the start-up load, with the file in the OS cache and without, and
+// the memory the loaded workspace holds.
 //
 //   workspace_bench --benchmark_format=json
 
+#include "bench_support.h"
 #include "note_library.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +34,9 @@ void BM_KeystrokeSave(benchmark::State& state) {
     auto workspace = library(state.range(0)).open();
     workspace->selectNote(workspace->notes()[workspace->notes().size() / 2].id);
     RichNoteEditingController& body = workspace->bodyController;
+    CommitFloor floor(library(state.range(0)).dir.path());
+    const int payloadBytes = int(compactJson(workspace->selectedNote()->toJson()).size());
+    double floorSeconds = 0;
     bool typing = true;
     for (auto _ : state) {
         // Type a letter, then erase it, so the note keeps its size.
@@ -36,10 +49,14 @@ void BM_KeystrokeSave(benchmark::State& state) {
         typing = !typing;
         body.setValue(TextEditingValue{text, TextSelection{int(text.size()), int(text.size())}, TextRange{}});
         workspace->bodyEdited();
+        state.PauseTiming();
+        floorSeconds += floor.commit(payloadBytes);
+        state.ResumeTiming();
     }
     if (!workspace->lastSaveSucceeded()) {
         state.SkipWithError("a save failed");
     }
+    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 // One state of the search field: its text, and whether its last character is still composing.
@@ -129,6 +146,80 @@ void BM_LoadNotes(benchmark::State& state) {
     }
 }
 
+// A copy of the store that is in no cache: written afresh, flushed and dropped from the OS cache,
+// as after a reboot.
+void placeColdCopy(const QString& from, const QString& to) {
+    QFile::remove(to);
+    QFile::remove(to + "-journal");
+    if (!QFile::copy(from, to)) {
+        throw std::runtime_error("cannot copy the store");
+    }
+    const int fd = ::open(to.toLocal8Bit().constData(), O_RDONLY);
+    if (fd < 0) {
+        throw std::runtime_error("cannot open the copy");
+    }
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void BM_LoadNotesCold(benchmark::State& state) {
+    NoteLibrary& lib = library(state.range(0));
+    const QString base = lib.dir.path() + "/cold";
+    const WorkspaceSeams seams = lib.seamsAt(base);
+    const QString folder = applicationDirectoryPath(base);
+    QDir().mkpath(folder);
+    for (auto _ : state) {
+        state.PauseTiming();
+        placeColdCopy(lib.databasePath(), folder + "/" + NoteStore::kDatabaseFileName);
+        state.ResumeTiming();
+        auto workspace = lib.open(seams);
+        state.PauseTiming();
+        workspace.reset();
+        state.ResumeTiming();
+    }
+}
+
+std::int64_t storedPayloadBytes(const QString& databasePath) {
+    sqlite3* db = nullptr;
+    std::int64_t bytes = 0;
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* sum = nullptr;
+        sqlite3_prepare_v2(db, "SELECT SUM(LENGTH(CAST(payload AS BLOB))) FROM notes", -1, &sum, nullptr);
+        if (sqlite3_step(sum) == SQLITE_ROW) {
+            bytes = sqlite3_column_int64(sum, 0);
+        }
+        sqlite3_finalize(sum);
+    }
+    sqlite3_close(db);
+    return bytes;
+}
+
+// What the loaded workspace keeps resident, against the payload bytes it was loaded from: the
+// whole process, and the growth from before the load (the library's set-up memory given back
+// first). Run it alone for the whole-process figure.
+void BM_LoadedMemory(benchmark::State& state) {
+    NoteLibrary& lib = library(state.range(0));
+    const double payload = double(storedPayloadBytes(lib.databasePath()));
+    double before = 0;
+    double after = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        before = residentBytes();
+        auto workspace = lib.open();
+        malloc_trim(0);
+        after = residentBytes();
+        state.PauseTiming();
+        workspace.reset();
+        state.ResumeTiming();
+    }
+    state.counters["payload_MB"] = payload / 1e6;
+    state.counters["resident_MB"] = after / 1e6;
+    state.counters["growth_MB"] = (after - before) / 1e6;
+    state.counters["resident_per_payload"] = after / payload;
+    state.counters["growth_per_payload"] = (after - before) / payload;
+}
+
 BENCHMARK(BM_KeystrokeSave)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SearchKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchKeystrokeKorean)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -146,6 +237,13 @@ BENCHMARK(BM_LoadNotes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+BENCHMARK(BM_LoadNotesCold)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_LoadedMemory)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 } // namespace notara::bench

@@ -1,11 +1,13 @@
 // Note and AppSettings from JSON: whatever a conversion accepts, its JSON converts again to the
 // identical text; a payload that passed validation never fails on a type, and its note's JSON
-// passes validation again.
+// passes validation again. A stored text that a load keeps as it is (isCanonicalPayloadText) is
+// exactly what saving its note writes.
 
 #include "fuzz_support.h"
 #include "model/app_settings.h"
 #include "model/errors.h"
 #include "model/note.h"
+#include "model/payload_text.h"
 #include "storage/validate_notes.h"
 
 #include <cstring>
@@ -14,7 +16,7 @@ using namespace notara;
 
 namespace {
 
-void noteRoundTrip(const Json& payload) {
+void noteRoundTrip(std::string_view storedText, const Json& payload) {
     const bool valid = notePayloadProblem(payload) == nullptr;
     std::optional<Note> note;
     try {
@@ -26,6 +28,9 @@ void noteRoundTrip(const Json& payload) {
     }
     const Json first = note->toJson();
     const std::string text = compactJson(first);
+    if (valid && isCanonicalPayloadText(storedText, payload, *note)) {
+        FUZZ_CHECK(storedText == text);
+    }
     const Note again = Note::fromJson(first, fuzz::fixedClock());
     FUZZ_CHECK(compactJson(again.toJson()) == text);
     FUZZ_CHECK(again == *note);
@@ -48,11 +53,12 @@ void settingsRoundTrip(const Json& object) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto value = fuzz::parsed(fuzz::textOf(data, size));
+    const std::string_view text = fuzz::textOf(data, size);
+    const auto value = fuzz::parsed(text);
     if (!value) {
         return 0;
     }
-    noteRoundTrip(*value);
+    noteRoundTrip(text, *value);
     settingsRoundTrip(*value);
     return 0;
 }

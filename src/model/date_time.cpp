@@ -1,6 +1,7 @@
 #include "model/date_time.h"
 
 #include "model/errors.h"
+#include "model/local_offsets.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -101,6 +102,43 @@ std::optional<int> parseYear(Cursor& c) {
     return c.digits(4);
 }
 
+constexpr std::int64_t kSecondsPerDay = 86'400;
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back; exact for every
+// year the offset cache serves.
+std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = floorDiv(year, 400);
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146'097 + dayOfEra - 719'468;
+}
+
+void civilFromSeconds(std::int64_t seconds, DateTime::Fields& f) {
+    const std::int64_t days = floorDiv(seconds, kSecondsPerDay);
+    const std::int64_t secondOfDay = seconds - days * kSecondsPerDay;
+    const std::int64_t shifted = days + 719'468;
+    const std::int64_t era = floorDiv(shifted, 146'097);
+    const std::int64_t dayOfEra = shifted - era * 146'097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    const int month = int(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    f.year = int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    f.month = month;
+    f.day = int(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    f.hour = int(secondOfDay / 3600);
+    f.minute = int(secondOfDay / 60 % 60);
+    f.second = int(secondOfDay % 60);
+}
+
+// Years whose fields the calendar arithmetic above converts without Qt; the offset cache decides
+// for local times within them.
+bool isArithmeticYear(int year) {
+    return year >= 1800 && year <= 2400;
+}
+
 QDateTime localDateTime(std::int64_t micros) {
     return QDateTime::fromMSecsSinceEpoch(floorDiv(micros, kMicrosPerMilli), Qt::LocalTime);
 }
@@ -134,6 +172,23 @@ std::optional<std::int64_t> secondsAndMicros(std::int64_t seconds, std::int64_t 
 // it does not fit in 64 bits (about 292,000 years either side of 1970).
 std::optional<std::int64_t> microsFromFields(const DateTime::Fields& f, Qt::TimeSpec zone,
                                              int offsetMinutes = 0) {
+    if (isArithmeticYear(f.year) && QDate::isValid(f.year, f.month, f.day) && f.hour >= 0 && f.hour < 24 &&
+        f.minute >= 0 && f.minute < 60 && f.second >= 0 && f.second < 60) {
+        const std::int64_t fieldSeconds = daysFromCivil(f.year, f.month, f.day) * kSecondsPerDay +
+                                          f.hour * 3600 + f.minute * 60 + f.second;
+        const std::int64_t micros =
+            std::int64_t(f.microsecond) - std::int64_t(offsetMinutes) * 60 * kMicrosPerSecond;
+        if (zone == Qt::UTC) {
+            return secondsAndMicros(fieldSeconds, micros);
+        }
+        if (const auto local = LocalOffsetCache::forThisThread().utcOfLocal(fieldSeconds)) {
+            // A time the clock skipped is no time at all, as for Qt's own conversion.
+            if (!local->exists) {
+                return std::nullopt;
+            }
+            return secondsAndMicros(local->utcSeconds, micros);
+        }
+    }
     const QDateTime dt(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), zone);
     if (!dt.isValid()) {
         return std::nullopt;
@@ -309,6 +364,16 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
 }
 
 DateTime::Fields DateTime::fields() const {
+    const std::int64_t seconds = floorDiv(micros_, kMicrosPerSecond);
+    const std::optional<int> offset = utc_ ? std::optional<int>(0) : LocalOffsetCache::forThisThread().offsetAtUtc(seconds);
+    if (offset) {
+        Fields f;
+        civilFromSeconds(seconds + *offset, f);
+        if (isArithmeticYear(f.year)) {
+            f.microsecond = int(floorMod(micros_, kMicrosPerSecond));
+            return f;
+        }
+    }
     const QDateTime dt = utc_ ? utcDateTime(micros_) : localDateTime(micros_);
     const QDate d = dt.date();
     const QTime t = dt.time();

@@ -31,6 +31,7 @@ constexpr const char* kUpdateNote = "UPDATE notes SET payload = ? WHERE id = ?";
 constexpr const char* kDeleteNote = "DELETE FROM notes WHERE id = ?";
 constexpr const char* kSelectPayloads = "SELECT payload FROM notes ORDER BY rowid";
 constexpr const char* kSelectRows = "SELECT id, payload FROM notes";
+constexpr const char* kSelectRowsInOrder = "SELECT id, payload FROM notes ORDER BY rowid";
 constexpr const char* kSelectSettings = "SELECT payload FROM metadata WHERE key = 'settings'";
 constexpr const char* kWriteSettings = "INSERT OR REPLACE INTO metadata VALUES ('settings', ?)";
 
@@ -253,22 +254,34 @@ template <typename Sink> void NoteStore::readValidated(Sink&& sink) {
 }
 
 // Validates what is stored and takes the snapshot in one read transaction, so the snapshot holds
-// exactly the validated rows and the data version that vouches for them.
+// exactly the validated rows and the data version that vouches for them. Each row is read once:
+// its text goes into the snapshot and is decoded from there. The failures come in the order that
+// decoding every row, then validating the list, then checking the ids would give them.
 void NoteStore::loadSnapshot() {
     database_.execute("BEGIN");
     try {
         std::vector<Json> payloads;
-        readValidated([&](Json&& payload) { payloads.push_back(std::move(payload)); });
         std::vector<SnapshotEntry> rows;
         IdIndex index;
-        statement(statements_->selectRows, kSelectRows).forEachRow([&](const SqliteStatement& row) {
+        NoteListValidator validator;
+        const char* problem = nullptr;
+        bool damagedId = false;
+        SqliteStatement selectRows = database_.prepare(kSelectRowsInOrder);
+        const int idColumn = selectRows.columnIndex("id");
+        const int payloadColumn = selectRows.columnIndex("payload");
+        selectRows.forEachRow([&](const SqliteStatement& row) {
+            auto text = std::make_shared<const std::string>(row.columnText(payloadColumn));
+            Json payload = parseJson(*text);
+            if (problem == nullptr) {
+                problem = validator.check(payload);
+            }
+            payloads.push_back(std::move(payload));
             // Rows are matched by id in every later save; a row whose id is NULL or a blob would
             // match no statement, so its note would be written a second time and never deleted.
-            const int idColumn = row.columnIndex("id");
             if (!row.columnIsText(idColumn)) {
-                throw FormatError(kDamaged);
+                damagedId = true;
+                return;
             }
-            auto text = std::make_shared<const std::string>(row.columnText(row.columnIndex("payload")));
             std::string id(row.columnText(idColumn));
             const auto [it, inserted] = index.try_emplace(id, rows.size());
             if (inserted) {
@@ -277,6 +290,12 @@ void NoteStore::loadSnapshot() {
                 rows[it->second].text = std::move(text);
             }
         });
+        if (problem != nullptr) {
+            throw FormatError(problem);
+        }
+        if (damagedId) {
+            throw FormatError(kDamaged);
+        }
         const std::int64_t version = dataVersion();
         database_.execute("COMMIT");
         identities_ = identitiesOf(rows);
@@ -300,20 +319,50 @@ void NoteStore::expectOneChangedRow() const {
     }
 }
 
+std::optional<std::vector<Json>> NoteStore::takeOpenedPayloads() {
+    if (!openedPayloads_) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<Json>> opened = std::move(openedPayloads_);
+    openedPayloads_.reset();
+    // Only commits of other connections change the data version; this connection's own saves
+    // drop the opened payloads.
+    if (dataVersion() != openedVersion_) {
+        return std::nullopt;
+    }
+    return opened;
+}
+
 std::vector<Json> NoteStore::read() {
     ensureOpen();
-    if (openedPayloads_) {
-        std::vector<Json> opened = std::move(*openedPayloads_);
-        openedPayloads_.reset();
-        // Only commits of other connections change the data version; this connection's own saves
-        // drop the opened payloads.
-        if (dataVersion() == openedVersion_) {
-            return opened;
-        }
+    if (auto opened = takeOpenedPayloads()) {
+        return std::move(*opened);
     }
     std::vector<Json> payloads;
     readValidated([&](Json&& payload) { payloads.push_back(std::move(payload)); });
     return payloads;
+}
+
+std::vector<PreparedPayload> NoteStore::readPrepared() {
+    ensureOpen();
+    std::optional<std::vector<Json>> opened = takeOpenedPayloads();
+    // The opened payloads are the snapshot's rows in the same order, one for one, unless a row id
+    // repeated; then nothing is vouched for.
+    const bool aligned = opened && opened->size() == snapshot_.size();
+    std::vector<Json> payloads = opened ? std::move(*opened) : read();
+    std::vector<PreparedPayload> prepared;
+    prepared.reserve(payloads.size());
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        auto payload = std::make_shared<const Json>(std::move(payloads[i]));
+        std::shared_ptr<const std::string> text;
+        const Json& id = memberOrNull(*payload, "id");
+        // Saves match rows by the payload's id, so a text is vouched for only under its own id.
+        if (aligned && id.is_string() && id.get_ref<const std::string&>() == snapshot_[i].id) {
+            text = snapshot_[i].text;
+        }
+        prepared.push_back({std::move(payload), std::move(text)});
+    }
+    return prepared;
 }
 
 std::optional<Json> NoteStore::readSettings() {
@@ -403,7 +452,18 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
                             bool keepPayloads) {
     ensureOpen();
     openedPayloads_.reset();
-    static const Json kNoPayload;
+    // Snapshot positions by the identity of their texts, built by the first lookup.
+    std::unordered_map<const std::string*, std::size_t> textOwners;
+    const auto positionOfText = [&](const std::string* text) -> std::optional<std::size_t> {
+        if (textOwners.empty()) {
+            textOwners.reserve(snapshot_.size());
+            for (std::size_t i = 0; i < snapshot_.size(); ++i) {
+                textOwners.emplace(snapshot_[i].text.get(), i);
+            }
+        }
+        const auto found = textOwners.find(text);
+        return found != textOwners.end() ? std::optional<std::size_t>(found->second) : std::nullopt;
+    };
 
     // Entries that are not the very ones this store last wrote at the same place in the list. In
     // the common case, a save after one edit, this holds one entry.
@@ -424,14 +484,32 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
     bool sameIds = entries.size() == snapshot_.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const PreparedPayload& entry = entries[i];
-        if (sameIds && entry.payload && entry.payload.get() == identities_[i].payload &&
+        if (sameIds && entry.text && entry.payload.get() == identities_[i].payload &&
             entry.text.get() == identities_[i].text) {
             continue;
         }
-        const Json& payload = entry.payload ? *entry.payload : kNoPayload;
         Pending item;
         item.index = i;
         item.text = entry.text;
+        if (!entry.payload) {
+            // A text this store handed out, without its payload: its row says which note it is.
+            const std::optional<std::size_t> owner = entry.text ? positionOfText(entry.text.get()) : std::nullopt;
+            if (owner) {
+                item.hasId = true;
+                item.id = snapshot_[*owner].id;
+                item.snapshotPosition = *owner;
+                item.sameText = true;
+            } else {
+                item.text = std::make_shared<const std::string>();
+                item.problem = kInvalidOrDuplicateNote;
+            }
+            if (sameIds && !(item.hasId && item.id == snapshot_[i].id)) {
+                sameIds = false;
+            }
+            pending.push_back(std::move(item));
+            continue;
+        }
+        const Json& payload = *entry.payload;
         if (!item.text) {
             try {
                 item.text = std::make_shared<const std::string>(compactJson(payload));

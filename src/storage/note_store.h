@@ -31,6 +31,9 @@ struct TextHash {
 // A note payload together with its compact JSON text. A caller that keeps these between saves and
 // replaces one only when its note changes lets the store recognise unchanged notes by identity,
 // without serialising or validating them again.
+//
+// An entry may hold the text alone when the text is one this store handed out (readPrepared())
+// and has not replaced since; the store knows its note by that text.
 struct PreparedPayload {
     std::shared_ptr<const Json> payload;
     // compactJson(*payload); when null, the store computes it.
@@ -58,6 +61,10 @@ public:
 
     // Every stored payload in insertion order, validated.
     std::vector<Json> read();
+    // The same payloads, each with the very text stored for it where this store can vouch that the
+    // text is the row it holds (otherwise the text is left empty). Handing such an entry back to
+    // save() unchanged costs that save nothing for the note.
+    std::vector<PreparedPayload> readPrepared();
     // The stored settings object, or nothing when none was stored.
     std::optional<Json> readSettings();
     // Writes the settings row alone, committed at once.
@@ -97,6 +104,7 @@ private:
     void checkNotesTable();
     void expectOneChangedRow() const;
     template <typename Sink> void readValidated(Sink&& sink);
+    std::optional<std::vector<Json>> takeOpenedPayloads();
     void loadSnapshot();
     void saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads);
     void ensureOpen() const;

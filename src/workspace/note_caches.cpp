@@ -73,7 +73,6 @@ void NoteCaches::noteChanged(const std::vector<Note>& notes, const Note& note) {
 
 void NoteCaches::invalidate(const std::vector<Note>& notes, std::size_t index) {
     Entry& entry = entries_[index];
-    entry.source.reset();
     entry.searchText.reset();
     entry.searchKey = {};
     payloads_[index] = PreparedPayload{};
@@ -92,20 +91,28 @@ void NoteCaches::invalidate(const std::vector<Note>& notes, std::size_t index) {
 }
 
 void NoteCaches::notesReplaced(const std::vector<Note>& notes) {
+    notesReplaced({}, notes);
+}
+
+void NoteCaches::notesReplaced(const std::vector<Note>& old, const std::vector<Note>& notes) {
     std::vector<Entry> oldEntries = std::move(entries_);
     std::vector<PreparedPayload> oldPayloads = std::move(payloads_);
     entries_.assign(notes.size(), Entry{});
     payloads_.assign(notes.size(), PreparedPayload{});
-    stale_.clear();
+    if (oldEntries.size() != old.size() || oldPayloads.size() != old.size()) {
+        listChanged(notes);
+        return;
+    }
 
     // Usually the list kept its order around an append or a removal, so most notes are found at
-    // their old place or by id; an entry is reused only when its note is unchanged.
-    std::vector<bool> used(oldEntries.size(), false);
+    // their old place or by id; an entry is reused only when its note is unchanged and it holds
+    // something worth keeping.
+    std::vector<bool> used(old.size(), false);
     std::unordered_map<QString, std::size_t> oldIndex;
     bool indexBuilt = false;
-    const auto reusable = [&](std::size_t old, const Note& note) {
-        return old < oldEntries.size() && !used[old] && oldEntries[old].source &&
-               oldEntries[old].source->id == note.id && *oldEntries[old].source == note;
+    const auto reusable = [&](std::size_t k, const Note& note) {
+        return k < old.size() && !used[k] && (oldPayloads[k].text || oldEntries[k].searchText) &&
+               old[k].id == note.id && old[k] == note;
     };
     for (std::size_t i = 0; i < notes.size(); ++i) {
         std::optional<std::size_t> match;
@@ -113,11 +120,9 @@ void NoteCaches::notesReplaced(const std::vector<Note>& notes) {
             match = i;
         } else {
             if (!indexBuilt) {
-                oldIndex.reserve(oldEntries.size());
-                for (std::size_t old = 0; old < oldEntries.size(); ++old) {
-                    if (oldEntries[old].source) {
-                        oldIndex.try_emplace(oldEntries[old].source->id, old);
-                    }
+                oldIndex.reserve(old.size());
+                for (std::size_t k = 0; k < old.size(); ++k) {
+                    oldIndex.try_emplace(old[k].id, k);
                 }
                 indexBuilt = true;
             }
@@ -131,7 +136,57 @@ void NoteCaches::notesReplaced(const std::vector<Note>& notes) {
             entries_[i] = std::move(oldEntries[*match]);
             payloads_[i] = std::move(oldPayloads[*match]);
         }
-        entries_[i].queued = !payloads_[i].payload;
+    }
+    listChanged(notes);
+}
+
+void NoteCaches::notesKept(const std::vector<Note>& notes, const std::vector<std::size_t>& kept) {
+    if (kept.size() != notes.size() || (!kept.empty() && kept.back() >= entries_.size())) {
+        notesReplaced(notes);
+        return;
+    }
+    std::vector<Entry> keptEntries;
+    std::vector<PreparedPayload> keptPayloads;
+    keptEntries.reserve(kept.size());
+    keptPayloads.reserve(kept.size());
+    for (const std::size_t k : kept) {
+        keptEntries.push_back(std::move(entries_[k]));
+        keptPayloads.push_back(std::move(payloads_[k]));
+    }
+    entries_ = std::move(keptEntries);
+    payloads_ = std::move(keptPayloads);
+    listChanged(notes);
+}
+
+void NoteCaches::notesLoaded(const std::vector<Note>& notes, std::vector<PreparedPayload> stored) {
+    entries_.assign(notes.size(), Entry{});
+    payloads_.assign(notes.size(), PreparedPayload{});
+    for (std::size_t i = 0; i < notes.size() && i < stored.size(); ++i) {
+        // The text alone serves: the store knows it as its own, and the decoded payload it was read
+        // from would take more memory than the note itself.
+        if (stored[i].text) {
+            payloads_[i].text = std::move(stored[i].text);
+        }
+    }
+    listChanged(notes);
+}
+
+void NoteCaches::storeReplaced() {
+    for (std::size_t i = 0; i < payloads_.size(); ++i) {
+        if (!payloads_[i].payload && payloads_[i].text) {
+            payloads_[i] = PreparedPayload{};
+            if (!entries_[i].queued) {
+                entries_[i].queued = true;
+                stale_.push_back(i);
+            }
+        }
+    }
+}
+
+void NoteCaches::listChanged(const std::vector<Note>& notes) {
+    stale_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        entries_[i].queued = !payloads_[i].text;
         if (entries_[i].queued) {
             stale_.push_back(i);
         }
@@ -197,19 +252,10 @@ std::optional<std::size_t> NoteCaches::indexOf(const std::vector<Note>& notes, c
     return found != idIndex_.end() ? std::optional<std::size_t>(found->second) : std::nullopt;
 }
 
-NoteCaches::Entry& NoteCaches::fresh(const std::vector<Note>& notes, std::size_t index) {
-    Entry& entry = entries_[index];
-    if (!entry.source) {
-        entry.source = notes[index];
-    }
-    return entry;
-}
-
 std::span<const PreparedPayload> NoteCaches::payloads(const std::vector<Note>& notes) {
     ensureAligned(notes);
     for (const std::size_t index : stale_) {
-        if (!payloads_[index].payload) {
-            fresh(notes, index);
+        if (!payloads_[index].text) {
             payloads_[index] = PreparedPayload::fromJson(notes[index].toJson());
         }
         entries_[index].queued = false;
@@ -256,7 +302,7 @@ const std::vector<const Note*>& NoteCaches::sortedActive(const std::vector<Note>
 }
 
 const QString& NoteCaches::searchText(const std::vector<Note>& notes, std::size_t index) {
-    Entry& entry = fresh(notes, index);
+    Entry& entry = entries_[index];
     if (!entry.searchText) {
         entry.searchText = buildSearchText(notes[index]);
         entry.searchKey = SearchKey::of(*entry.searchText);

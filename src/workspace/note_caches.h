@@ -21,10 +21,11 @@ namespace notara {
 // the others by identity), the lower-cased search text, the display order of the active notes and
 // the last search result.
 //
-// Entries are aligned with the workspace's note list. The owner reports every change of a record
-// with noteChanged() and every change of the list with notesReplaced(). A list replaced by other
-// records is matched against the note each entry was built from, so derived data survives only for
-// notes whose content is really unchanged.
+// Entries are aligned with the workspace's note list and always describe the note now at their
+// place: the owner reports every change of a record with noteChanged(), which drops that note's
+// derived data, and every change of the list with notesReplaced(), notesKept() or notesLoaded().
+// A list replaced by other records is matched against the records it replaces, so derived data
+// survives only for notes whose content is really unchanged. No copy of a note is kept here.
 class NoteCaches {
 public:
     NoteCaches() = default;
@@ -32,9 +33,22 @@ public:
     NoteCaches& operator=(const NoteCaches&) = delete;
 
     void noteChanged(const std::vector<Note>& notes, const Note& note);
+    // The list changed in a way nobody described: everything is derived afresh.
     void notesReplaced(const std::vector<Note>& notes);
+    // `notes` replaced `old`, the list these caches were aligned with.
+    void notesReplaced(const std::vector<Note>& old, const std::vector<Note>& notes);
+    // Only the notes at the positions `kept` (ascending, of the list before) are left, in order.
+    void notesKept(const std::vector<Note>& notes, const std::vector<std::size_t>& kept);
+    // The list was just loaded. `stored[i]`, where it holds a payload, is what the store read for
+    // note i and exactly what converting the note would give; it stands as the note's prepared
+    // payload, so the first save converts only the other notes.
+    void notesLoaded(const std::vector<Note>& notes, std::vector<PreparedPayload> stored);
     // The last note of `notes` was just appended; everything before it is unchanged.
     void noteAppended(const std::vector<Note>& notes);
+
+    // Saves now go to another store: payloads held as the old store's texts alone are converted
+    // again by the next save.
+    void storeReplaced();
 
     // The position of the first note with this id.
     std::optional<std::size_t> indexOf(const std::vector<Note>& notes, const QString& id);
@@ -60,8 +74,6 @@ public:
 
 private:
     struct Entry {
-        // The note as it was when the derived data below was built; none while stale.
-        std::optional<Note> source;
         // title, body, folder and the tags, each lower-cased, joined by kFieldSeparator.
         std::optional<QString> searchText;
         // What the Korean-aware search needs beside searchText; built with it.
@@ -79,7 +91,9 @@ private:
 
     void ensureAligned(const std::vector<Note>& notes);
     void invalidate(const std::vector<Note>& notes, std::size_t index);
-    Entry& fresh(const std::vector<Note>& notes, std::size_t index);
+    // After any change of the list: queues the entries without a payload and forgets the order,
+    // the id index and the last search.
+    void listChanged(const std::vector<Note>& notes);
     const QString& searchText(const std::vector<Note>& notes, std::size_t index);
     bool matches(const std::vector<Note>& notes, std::size_t index, const SearchQuery& query);
 

@@ -1,6 +1,8 @@
 // The workspace's note list: the single path through which notes are added, edited and removed.
 #include "workspace/note_list.h"
 
+#include <utility>
+
 namespace notara {
 
 const Note* NoteList::find(const QString& id) const {
@@ -14,8 +16,13 @@ void NoteList::append(Note note) {
 }
 
 void NoteList::replaceAll(std::vector<Note> notes) {
+    const std::vector<Note> old = std::exchange(notes_, std::move(notes));
+    caches_.notesReplaced(old, notes_);
+}
+
+void NoteList::replaceAllLoaded(std::vector<Note> notes, std::vector<PreparedPayload> stored) {
     notes_ = std::move(notes);
-    caches_.notesReplaced(notes_);
+    caches_.notesLoaded(notes_, std::move(stored));
 }
 
 } // namespace notara

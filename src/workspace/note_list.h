@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace notara {
@@ -50,13 +51,32 @@ public:
     void append(Note note);
     // Removes every note for which `predicate` holds; gives the number removed.
     template <typename Predicate> std::size_t removeIf(Predicate&& predicate) {
-        const std::size_t removed = std::erase_if(notes_, std::forward<Predicate>(predicate));
+        std::vector<std::size_t> kept;
+        kept.reserve(notes_.size());
+        for (std::size_t i = 0; i < notes_.size(); ++i) {
+            if (!predicate(std::as_const(notes_[i]))) {
+                kept.push_back(i);
+            }
+        }
+        const std::size_t removed = notes_.size() - kept.size();
         if (removed > 0) {
-            caches_.notesReplaced(notes_);
+            for (std::size_t j = 0; j < kept.size(); ++j) {
+                if (kept[j] != j) {
+                    notes_[j] = std::move(notes_[kept[j]]);
+                }
+            }
+            notes_.resize(kept.size());
+            caches_.notesKept(notes_, kept);
         }
         return removed;
     }
     void replaceAll(std::vector<Note> notes);
+    // Replaces every note with notes just read from the store; `stored[i]`, where it holds a
+    // payload, is exactly what saving note i would write (see NoteCaches::notesLoaded).
+    void replaceAllLoaded(std::vector<Note> notes, std::vector<PreparedPayload> stored);
+
+    // The notes are now saved to another store (see NoteCaches::storeReplaced).
+    void storeReplaced() { caches_.storeReplaced(); }
 
     // One payload per note, in list order; only notes changed since the last call are converted.
     std::span<const PreparedPayload> payloads() const { return caches_.payloads(notes_); }

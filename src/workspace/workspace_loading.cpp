@@ -2,6 +2,7 @@
 #include "workspace/notes_home_page_state.h"
 
 #include "model/errors.h"
+#include "model/payload_text.h"
 #include "storage/backup_files.h"
 #include "workspace/font_options.h"
 
@@ -55,20 +56,33 @@ QStringList automaticTitlesFor(const DateTime& createdAt) {
             automaticNoteTitle(createdAt, QStringLiteral("en"))};
 }
 
-void repairAutomaticTitle(Note& note, const QString& languageCode) {
+// Gives whether the title or its flag changed.
+bool repairAutomaticTitle(Note& note, const QString& languageCode) {
     const bool untitled = note.title.trimmed().isEmpty();
     if (untitled || (note.hasAutomaticTitle && automaticTitlesFor(note.createdAt).contains(note.title))) {
-        note.title = automaticNoteTitle(note.createdAt, languageCode);
+        QString title = automaticNoteTitle(note.createdAt, languageCode);
+        const bool changed = !note.hasAutomaticTitle || title != note.title;
+        note.title = std::move(title);
         note.hasAutomaticTitle = true;
-    } else {
-        note.hasAutomaticTitle = false;
+        return changed;
     }
+    const bool changed = note.hasAutomaticTitle;
+    note.hasAutomaticTitle = false;
+    return changed;
 }
 
-bool needsBodyConversion(const std::vector<Json>& payloads) {
-    return std::any_of(payloads.begin(), payloads.end(), [](const Json& payload) {
-        return memberOrNull(payload, kBodyFormatVersionKey).is_null();
+bool needsBodyConversion(const std::vector<PreparedPayload>& payloads) {
+    return std::any_of(payloads.begin(), payloads.end(), [](const PreparedPayload& payload) {
+        return memberOrNull(*payload.payload, kBodyFormatVersionKey).is_null();
     });
+}
+
+Json payloadList(const std::vector<PreparedPayload>& payloads) {
+    Json list = Json::array();
+    for (const PreparedPayload& payload : payloads) {
+        list.push_back(*payload.payload);
+    }
+    return list;
 }
 
 Note firstRunNote(const DateTime& now, const AppStrings& text) {
@@ -108,25 +122,32 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
     settings = loadSettings();
 
     std::vector<Note> loaded;
+    // Per loaded note, the payload and text just read when they are exactly what saving the note
+    // would write; the first save then converts only the notes this load changed.
+    std::vector<PreparedPayload> unchanged;
     try {
         if (store) {
             store->close();
             store.reset();
         }
         store = std::make_unique<NoteStore>(storageDirectoryPath);
-        const std::vector<Json> payloads = store->read();
+        std::vector<PreparedPayload> payloads = store->readPrepared();
         if (needsBodyConversion(payloads)) {
             // Converting older bodies is the one step of loading that rewrites note content, so the
             // stored form is kept first; if this copy cannot be written, nothing is converted.
             const Json backupSettings = store->readSettings().value_or(settings.toJson());
-            const Json backup = createBackup(Json(payloads), backupSettings, clock());
+            const Json backup = createBackup(payloadList(payloads), backupSettings, clock());
             const QString path =
                 recoveryCopyPath(storageDirectoryPath, QStringLiteral("before-rich-text-"), clock().now());
             writeAtomicText(path, compactJson(backup), clock());
         }
         loaded.reserve(payloads.size());
-        for (const Json& payload : payloads) {
-            loaded.push_back(Note::fromJson(payload, clock()));
+        unchanged.reserve(payloads.size());
+        for (PreparedPayload& payload : payloads) {
+            loaded.push_back(Note::fromJson(*payload.payload, clock()));
+            const bool canonical =
+                payload.text && isCanonicalPayloadText(*payload.text, *payload.payload, loaded.back());
+            unchanged.push_back(canonical ? std::move(payload) : PreparedPayload{});
         }
         if (const std::optional<Json> row = store->readSettings()) {
             settings = AppSettings::fromJson(*row);
@@ -137,18 +158,33 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
         return;
     }
 
-    std::erase_if(loaded, [this](const Note& note) { return shouldPermanentlyDelete(note); });
+    // Purges expired notes and repairs titles, keeping `unchanged` in step with `loaded`.
+    std::size_t kept = 0;
     const QString languageCode = resolvedLanguageCode();
-    for (Note& note : loaded) {
-        repairAutomaticTitle(note, languageCode);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        if (shouldPermanentlyDelete(loaded[i])) {
+            continue;
+        }
+        if (kept != i) {
+            loaded[kept] = std::move(loaded[i]);
+            unchanged[kept] = std::move(unchanged[i]);
+        }
+        if (repairAutomaticTitle(loaded[kept], languageCode)) {
+            unchanged[kept] = PreparedPayload{};
+        }
+        ++kept;
     }
+    loaded.resize(kept);
+    unchanged.resize(kept);
     if (loaded.empty() && store->isNew()) {
         loaded.push_back(firstRunNote(clock().now(), AppStrings(languageCode)));
+        unchanged.emplace_back();
     }
 
     // The settings of the store (or the side file) are now the ones in force.
     emit settingsChanged();
-    adoptNotes(std::move(loaded));
+    notes_.replaceAllLoaded(std::move(loaded), std::move(unchanged));
+    rebuildVisible();
     setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();
     setLoadState(false, std::nullopt);

@@ -71,6 +71,8 @@ void NotesHomePageState::openStorageSettings() {
             store->close();
         }
         store = std::move(next);
+        // Texts that only the old store knew by identity mean nothing to the new one.
+        notes_.storeReplaced();
         storageDirectoryPath = path;
         storagePathController.setText(path);
         setLastSaveSucceeded(true);
