@@ -29,9 +29,12 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
     screens_->addWidget(error_);
     screens_->addWidget(workspace_);
     setCentralWidget(screens_);
-    dialogs.attach(this, workspace_->messageBar());
+    dialogs.attach(this, workspace_->messageBar(), &theme_, &state_.settings);
 
     connect(workspace_, &WorkspacePage::storageRequested, this, [this] { state_.openStorageSettings(); });
+    // The shortcut list is left out where the narrow layout has no keyboard in mind.
+    connect(workspace_, &WorkspacePage::helpRequested, this,
+            [this] { state_.openHelpAndFeedback(workspace_->isNarrow()); });
     connect(&state_, &NotesHomePageState::pageChanged, this, &MainWindow::showScreen);
     connect(&state_, &NotesHomePageState::settingsChanged, this, &MainWindow::applyStyle);
     connect(&theme_, &ThemeController::aboutToChangeTheme, this, &MainWindow::fadeFromOldLook);

@@ -53,4 +53,12 @@ bool ScriptedDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
     return next(updateAnswers, "update notice");
 }
 
+std::optional<bool> ScriptedDialogs::showHelp(const HelpRequest& request) {
+    helps.push_back(request);
+    if (!next(helpAnswers, "help dialog")) {
+        return std::nullopt;
+    }
+    return request.openFeedbackForm();
+}
+
 } // namespace notara::test

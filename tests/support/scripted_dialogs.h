@@ -20,12 +20,16 @@ public:
     std::deque<std::optional<QString>> storageAnswers;
     std::deque<bool> guideAnswers;  // closed by a button?
     std::deque<bool> updateAnswers; // Update?
+    // Closes the help dialog with Cancel (false) or with the feedback button (true), which runs
+    // the feedback operation first.
+    std::deque<bool> helpAnswers;
 
     std::vector<ConfirmRequest> confirms;
     std::vector<PathPromptRequest> pathPrompts;
     std::vector<StorageLocationRequest> storagePrompts;
     std::vector<WelcomeGuideRequest> guides;
     std::vector<UpdateNoticeRequest> updateNotices;
+    std::vector<HelpRequest> helps;
     QStringList messages;
 
     bool confirm(const ConfirmRequest& request) override;
@@ -33,6 +37,7 @@ public:
     std::optional<QString> askStorageLocation(const StorageLocationRequest& request) override;
     bool showWelcomeGuide(const WelcomeGuideRequest& request) override;
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
+    std::optional<bool> showHelp(const HelpRequest& request) override;
     void showMessage(const QString& text) override { messages.append(text); }
 };
 
