@@ -2,10 +2,6 @@
 
 #include <QUrl>
 
-#if !defined(NOTARA_FEEDBACK_FORM_EN) || !defined(NOTARA_FEEDBACK_FORM_KO)
-#error "NOTARA_FEEDBACK_FORM_EN and NOTARA_FEEDBACK_FORM_KO must name the feedback forms"
-#endif
-
 namespace notara {
 
 bool isWebPageAddress(const QString& address) {
@@ -26,11 +22,6 @@ ProgramCommand browserCommand(const QString& address) {
 #else
     return {QStringLiteral("xdg-open"), {address}};
 #endif
-}
-
-QString feedbackFormUrl(const QString& languageCode) {
-    return languageCode == u"ko" ? QStringLiteral(NOTARA_FEEDBACK_FORM_KO)
-                                 : QStringLiteral(NOTARA_FEEDBACK_FORM_EN);
 }
 
 } // namespace notara

@@ -85,7 +85,8 @@ void buildHelpDialog(QDialog& dialog, const HelpRequest& request, const HelpDial
     scroll->setWidget(content);
     // As tall as the content needs, up to the limit; beyond it the content scrolls.
     const int wanted = content->sizeHint().height() + 2;
-    scroll->setMinimumHeight(std::min(wanted, std::max(160, look.maxHeight - 180)));
+    // The title, the button row and the margins take about 170 pixels of the limit.
+    scroll->setMinimumHeight(std::min(wanted, std::max(160, look.maxHeight - 170)));
     column->addWidget(scroll, 1);
 
     QPushButton* cancel = dialog_parts::button(request.cancelLabel, "text");

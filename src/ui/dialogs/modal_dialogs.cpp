@@ -127,7 +127,8 @@ bool ModalDialogs::confirm(const ConfirmRequest& request) {
     connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
     connect(yes, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     addButtons(column, cancel, yes);
-    dialog->setMinimumWidth(360);
+    // A question with facts under it gets room for its body on two lines.
+    dialog->setMinimumWidth(request.details.empty() ? 360 : 460);
     dialog->setMaximumWidth(560);
     // Only the filled button answers yes; Escape, closing the window or Enter on nothing is no.
     return run(dialog.get()) == QDialog::Accepted;
@@ -243,7 +244,8 @@ bool ModalDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
     connect(update, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     new KeySwallower(dialog.get(), {Qt::Key_Escape});
     addButtons(column, later, update);
-    dialog->setMinimumWidth(360);
+    // Wide enough for the title on one line in both languages.
+    dialog->setMinimumWidth(440);
     dialog->setMaximumWidth(560);
     return run(dialog.get()) == QDialog::Accepted;
 }
@@ -257,7 +259,7 @@ std::optional<bool> ModalDialogs::showHelp(const HelpRequest& request) {
     look.colors = colors();
     look.headingPixelSize = scaledPixels(16);
     look.tileTitlePixelSize = scaledPixels(15);
-    look.maxHeight = std::max(320, window_->height() - 40);
+    look.maxHeight = std::max(320, window_->height() - 24);
     std::optional<bool> outcome;
     buildHelpDialog(*dialog, request, look, outcome);
     if (run(dialog.get()) != QDialog::Accepted) {
