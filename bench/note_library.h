@@ -37,6 +37,7 @@ public:
     std::optional<QString> askStorageLocation(const StorageLocationRequest&) override { return std::nullopt; }
     bool showWelcomeGuide(const WelcomeGuideRequest&) override { return true; }
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
+    std::optional<bool> showHelp(const HelpRequest&) override { return std::nullopt; }
     void showMessage(const QString&) override {}
 };
 

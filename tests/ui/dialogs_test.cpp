@@ -241,11 +241,7 @@ TEST_F(DialogsTest, TheFeedbackFormReportsBothOutcomesOfTheRealLaunch) {
         QFile::remove(browserRecord());
         useFakeBrowser(c.exitCode);
         start({sampleNote(fx, "a", "Alpha")}, c.language);
-        QDialog* help = nullptr;
-        then([&](QDialog* dialog) {
-            help = dialog;
-            click(dialog, "feedbackButton");
-        });
+        then([](QDialog* dialog) { click(dialog, "feedbackButton"); });
         QTest::mouseClick(page().sidebar()->findChild<QToolButton*>("helpButton"), Qt::LeftButton);
         EXPECT_EQ(addressesOpened(), QStringList{c.address});
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});

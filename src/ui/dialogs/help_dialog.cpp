@@ -98,9 +98,14 @@ void buildHelpDialog(QDialog& dialog, const HelpRequest& request, const HelpDial
 
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     // The website's failure is reported in the message bar by the operation; the dialog stays.
-    QObject::connect(website, &QPushButton::clicked, &dialog, [open = request.openUpdateWebsite] {
+    QObject::connect(website, &QPushButton::clicked, &dialog, [website, open = request.openUpdateWebsite] {
+        const QPointer<QPushButton> alive(website);
+        website->setEnabled(false);
         if (open) {
             open();
+        }
+        if (!alive.isNull()) {
+            website->setEnabled(true);
         }
     });
     QObject::connect(feedback, &QPushButton::clicked, &dialog,
