@@ -114,7 +114,11 @@ bool ModalDialogs::confirm(const ConfirmRequest& request) {
     const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
     QVBoxLayout* column = frame(*dialog, request.title);
-    column->addWidget(bodyLabel(request.body));
+    // The frame sizes the dialog to its content, so the width is asked of the body: a question
+    // with facts under it gets room for its text on two lines.
+    QLabel* body = bodyLabel(request.body);
+    body->setMinimumWidth(request.details.empty() ? 312 : 412);
+    column->addWidget(body);
     if (!request.details.empty()) {
         column->addWidget(detailsCard(request.details));
     }
@@ -127,8 +131,6 @@ bool ModalDialogs::confirm(const ConfirmRequest& request) {
     connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
     connect(yes, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     addButtons(column, cancel, yes);
-    // A question with facts under it gets room for its body on two lines.
-    dialog->setMinimumWidth(request.details.empty() ? 360 : 460);
     dialog->setMaximumWidth(560);
     // Only the filled button answers yes; Escape, closing the window or Enter on nothing is no.
     return run(dialog.get()) == QDialog::Accepted;
@@ -235,7 +237,10 @@ bool ModalDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
     const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
     dialog->setObjectName(QStringLiteral("updateNotice"));
     QVBoxLayout* column = frame(*dialog, request.title);
-    column->addWidget(bodyLabel(request.body));
+    // Wide enough for the title on one line in both languages.
+    QLabel* body = bodyLabel(request.body);
+    body->setMinimumWidth(392);
+    column->addWidget(body);
     QPushButton* later = button(request.laterLabel, "text");
     later->setObjectName(QStringLiteral("laterButton"));
     QPushButton* update = button(request.updateLabel, "filled");
@@ -244,8 +249,6 @@ bool ModalDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
     connect(update, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     new KeySwallower(dialog.get(), {Qt::Key_Escape});
     addButtons(column, later, update);
-    // Wide enough for the title on one line in both languages.
-    dialog->setMinimumWidth(440);
     dialog->setMaximumWidth(560);
     return run(dialog.get()) == QDialog::Accepted;
 }
