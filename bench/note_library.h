@@ -38,6 +38,7 @@ public:
     bool showWelcomeGuide(const WelcomeGuideRequest&) override { return true; }
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
     SettingsDialogResult showSettings(const SettingsDialogRequest&) override { return {}; }
+    std::optional<bool> showHelp(const HelpRequest&) override { return std::nullopt; }
     void showMessage(const QString&) override {}
 };
 

@@ -16,9 +16,10 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" -eq 0 ]; then apt-get install -y "${missing[@]}"; else sudo apt-get install -y "${missing[@]}"; fi
 fi
-cmake --build build --target notara notara_sample_notes >/dev/null
+cmake --build build --target notara notara_sample_notes notara_dialog_preview >/dev/null
 
-display=${NOTARA_SCREENSHOT_DISPLAY:-:97}
+# SCREENSHOT_DISPLAY picks the virtual display; SCREENSHOT_ONLY=dialogs takes only the dialogs.
+display=${SCREENSHOT_DISPLAY:-:97}
 Xvfb "$display" -screen 0 1400x900x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
@@ -62,6 +63,7 @@ shot() {
     rm -rf "$home"
 }
 
+if [ "${SCREENSHOT_ONLY:-}" != dialogs ]; then
 shot light-en-wide en light 1280 800 300
 shot dark-en-wide en dark 1280 800 300
 shot light-ko-wide ko light 1280 800 300
@@ -89,4 +91,49 @@ SHOT_SETTINGS=',"fontSize":30' shot settings-light-ko-large ko light 1280 800 0 
 SHOT_SETTINGS=',"fontSize":30' shot settings-light-ko-large-bottom ko light 1280 800 0 "$open_settings" \
     "mousemove 640 420 click --repeat 12 5"
 
+fi
+
+# ---- Dialogs of the workspace: path prompts, the restore question with what the backup holds,
+# ---- the welcome guide, help (wide and narrow) and the update notice.
+# dialog_shot NAME LANGUAGE THEME WIDTH HEIGHT DIALOG
+dialog_shot() {
+    local name=$1 language=$2 theme=$3 width=$4 height=$5 dialog=$6
+    local home
+    home=$(mktemp -d)
+    local data="$home/AppData/Local/Notara"
+    mkdir -p "$data"
+    printf '{"languageCode":"%s","hasCompletedOnboarding":true}' "$language" >"$data/settings.json"
+    build/tools/notara_sample_notes "$data" 40 "$language"
+    local backup=""
+    if [ "$dialog" = restore ]; then
+        backup="$home/Backups/notes.json"
+        (cd "$home" && LOCALAPPDATA=AppData/Local HOME="$home" QT_QPA_PLATFORM=offscreen \
+            "$OLDPWD/build/tools/notara_dialog_preview" write-backup "$theme" "$backup" >/dev/null 2>&1)
+    fi
+    (cd "$home" && DISPLAY=$display LOCALAPPDATA=AppData/Local HOME="$home" \
+        exec "$OLDPWD/build/tools/notara_dialog_preview" "$dialog" "$theme" $backup >/dev/null 2>&1) &
+    local app=$!
+    sleep 2
+    local window
+    window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^Notara$' | head -n 1)
+    DISPLAY=$display xdotool windowsize "$window" "$width" "$height" windowmove "$window" 0 0
+    # The preview opens its dialog 3 seconds after loading, over the resized window.
+    sleep 3.5
+    DISPLAY=$display import -window root -crop "${width}x${height}+0+0" +repage "$out/$name.png"
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    rm -rf "$home"
+}
+
+for theme in light dark; do
+    for language in en ko; do
+        dialog_shot "dialog-help-$language-$theme" $language $theme 1280 800 help
+        dialog_shot "dialog-guide-$language-$theme" $language $theme 1280 800 guide
+        dialog_shot "dialog-update-$language-$theme" $language $theme 1280 800 update
+        dialog_shot "dialog-export-json-$language-$theme" $language $theme 1280 800 export-json
+        dialog_shot "dialog-export-txt-$language-$theme" $language $theme 1280 800 export-txt
+        dialog_shot "dialog-restore-$language-$theme" $language $theme 1280 800 restore
+    done
+    dialog_shot "dialog-help-narrow-ko-$theme" ko $theme 600 800 help
+done
 echo "Screenshots in $out"

@@ -349,14 +349,20 @@ NotaraBackup NotaraBackup::parse(std::string_view utf8Text) {
     Json document = parseJson(utf8Text);
     if (document.is_array()) {
         validateNotes(document);
-        return NotaraBackup{std::move(document), std::nullopt};
+        NotaraBackup backup;
+        backup.notes = std::move(document);
+        return backup;
     }
     const std::optional<int> version = supportedVersion(document);
     if (!version) {
         throw FormatError("Unsupported backup.");
     }
     validateNotes(memberOrNull(document, "notes"));
-    NotaraBackup backup{std::move(document["notes"]), std::nullopt};
+    NotaraBackup backup;
+    backup.notes = std::move(document["notes"]);
+    if (const Json& exportedAt = memberOrNull(document, "exportedAt"); exportedAt.is_string()) {
+        backup.exportedAt = DateTime::parse(std::string_view(exportedAt.get_ref<const std::string&>()));
+    }
     if (*version == 1) {
         return backup;
     }
@@ -370,7 +376,18 @@ NotaraBackup NotaraBackup::parse(std::string_view utf8Text) {
         throw FormatError(kIntegrityFailed);
     }
     backup.settings = std::move(*settings);
+    backup.digest = digest.get<std::string>();
     return backup;
+}
+
+void verifyBackupFile(const QString& path, const Json& document) {
+    const QByteArray bytes = readFileBytes(path);
+    const NotaraBackup written = NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
+    const Json& digest = memberOrNull(document, "sha256");
+    if (!digest.is_string() || written.digest != digest.get<std::string>() ||
+        written.notes.size() != memberOrNull(document, "notes").size()) {
+        throw FormatError("The backup file differs from the backup written.");
+    }
 }
 
 } // namespace notara

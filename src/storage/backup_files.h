@@ -33,10 +33,22 @@ Json createBackup(Json payloads, Json settings, const Clock& clock = systemClock
 // copy never replaces an earlier one.
 QString recoveryCopyPath(const QString& storageFolder, const QString& prefix, const DateTime& time);
 
+struct NotaraBackup;
+
+// Reads the backup file at `path` as a restore would and checks that it is the `document` just
+// written: the same verified digest and the same number of notes. Raises FormatError (or the
+// reader's errors) otherwise, so a backup is called saved only when it can be restored.
+void verifyBackupFile(const QString& path, const Json& document);
+
 // A backup read back: a version 2 document, a version 1 document or a bare array of payloads.
 struct NotaraBackup {
     Json notes = Json::array();   // validated note payloads, in document order
     std::optional<Json> settings; // the settings object; none for version 1 and bare arrays
+    // When the document says it was made ("exportedAt"); none for bare arrays and unreadable
+    // times. Not covered by the digest: for showing only.
+    std::optional<DateTime> exportedAt;
+    // The verified digest of a version 2 document.
+    std::optional<std::string> digest;
 
     // Raises FormatError: the JSON reader's error for text that is not JSON, "Unsupported backup.",
     // "Expected a note list.", a payload validation message, or "Backup integrity check failed.".

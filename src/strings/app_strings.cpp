@@ -154,6 +154,15 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
      "웹사이트를 열 수 없습니다. 인터넷 연결을 확인해주세요."},
     {Key::updateAvailableTitle, "A new version is available!", "새 버전이 출시 되었어요!"},
     {Key::update, "Update", "업데이트"},
+    {Key::appUpdates, "App updates", "앱 업데이트"},
+    {Key::updateHereAnyway, "You can update here even after choosing Later.",
+     "나중에를 선택했더라도 여기에서 업데이트할 수 있습니다."},
+    {Key::openUpdateWebsite, "Open update website", "업데이트 웹사이트 열기"},
+    // What a backup holds
+    {Key::backupCreatedAt, "Created", "만든 날짜"},
+    {Key::backupActiveNotes, "Notes", "메모"},
+    {Key::backupTrashedNotes, "In trash", "휴지통에 있는 메모"},
+    {Key::unknownDate, "Unknown", "알 수 없음"},
 }};
 
 // text() indexes the table by key, so a row out of place would silently answer a neighbour's text.
@@ -186,6 +195,18 @@ QString AppStrings::updateAvailableBody(const QString& version) const {
     return (isKorean() ? QStringLiteral("업데이트를 진행해주세요! (")
                        : QStringLiteral("Please update Notara! (")) +
            version + u')';
+}
+
+QString AppStrings::installedVersion(const QString& version, const std::optional<QString>& available) const {
+    QString line = (isKorean() ? QStringLiteral("현재 버전: ") : QStringLiteral("Installed: ")) + version;
+    if (available) {
+        line += (isKorean() ? QStringLiteral(" · 새 버전: ") : QStringLiteral(" · Available: ")) + *available;
+    }
+    return line;
+}
+
+QString AppStrings::noteCount(std::size_t n) const {
+    return QString::number(n) + (isKorean() ? QStringLiteral("개") : QString());
 }
 
 QString AppStrings::daysLeft(int n) const {

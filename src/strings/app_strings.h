@@ -130,8 +130,16 @@ public:
         websiteOpenFailed,
         updateAvailableTitle,
         update,
+        appUpdates,
+        updateHereAnyway,
+        openUpdateWebsite,
+        // What a backup holds, shown before it replaces the notes
+        backupCreatedAt,
+        backupActiveNotes,
+        backupTrashedNotes,
+        unknownDate,
     };
-    static constexpr std::size_t kKeyCount = std::size_t(Key::update) + 1;
+    static constexpr std::size_t kKeyCount = std::size_t(Key::unknownDate) + 1;
 
     explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
 
@@ -256,6 +264,17 @@ public:
     QString websiteOpenFailed() const { return text(Key::websiteOpenFailed); }
     QString updateAvailableTitle() const { return text(Key::updateAvailableTitle); }
     QString update() const { return text(Key::update); }
+    QString appUpdates() const { return text(Key::appUpdates); }
+    QString updateHereAnyway() const { return text(Key::updateHereAnyway); }
+    QString openUpdateWebsite() const { return text(Key::openUpdateWebsite); }
+    QString backupCreatedAt() const { return text(Key::backupCreatedAt); }
+    QString backupActiveNotes() const { return text(Key::backupActiveNotes); }
+    QString backupTrashedNotes() const { return text(Key::backupTrashedNotes); }
+    QString unknownDate() const { return text(Key::unknownDate); }
+    // The help dialog's first version line: the running version, then the newer one when known.
+    QString installedVersion(const QString& version, const std::optional<QString>& available) const;
+    // A number of notes as the backup summary shows it.
+    QString noteCount(std::size_t n) const;
     // The update notice's request to update to `version`.
     QString updateAvailableBody(const QString& version) const;
 

@@ -31,7 +31,7 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
     screens_->addWidget(error_);
     screens_->addWidget(workspace_);
     setCentralWidget(screens_);
-    dialogs.attach(this, workspace_->messageBar(), &theme_);
+    dialogs.attach(this, workspace_->messageBar(), &theme_, &state_.settings);
 
     connect(workspace_, &WorkspacePage::storageRequested, this, [this] { state_.openStorageSettings(); });
     connect(workspace_, &WorkspacePage::settingsRequested, this, [this] { state_.openAppSettings(); });
@@ -43,6 +43,9 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
             setUpdatesEnabled(true);
         }
     });
+    // The shortcut list is left out where the narrow layout has no keyboard in mind.
+    connect(workspace_, &WorkspacePage::helpRequested, this,
+            [this] { state_.openHelpAndFeedback(workspace_->isNarrow()); });
     connect(&state_, &NotesHomePageState::pageChanged, this, &MainWindow::showScreen);
     connect(&state_, &NotesHomePageState::settingsChanged, this, &MainWindow::applyStyle);
     connect(&state_, &NotesHomePageState::settingsChanged, this, &MainWindow::applyMenuTexts);

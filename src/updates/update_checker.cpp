@@ -1,6 +1,7 @@
 #include "updates/update_checker.h"
 
 #include "model/json.h"
+#include "updates/web_pages.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,6 +15,9 @@
 
 #ifndef NOTARA_UPDATE_HOST
 #error "NOTARA_UPDATE_HOST must name the host of the update server"
+#endif
+#if !defined(NOTARA_FEEDBACK_FORM_EN) || !defined(NOTARA_FEEDBACK_FORM_KO)
+#error "NOTARA_FEEDBACK_FORM_EN and NOTARA_FEEDBACK_FORM_KO must name the feedback forms"
 #endif
 
 namespace notara {
@@ -187,6 +191,11 @@ QString updateManifestUrl() {
 
 QString updateWebsiteUrl() {
     return QStringLiteral("https://" NOTARA_UPDATE_HOST "/");
+}
+
+QString feedbackFormUrl(const QString& languageCode) {
+    return languageCode == u"ko" ? QStringLiteral(NOTARA_FEEDBACK_FORM_KO)
+                                 : QStringLiteral(NOTARA_FEEDBACK_FORM_EN);
 }
 
 UpdateChecker::UpdateChecker(QString manifestUrl, QString currentVersion, UpdateCheckOptions options)

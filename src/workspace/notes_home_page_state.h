@@ -202,6 +202,13 @@ public:
     void checkForUpdate(std::function<void()> finished = {});
     void openUpdateWebsite();
 
+    // ---- Help and feedback ----------------------------------------------------------------
+    // The help dialog; the shortcut list is left out in the narrow layout.
+    void openHelpAndFeedback(bool narrowLayout);
+    static std::vector<ShortcutHelpItem> shortcutHelpItems(const AppStrings& strings);
+    // True when the browser was launched for the feedback form of the interface language.
+    bool openFeedbackForm();
+
     const WorkspaceSeams& seams() const { return seams_; }
     const Clock& clock() const { return *seams_.clock; }
 
@@ -233,6 +240,9 @@ private:
     friend struct NotesHomePageStateTestAccess;
 
     void showMessage(const QString& text);
+    // Runs the browser for a web page address and waits for it; false when the address is not a
+    // web page, the program cannot start or it reports failure.
+    bool openInBrowser(const QString& address);
     // Changes one note and announces it, with the move of its row when its display place changed.
     template <typename Change> void editNote(std::size_t index, Change&& change) {
         notes_.edit(index, std::forward<Change>(change));

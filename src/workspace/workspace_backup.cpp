@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 
 namespace notara {
@@ -46,6 +47,7 @@ std::optional<QString> NotesHomePageState::askFilePath(const QString& confirmLab
     request.help = help ? *help : strings().choosePathHelp();
     request.confirmLabel = confirmLabel;
     request.initialPath = initialPath;
+    request.cancelLabel = strings().cancel();
     return dialogs_.askFilePath(request);
 }
 
@@ -94,13 +96,34 @@ void NotesHomePageState::exportJsonBackup() {
         return;
     }
     try {
-        writeFileCreatingParents(*path, indentedJson(backupPayload()));
+        const Json document = backupPayload();
+        writeFileCreatingParents(*path, indentedJson(document));
+        // "Saved" is said only of a file that can be restored: read it back as a restore would.
+        verifyBackupFile(expandUserPath(path->trimmed()), document);
     } catch (...) {
         showMessage(texts.backupFailed());
         return;
     }
     showMessage(texts.backupSaved());
 }
+
+namespace {
+
+// What the restore confirmation tells about the file: when it was made, how many notes it holds
+// and how many of them are in the trash.
+std::vector<ConfirmDetail> backupSummary(const AppStrings& texts, const NotaraBackup& backup,
+                                         const std::vector<Note>& notes) {
+    const auto trashed =
+        std::size_t(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.isTrashed(); }));
+    return {
+        {texts.backupCreatedAt(), texts.unknownDate(),
+         backup.exportedAt ? std::optional<DateTime>(backup.exportedAt->toLocal()) : std::nullopt},
+        {texts.backupActiveNotes(), texts.noteCount(notes.size() - trashed), std::nullopt},
+        {texts.backupTrashedNotes(), texts.noteCount(trashed), std::nullopt},
+    };
+}
+
+} // namespace
 
 void NotesHomePageState::restoreJsonBackup() {
     // Messages stay in the language the flow started in, even when the backup changes it.
@@ -111,7 +134,30 @@ void NotesHomePageState::restoreJsonBackup() {
     if (!path || path->trimmed().isEmpty() || !isShown()) {
         return;
     }
+
+    // The file is read and fully validated before the question, so the user sees what it holds
+    // and a file that fails never reaches the question. What is restored is what was shown, even
+    // if the file changes while the question is open.
+    std::vector<Note> restoredNotes;
+    AppSettings restoredSettings = settings;
     ConfirmRequest question;
+    try {
+        const QByteArray bytes = readFileBytes(expandUserPath(path->trimmed()));
+        const NotaraBackup backup =
+            NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
+        restoredNotes.reserve(backup.notes.size());
+        for (const Json& payload : backup.notes) {
+            restoredNotes.push_back(Note::fromJson(payload, clock()));
+        }
+        if (backup.settings) {
+            restoredSettings = AppSettings::fromJson(*backup.settings);
+        }
+        question.details = backupSummary(texts, backup, restoredNotes);
+    } catch (...) {
+        showMessage(texts.restoreFailed());
+        return;
+    }
+
     question.title = texts.restoreConfirmTitle();
     question.body = texts.restoreConfirmBody();
     question.cancelLabel = texts.cancel();
@@ -122,17 +168,6 @@ void NotesHomePageState::restoreJsonBackup() {
     }
 
     try {
-        // Nothing on disk or in memory changes until the whole file has been read and validated.
-        const QByteArray bytes = readFileBytes(expandUserPath(path->trimmed()));
-        const NotaraBackup backup =
-            NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
-        std::vector<Note> restoredNotes;
-        restoredNotes.reserve(backup.notes.size());
-        for (const Json& payload : backup.notes) {
-            restoredNotes.push_back(Note::fromJson(payload, clock()));
-        }
-        const AppSettings restoredSettings =
-            backup.settings ? AppSettings::fromJson(*backup.settings) : settings;
         if (!store) {
             throw StateError("Storage is not open.");
         }

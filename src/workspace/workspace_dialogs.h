@@ -1,13 +1,23 @@
 #pragma once
 
 #include "model/app_settings.h"
+#include "model/date_time.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace notara {
+
+// One fact shown under a question: a label and its value, or a time that the window writes in its
+// own date form.
+struct ConfirmDetail {
+    QString label;
+    QString value;
+    std::optional<DateTime> time;
+};
 
 // A yes/no question with a text button that answers no and a filled button that answers yes.
 struct ConfirmRequest {
@@ -17,6 +27,8 @@ struct ConfirmRequest {
     QString cancelLabel;
     QString confirmLabel;
     Icon confirmIcon = Icon::none;
+    // Facts shown under the question, such as what a backup file holds.
+    std::vector<ConfirmDetail> details = {};
 };
 
 // The path prompt of the backup and export flows.
@@ -26,6 +38,7 @@ struct PathPromptRequest {
     QString help;
     QString confirmLabel;
     QString initialPath;
+    QString cancelLabel = {};
 };
 
 // The storage location dialog: a folder path field with its help line and a hint while empty.
@@ -76,6 +89,33 @@ struct SettingsDialogResult {
     AppSettings settings;
 };
 
+// One line of the help dialog's shortcut list.
+struct ShortcutHelpItem {
+    QString keys;
+    QString description;
+};
+
+// The help dialog. Its two actions run workspace operations while it stays open.
+struct HelpRequest {
+    QString title;
+    QString intro;
+    std::vector<GuideItem> guideItems;
+    QString shortcutsHeading;
+    // Empty when the window is too narrow for keyboard shortcuts to matter; the section is left out.
+    std::vector<ShortcutHelpItem> shortcuts;
+    QString feedbackHeading;
+    QString feedbackDescription;
+    QString updatesHeading;
+    QString versionText;
+    QString openWebsiteLabel;
+    QString cancelLabel;
+    QString openFeedbackLabel;
+    // Opens the update website; reports its own failure, the dialog stays open.
+    std::function<void()> openUpdateWebsite;
+    // Opens the feedback form; true when the browser was launched.
+    std::function<bool()> openFeedbackForm;
+};
+
 // Everything the workspace needs from the user. The window answers with modal dialogs; tests
 // answer with scripted replies. Each call returns when the user has answered.
 class WorkspaceDialogs {
@@ -94,6 +134,9 @@ public:
     virtual bool showUpdateNotice(const UpdateNoticeRequest& request) = 0;
     // Waits for the settings dialog to close; the settings are meaningful only for Save.
     virtual SettingsDialogResult showSettings(const SettingsDialogRequest& request) = 0;
+    // The outcome of the feedback form when its button closed the dialog; nothing when the dialog
+    // was cancelled or dismissed, even while the form was still being opened.
+    virtual std::optional<bool> showHelp(const HelpRequest& request) = 0;
     // A transient message in the message bar.
     virtual void showMessage(const QString& text) = 0;
 };

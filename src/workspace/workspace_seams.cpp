@@ -3,6 +3,7 @@
 
 #include "model/errors.h"
 
+#include <QEventLoop>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -23,12 +24,25 @@ WorkspaceSeams WorkspaceSeams::system() {
     };
     seams.systemLocaleName = [] { return QLocale::system().name(); };
     seams.runProgram = [](const QString& program, const QStringList& arguments) {
+        // The window keeps answering while the program runs (a help dialog can still be closed),
+        // so the wait is an event loop, not a blocking call.
         QProcess process;
+        QEventLoop waiting;
+        bool failedToStart = false;
+        QObject::connect(&process, &QProcess::finished, &waiting, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &waiting, [&](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                failedToStart = true;
+                waiting.quit();
+            }
+        });
         process.start(program, arguments);
-        if (!process.waitForStarted(-1)) {
+        if (!failedToStart && process.state() != QProcess::NotRunning) {
+            waiting.exec();
+        }
+        if (failedToStart || process.error() == QProcess::FailedToStart) {
             throw StateError("The program could not be started.");
         }
-        process.waitForFinished(-1);
         // A crashed program has no exit code of its own; report it as a failure.
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     };

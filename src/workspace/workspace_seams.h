@@ -3,6 +3,7 @@
 #include "model/clock.h"
 #include "storage/storage_paths.h"
 #include "updates/update_checker.h"
+#include "updates/web_pages.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,9 @@ struct WorkspaceSeams {
     // Runs a program with arguments, waits for it and gives its exit code; raises when it cannot
     // be started. Opens web pages in the browser.
     std::function<int(const QString& program, const QStringList& arguments)> runProgram;
+    // The command that opens a web address in the browser (tests put a small program of their own
+    // in the browser's place).
+    std::function<ProgramCommand(const QString& address)> browserCommand = notara::browserCommand;
     // Runs a task once after the next frame has been drawn.
     std::function<void(std::function<void()>)> afterNextFrame;
     // The per-user base folder when neither LOCALAPPDATA nor USERPROFILE is set; empty means none
@@ -29,6 +33,8 @@ struct WorkspaceSeams {
     std::function<QString()> fallbackBasePath;
     QString manifestUrl = updateManifestUrl();
     QString websiteUrl = updateWebsiteUrl();
+    QString englishFeedbackFormUrl = feedbackFormUrl(QStringLiteral("en"));
+    QString koreanFeedbackFormUrl = feedbackFormUrl(QStringLiteral("ko"));
     UpdateCheckOptions updateCheckOptions;
 
     // The real environment, locale, program runner and per-platform fallback folder.

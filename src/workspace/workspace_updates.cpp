@@ -1,7 +1,6 @@
-// The update check, its notice and opening the update website.
+// The update check, its notice, the help dialog and opening web pages.
 #include "workspace/notes_home_page_state.h"
 
-#include "model/errors.h"
 #include "updates/update_checker.h"
 
 #include <QUrl>
@@ -9,22 +8,6 @@
 namespace notara {
 
 namespace {
-
-struct BrowserCommand {
-    QString program;
-    QStringList arguments;
-};
-
-// How this system opens a web address in the user's browser.
-BrowserCommand browserCommand(const QString& address) {
-#if defined(Q_OS_WIN)
-    return {QStringLiteral("rundll32.exe"), {QStringLiteral("url.dll,FileProtocolHandler"), address}};
-#elif defined(Q_OS_MACOS)
-    return {QStringLiteral("open"), {address}};
-#else
-    return {QStringLiteral("xdg-open"), {address}};
-#endif
-}
 
 UpdateNoticeRequest updateNotice(const AppStrings& text, const QString& version) {
     return {text.updateAvailableTitle(), text.updateAvailableBody(version), text.later(), text.update()};
@@ -62,20 +45,70 @@ void NotesHomePageState::checkForUpdate(std::function<void()> finished) {
     });
 }
 
+bool NotesHomePageState::openInBrowser(const QString& address) {
+    if (!isWebPageAddress(address)) {
+        return false;
+    }
+    try {
+        const ProgramCommand command = seams_.browserCommand(address);
+        return seams_.runProgram(command.program, command.arguments) == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 void NotesHomePageState::openUpdateWebsite() {
     const QUrl url(seams_.websiteUrl, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) {
         return;
     }
-    try {
-        const BrowserCommand command = browserCommand(seams_.websiteUrl);
-        if (seams_.runProgram(command.program, command.arguments) != 0) {
-            throw StateError("Browser launch failed");
-        }
-    } catch (...) {
-        if (isShown()) {
-            showMessage(strings().websiteOpenFailed());
-        }
+    if (!openInBrowser(seams_.websiteUrl) && isShown()) {
+        showMessage(strings().websiteOpenFailed());
+    }
+}
+
+bool NotesHomePageState::openFeedbackForm() {
+    const bool korean = resolvedLanguageCode() == u"ko";
+    return openInBrowser(korean ? seams_.koreanFeedbackFormUrl : seams_.englishFeedbackFormUrl);
+}
+
+std::vector<ShortcutHelpItem> NotesHomePageState::shortcutHelpItems(const AppStrings& strings) {
+    return {
+        {QStringLiteral("Ctrl + N"), strings.shortcutNewNote()},
+        {QStringLiteral("Ctrl + F"), strings.shortcutSearch()},
+        {QStringLiteral("Ctrl + ,"), strings.shortcutSettings()},
+        {QStringLiteral("Ctrl + S"), strings.shortcutManualSave()},
+    };
+}
+
+void NotesHomePageState::openHelpAndFeedback(bool narrowLayout) {
+    if (!isShown()) {
+        return;
+    }
+    const AppStrings text = strings();
+    HelpRequest request;
+    request.title = text.helpTitle();
+    request.intro = text.helpIntro();
+    request.guideItems = guideItems(text);
+    request.shortcutsHeading = text.shortcuts();
+    if (!narrowLayout) {
+        request.shortcuts = shortcutHelpItems(text);
+    }
+    request.feedbackHeading = text.feedbackTitle();
+    request.feedbackDescription = text.feedbackDescription();
+    request.updatesHeading = text.appUpdates();
+    request.versionText =
+        text.installedVersion(appVersion(), availableUpdateVersion) + u'\n' + text.updateHereAnyway();
+    request.openWebsiteLabel = text.openUpdateWebsite();
+    request.cancelLabel = text.cancel();
+    request.openFeedbackLabel = text.openFeedbackForm();
+    request.openUpdateWebsite = [this] { openUpdateWebsite(); };
+    request.openFeedbackForm = [this] { return openFeedbackForm(); };
+
+    const std::optional<bool> opened = dialogs_.showHelp(request);
+    if (opened && isShown()) {
+        // The language of the moment the form was opened, like the dialog's own texts.
+        showMessage(*opened ? text.feedbackSaved() : text.feedbackOpenFailed());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "storage/backup_files.h"
 #include "storage/validate_notes.h"
 #include "support/fake_clock.h"
+#include "support/temp_dir.h"
 
 #include <QFile>
 
@@ -101,6 +102,8 @@ TEST(NotaraBackupTest, IndependentSampleParses) {
     EXPECT_EQ(backup.notes, sample()["notes"]);
     ASSERT_TRUE(backup.settings.has_value());
     EXPECT_EQ(*backup.settings, sample()["settings"]);
+    EXPECT_EQ(backup.exportedAt, DateTime::fromLocalFields({2024, 3, 5, 11, 0, 0, 0}));
+    EXPECT_EQ(backup.digest, sample()["sha256"].get<std::string>());
 
     const Json content = {{"notes", sample()["notes"]}, {"settings", sample()["settings"]}};
     EXPECT_EQ(checksum(content), sample()["sha256"].get<std::string>());
@@ -206,11 +209,19 @@ TEST(NotaraBackupTest, OlderFormsParseWithoutSettings) {
         const NotaraBackup backup = NotaraBackup::parse(document.dump());
         EXPECT_EQ(backup.notes, sample()["notes"]);
         EXPECT_FALSE(backup.settings.has_value());
+        EXPECT_FALSE(backup.digest.has_value());
+        EXPECT_TRUE(backup.exportedAt.has_value());
     }
 
     const NotaraBackup bare = NotaraBackup::parse(sample()["notes"].dump());
     EXPECT_EQ(bare.notes, sample()["notes"]);
     EXPECT_FALSE(bare.settings.has_value());
+    EXPECT_FALSE(bare.exportedAt.has_value());
+
+    // A creation time that is no date-time is simply not known.
+    Json undated = sample();
+    undated["exportedAt"] = "yesterday";
+    EXPECT_FALSE(NotaraBackup::parse(undated.dump()).exportedAt.has_value());
 
     const NotaraBackup empty = NotaraBackup::parse("[]");
     EXPECT_TRUE(empty.notes.empty());
@@ -299,6 +310,47 @@ TEST(CreateBackupTest, DocumentRoundTripsCompactAndIndented) {
     const NotaraBackup empty = NotaraBackup::parse(createBackup(Json::array(), Json::object(), clock).dump());
     EXPECT_TRUE(empty.notes.empty());
     EXPECT_EQ(empty.settings, std::optional<Json>(Json::object()));
+}
+
+// Only a file that reads back as the very document written counts as a saved backup.
+TEST(VerifyBackupFileTest, AcceptsOnlyTheDocumentWritten) {
+    const test::TempDir dir;
+    const test::FakeClock clock;
+    const Json document = createBackup(sample()["notes"], sample()["settings"], clock);
+    Json fewer = sample()["notes"];
+    fewer.erase(fewer.begin());
+    const Json other = createBackup(fewer, sample()["settings"], clock);
+    std::string tampered = document.dump(2);
+    tampered.replace(tampered.find("장보기"), std::string("장보기").size(), "장보가");
+
+    struct Case {
+        const char* name;
+        std::string text; // empty: no file at all
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the document, indented", document.dump(2), true},
+        {"the document, compact", document.dump(), true},
+        {"another backup", other.dump(2), false},
+        {"a changed note", tampered, false},
+        {"a bare list of the same notes", sample()["notes"].dump(), false},
+        {"cut short", document.dump(2).substr(0, 200), false},
+        {"missing", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QString::fromUtf8(c.name) + ".json");
+        if (!c.text.empty()) {
+            dir.writeFile(QString::fromUtf8(c.name) + ".json", QByteArray::fromStdString(c.text));
+        }
+        bool accepted = true;
+        try {
+            verifyBackupFile(path, document);
+        } catch (const NotaraError&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, c.accepted);
+    }
 }
 
 TEST(CreateBackupTest, RefusesWhatCouldNotBeRestored) {

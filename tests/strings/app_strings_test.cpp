@@ -175,11 +175,19 @@ const std::vector<Row> kExpected = {
     {Key::updateAvailableTitle, &AppStrings::updateAvailableTitle, "A new version is available!",
      "새 버전이 출시 되었어요!"},
     {Key::update, &AppStrings::update, "Update", "업데이트"},
+    {Key::appUpdates, &AppStrings::appUpdates, "App updates", "앱 업데이트"},
+    {Key::updateHereAnyway, &AppStrings::updateHereAnyway, "You can update here even after choosing Later.",
+     "나중에를 선택했더라도 여기에서 업데이트할 수 있습니다."},
+    {Key::openUpdateWebsite, &AppStrings::openUpdateWebsite, "Open update website", "업데이트 웹사이트 열기"},
+    {Key::backupCreatedAt, &AppStrings::backupCreatedAt, "Created", "만든 날짜"},
+    {Key::backupActiveNotes, &AppStrings::backupActiveNotes, "Notes", "메모"},
+    {Key::backupTrashedNotes, &AppStrings::backupTrashedNotes, "In trash", "휴지통에 있는 메모"},
+    {Key::unknownDate, &AppStrings::unknownDate, "Unknown", "알 수 없음"},
 
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 106u);
+    EXPECT_EQ(AppStrings::kKeyCount, 113u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {
@@ -292,6 +300,17 @@ TEST(ResolveLanguageCodeTest, OtherSettingsDeferToTheSystemLanguage) {
         EXPECT_EQ(resolveLanguageCode(c.setting, QString::fromUtf8(c.system)), QString::fromUtf8(c.expected))
             << (c.setting ? c.setting->toStdString() : "<none>") << " / " << c.system;
     }
+}
+
+TEST(AppStringsTest, InstalledVersionNamesTheAvailableVersionOnlyWhenKnown) {
+    const AppStrings english(QStringLiteral("en"));
+    const AppStrings korean(QStringLiteral("ko"));
+    EXPECT_EQ(english.installedVersion("1.2.1", std::nullopt), "Installed: 1.2.1");
+    EXPECT_EQ(english.installedVersion("1.2.1", QString("1.3.0")), "Installed: 1.2.1 · Available: 1.3.0");
+    EXPECT_EQ(korean.installedVersion("1.2.1", std::nullopt), "현재 버전: 1.2.1");
+    EXPECT_EQ(korean.installedVersion("1.2.1", QString("1.3.0")), "현재 버전: 1.2.1 · 새 버전: 1.3.0");
+    EXPECT_EQ(english.noteCount(12), "12");
+    EXPECT_EQ(korean.noteCount(12), "12개");
 }
 
 } // namespace

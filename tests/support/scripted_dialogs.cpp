@@ -64,4 +64,12 @@ SettingsDialogResult ScriptedDialogs::showSettings(const SettingsDialogRequest& 
     return answer;
 }
 
+std::optional<bool> ScriptedDialogs::showHelp(const HelpRequest& request) {
+    helps.push_back(request);
+    if (!next(helpAnswers, "help dialog")) {
+        return std::nullopt;
+    }
+    return request.openFeedbackForm();
+}
+
 } // namespace notara::test

@@ -21,6 +21,9 @@ public:
     std::deque<bool> guideAnswers;  // closed by a button?
     std::deque<bool> updateAnswers; // Update?
     std::deque<SettingsDialogResult> settingsAnswers;
+    // Closes the help dialog with Cancel (false) or with the feedback button (true), which runs
+    // the feedback operation first.
+    std::deque<bool> helpAnswers;
 
     std::vector<ConfirmRequest> confirms;
     std::vector<PathPromptRequest> pathPrompts;
@@ -28,6 +31,7 @@ public:
     std::vector<WelcomeGuideRequest> guides;
     std::vector<UpdateNoticeRequest> updateNotices;
     std::vector<SettingsDialogRequest> settingsRequests;
+    std::vector<HelpRequest> helps;
     QStringList messages;
 
     bool confirm(const ConfirmRequest& request) override;
@@ -36,6 +40,7 @@ public:
     bool showWelcomeGuide(const WelcomeGuideRequest& request) override;
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
+    std::optional<bool> showHelp(const HelpRequest& request) override;
     void showMessage(const QString& text) override { messages.append(text); }
 };
 

@@ -67,10 +67,14 @@ protected:
         state->exportJsonBackup();
     }
 
-    void restoreFrom(const QString& path, bool consent = true) {
+    // `consent` answers the confirmation; none when the file must be refused before it.
+    void restoreFrom(const QString& path, std::optional<bool> consent = true) {
         fx.dialogs.pathAnswers.push_back(path);
-        fx.dialogs.confirmAnswers.push_back(consent);
+        if (consent) {
+            fx.dialogs.confirmAnswers.push_back(*consent);
+        }
         state->restoreJsonBackup();
+        EXPECT_TRUE(fx.dialogs.confirmAnswers.empty()) << "the confirmation was not asked";
     }
 
     QStringList recoveryCopies() const { return QDir(folder() + "/recovery").entryList(QDir::Files); }
@@ -104,6 +108,15 @@ TEST_F(BackupFlowTest, ExportWritesAnIndentedBackupBelowHome) {
     ASSERT_TRUE(backup.settings.has_value());
     EXPECT_EQ(AppSettings::fromJson(*backup.settings), settings);
     EXPECT_EQ(fx.dialogs.messages, QStringList{texts.backupSaved()});
+}
+
+TEST_F(BackupFlowTest, ABackupThatCannotBeBuiltIsNotCalledSaved) {
+    open(sample);
+    // A note that no backup may hold: the document cannot be made, nothing is written.
+    NotesHomePageStateTestAccess::editNote(*state, 0, [](Note& n) { n.checklistItems = {ChecklistItem{}}; });
+    exportTo(fx.dir.file("broken.json"));
+    EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().backupFailed()});
+    EXPECT_FALSE(fx.dir.exists("broken.json"));
 }
 
 TEST_F(BackupFlowTest, ExportReplacesAnExistingFileCompletely) {
@@ -196,6 +209,14 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     EXPECT_EQ(question.cancelLabel, englishTexts.cancel());
     EXPECT_EQ(question.confirmLabel, englishTexts.restore());
     EXPECT_EQ(question.confirmIcon, ConfirmRequest::Icon::restore);
+    // What the file holds, told before anything is replaced: two notes and one in the trash.
+    ASSERT_EQ(question.details.size(), 3u);
+    EXPECT_EQ(question.details[0].label, englishTexts.backupCreatedAt());
+    EXPECT_EQ(question.details[0].time, fx.clock.now().toLocal());
+    EXPECT_EQ(question.details[1].label, englishTexts.backupActiveNotes());
+    EXPECT_EQ(question.details[1].value, "2");
+    EXPECT_EQ(question.details[2].label, englishTexts.backupTrashedNotes());
+    EXPECT_EQ(question.details[2].value, "1");
 
     EXPECT_EQ(state->notes(), sample);
     EXPECT_EQ(state->settings, original);
@@ -231,6 +252,11 @@ TEST_F(BackupFlowTest, ALegacyListKeepsTheCurrentSettings) {
     restoreFrom(fx.dir.file("legacy.json"));
 
     EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreComplete()});
+    // A bare list does not say when it was made.
+    ASSERT_EQ(fx.dialogs.confirms.size(), 1u);
+    EXPECT_EQ(fx.dialogs.confirms[0].details[0].time, std::nullopt);
+    EXPECT_EQ(fx.dialogs.confirms[0].details[0].value, "Unknown");
+    EXPECT_EQ(fx.dialogs.confirms[0].details[1].value, "1");
     EXPECT_EQ(state->notes(), legacy);
     EXPECT_EQ(state->settings, current);
     EXPECT_EQ(AppSettings::fromJson(stored().second.value()), current);
@@ -266,8 +292,9 @@ TEST_F(BackupFlowTest, ABadBackupChangesNothing) {
         SCOPED_TRACE(path.toStdString());
         fx.dialogs.messages.clear();
         fx.dialogs.confirms.clear();
-        restoreFrom(path);
-        EXPECT_EQ(fx.dialogs.confirms.size(), 1u);
+        // Refused before the question: the user is never asked about a file that cannot be restored.
+        restoreFrom(path, std::nullopt);
+        EXPECT_TRUE(fx.dialogs.confirms.empty());
         EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
     }
     EXPECT_EQ(state->notes(), sample);

@@ -187,5 +187,97 @@ TEST_F(UpdateFlowTest, AClosedPageShowsNothing) {
     EXPECT_TRUE(fx.programRuns.empty());
 }
 
+TEST_F(UpdateFlowTest, HelpListsTheGuideTheShortcutsAndTheVersions) {
+    dialogs.helpAnswers = {false, false, false};
+    state->openHelpAndFeedback(false);
+    state->availableUpdateVersion = QStringLiteral("1.3.0");
+    state->openHelpAndFeedback(true);
+    AppSettings korean;
+    korean.languageCode = QStringLiteral("ko");
+    state = makeState(korean);
+    state->openHelpAndFeedback(false);
+
+    ASSERT_EQ(dialogs.helps.size(), 3u);
+    const HelpRequest& wide = dialogs.helps[0];
+    EXPECT_EQ(wide.title, "Help and feedback");
+    EXPECT_EQ(wide.intro, "A short guide for first-time users.");
+    ASSERT_EQ(wide.guideItems.size(), 3u);
+    EXPECT_EQ(wide.guideItems[0].title, "Create notes");
+    EXPECT_EQ(wide.shortcutsHeading, "Shortcuts");
+    ASSERT_EQ(wide.shortcuts.size(), 4u);
+    const char* keys[] = {"Ctrl + N", "Ctrl + F", "Ctrl + ,", "Ctrl + S"};
+    const char* descriptions[] = {"Create a new note", "Focus search", "Open settings",
+                                  "Manual save and status check"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(wide.shortcuts[i].keys, keys[i]);
+        EXPECT_EQ(wide.shortcuts[i].description, descriptions[i]);
+    }
+    EXPECT_EQ(wide.updatesHeading, "App updates");
+    EXPECT_EQ(wide.versionText, "Installed: 1.2.1\nYou can update here even after choosing Later.");
+    EXPECT_EQ(wide.openWebsiteLabel, "Open update website");
+    EXPECT_EQ(wide.cancelLabel, "Cancel");
+    EXPECT_EQ(wide.openFeedbackLabel, "Open feedback form");
+
+    const HelpRequest& narrow = dialogs.helps[1];
+    EXPECT_TRUE(narrow.shortcuts.empty());
+    EXPECT_EQ(narrow.guideItems.size(), 3u);
+    EXPECT_EQ(narrow.versionText,
+              "Installed: 1.2.1 · Available: 1.3.0\nYou can update here even after choosing Later.");
+
+    const HelpRequest& ko = dialogs.helps[2];
+    EXPECT_EQ(ko.updatesHeading, "앱 업데이트");
+    EXPECT_EQ(ko.versionText, "현재 버전: 1.2.1\n나중에를 선택했더라도 여기에서 업데이트할 수 있습니다.");
+    EXPECT_EQ(ko.openWebsiteLabel, "업데이트 웹사이트 열기");
+    // Cancel opens nothing and says nothing.
+    EXPECT_TRUE(fx.programRuns.empty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(UpdateFlowTest, TheFeedbackFormFollowsTheLanguageAndReportsItsOutcome) {
+    fx.seams.englishFeedbackFormUrl = QStringLiteral("https://forms.notara.example/en");
+    fx.seams.koreanFeedbackFormUrl = QStringLiteral("https://forms.notara.example/ko");
+    struct Case {
+        const char* language; // the setting; "" follows the system locale
+        const char* locale;
+        int exitCode;
+        const char* address;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"en", "ko_KR", 0, "https://forms.notara.example/en", "Feedback form opened."},
+        {"ko", "en_US", 0, "https://forms.notara.example/ko", "피드백 폼을 열었습니다."},
+        {"", "ko_KR", 1, "https://forms.notara.example/ko", "피드백 폼을 열 수 없습니다."},
+        {"", "fr_FR", 1, "https://forms.notara.example/en", "Could not open the feedback form."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        fx.localeName = QString::fromUtf8(c.locale);
+        fx.programExitCode = c.exitCode;
+        fx.programRuns.clear();
+        dialogs.messages.clear();
+        AppSettings settings;
+        if (*c.language != 0) {
+            settings.languageCode = QString::fromUtf8(c.language);
+        }
+        state = makeState(settings);
+        dialogs.helpAnswers = {true};
+        state->openHelpAndFeedback(false);
+        ASSERT_EQ(fx.programRuns.size(), 1u);
+        EXPECT_EQ(fx.programRuns[0].arguments.last(), c.address);
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(c.message)});
+    }
+}
+
+// The form addresses are settings of the build; still, nothing but a web page address is ever put
+// on the browser's command line.
+TEST_F(UpdateFlowTest, AFeedbackAddressThatIsNoWebPageIsNeverLaunched) {
+    for (const char* address : {"file:///etc/passwd", "C:\\Windows\\notepad.exe", "", "https://x.example/ y"}) {
+        fx.seams.englishFeedbackFormUrl = QString::fromUtf8(address);
+        state = makeState();
+        EXPECT_FALSE(state->openFeedbackForm()) << address;
+    }
+    EXPECT_TRUE(fx.programRuns.empty());
+}
+
 } // namespace
 } // namespace notara

@@ -1,78 +1,87 @@
 #include "ui/dialogs/modal_dialogs.h"
 
 #include "ui/dialogs/settings_dialog.h"
+#include "ui/dialogs/dialog_parts.h"
+#include "ui/dialogs/help_dialog.h"
+#include "ui/format_date.h"
 #include "ui/message_bar.h"
+#include "ui/theme/font_scaling.h"
+#include "ui/theme/theme_controller.h"
 #include "ui/widgets/icons.h"
 
 #include <QDialog>
 #include <QEventLoop>
-#include <QHBoxLayout>
+#include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 
 namespace notara {
 
+using dialog_parts::addButtons;
+using dialog_parts::bodyLabel;
+using dialog_parts::button;
+using dialog_parts::filledButton;
+using dialog_parts::frame;
+
 namespace {
 
-constexpr int kFieldWidth = 520;
+constexpr int kStorageFieldWidth = 520;
+constexpr int kPathFieldWidth = 560;
+constexpr int kGuideContentWidth = 520;
+constexpr int kHelpLines = 3;
 
-QLabel* titleLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("dialogTitle"));
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* bodyLabel(const QString& text, bool dim = false) {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    if (dim) {
-        label->setProperty("role", QStringLiteral("dim"));
+// The facts under a question, label beside value, on a card.
+QFrame* detailsCard(const std::vector<ConfirmDetail>& details) {
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("confirmDetails"));
+    card->setProperty("variant", QStringLiteral("card"));
+    auto* grid = new QGridLayout(card);
+    grid->setContentsMargins(16, 12, 16, 12);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(6);
+    int row = 0;
+    for (const ConfirmDetail& detail : details) {
+        grid->addWidget(bodyLabel(detail.label, true), row, 0);
+        QLabel* value = bodyLabel(detail.time ? formatDate(*detail.time) : detail.value);
+        value->setObjectName(QStringLiteral("detailValue%1").arg(row));
+        grid->addWidget(value, row, 1);
+        ++row;
     }
-    return label;
-}
-
-QPushButton* button(const QString& text, const char* variant) {
-    auto* pushButton = new QPushButton(text);
-    pushButton->setProperty("variant", QString::fromLatin1(variant));
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
-
-// The dialog frame: a padded column with the buttons right-aligned at the bottom.
-QVBoxLayout* frame(QDialog& dialog, const QString& title) {
-    dialog.setWindowTitle(title);
-    dialog.setModal(true);
-    auto* column = new QVBoxLayout(&dialog);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(14);
-    column->addWidget(titleLabel(title));
-    return column;
-}
-
-void addButtons(QVBoxLayout* column, QPushButton* cancel, QPushButton* confirm) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addStretch(1);
-    row->addWidget(cancel);
-    row->addWidget(confirm);
-    column->addSpacing(6);
-    column->addLayout(row);
+    grid->setColumnStretch(1, 1);
+    return card;
 }
 
 } // namespace
 
 ModalDialogs::ModalDialogs(QObject* parent) : QObject(parent) {}
 
-void ModalDialogs::attach(QWidget* window, MessageBar* messages, const ThemeController* theme) {
+void ModalDialogs::attach(QWidget* window, MessageBar* messages, const ThemeController* theme,
+                          const AppSettings* settings) {
     window_ = window;
     messages_ = messages;
     theme_ = theme;
+    settings_ = settings;
+}
+
+DialogColors ModalDialogs::colors() const {
+    DialogColors colors;
+    if (theme_ != nullptr) {
+        const Theme& theme = theme_->theme();
+        colors.accent = theme.color(&ColorScheme::primary);
+        colors.onAccent = theme.color(&ColorScheme::onPrimary);
+        colors.accentContainer = theme.color(&ColorScheme::secondaryContainer);
+    }
+    return colors;
+}
+
+int ModalDialogs::scaledPixels(double base) const {
+    return int(std::lround(settings_ != nullptr ? scaledFont(*settings_, base) : base));
 }
 
 int ModalDialogs::run(QDialog* dialog) {
@@ -106,18 +115,23 @@ bool ModalDialogs::confirm(const ConfirmRequest& request) {
     const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
     QVBoxLayout* column = frame(*dialog, request.title);
-    column->addWidget(bodyLabel(request.body));
+    // The frame sizes the dialog to its content, so the width is asked of the body: a question
+    // with facts under it gets room for its text on two lines.
+    QLabel* body = bodyLabel(request.body);
+    body->setMinimumWidth(request.details.empty() ? 312 : 412);
+    column->addWidget(body);
+    if (!request.details.empty()) {
+        column->addWidget(detailsCard(request.details));
+    }
     QPushButton* cancel = button(request.cancelLabel, "text");
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton* yes = button(request.confirmLabel, "filled");
+    QPushButton* yes = request.confirmIcon == ConfirmRequest::Icon::restore
+                           ? filledButton(request.confirmLabel, icons::restore, colors())
+                           : button(request.confirmLabel, "filled");
     yes->setObjectName(QStringLiteral("confirmButton"));
-    if (request.confirmIcon == ConfirmRequest::Icon::restore) {
-        yes->setIcon(materialIcon(icons::restore, yes->palette().buttonText().color(), 18));
-    }
     connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
     connect(yes, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     addButtons(column, cancel, yes);
-    dialog->setMinimumWidth(360);
     dialog->setMaximumWidth(560);
     // Only the filled button answers yes; Escape, closing the window or Enter on nothing is no.
     return run(dialog.get()) == QDialog::Accepted;
@@ -134,14 +148,13 @@ std::optional<QString> ModalDialogs::askStorageLocation(const StorageLocationReq
     auto* field = new QLineEdit(request.initialPath);
     field->setObjectName(QStringLiteral("storagePathField"));
     field->setPlaceholderText(request.hint);
-    field->setFixedWidth(kFieldWidth);
+    field->setFixedWidth(kStorageFieldWidth);
     column->addWidget(field);
     column->addWidget(bodyLabel(request.help, true));
     QPushButton* cancel = button(request.cancelLabel, "text");
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton* apply = button(request.applyLabel, "filled");
+    QPushButton* apply = filledButton(request.applyLabel, icons::save, colors());
     apply->setObjectName(QStringLiteral("confirmButton"));
-    apply->setIcon(materialIcon(icons::save, QColor(Qt::white), 18));
     connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
     connect(apply, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     addButtons(column, cancel, apply);
@@ -152,18 +165,111 @@ std::optional<QString> ModalDialogs::askStorageLocation(const StorageLocationReq
     return field->text();
 }
 
-// The path prompts, the welcome guide and the update notice get their dialogs with the settings
-// work; until then their flows end quietly, as if cancelled.
-std::optional<QString> ModalDialogs::askFilePath(const PathPromptRequest& /*request*/) {
-    return std::nullopt;
+std::optional<QString> ModalDialogs::askFilePath(const PathPromptRequest& request) {
+    if (window_.isNull()) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
+    dialog->setObjectName(QStringLiteral("pathDialog"));
+    QVBoxLayout* column = frame(*dialog, request.title);
+    QLabel* label = bodyLabel(request.fieldLabel, true);
+    label->setObjectName(QStringLiteral("pathLabel"));
+    column->addWidget(label);
+    auto* field = new QLineEdit(request.initialPath);
+    field->setObjectName(QStringLiteral("pathField"));
+    field->setFixedWidth(kPathFieldWidth);
+    label->setBuddy(field);
+    // A path is confirmed by the button only: Enter, pressed out of habit after typing, could
+    // otherwise overwrite a file before the user has read the path again.
+    new KeySwallower(field, {Qt::Key_Return, Qt::Key_Enter});
+    column->addWidget(field);
+    QLabel* help = bodyLabel(request.help, true);
+    help->setObjectName(QStringLiteral("pathHelp"));
+    help->setFixedWidth(kPathFieldWidth);
+    help->setMaximumHeight(help->fontMetrics().lineSpacing() * kHelpLines + 2);
+    column->addWidget(help);
+    QPushButton* cancel = button(request.cancelLabel, "text");
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* confirm = filledButton(request.confirmLabel, icons::check, colors());
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    addButtons(column, cancel, confirm);
+    field->setFocus();
+    if (run(dialog.get()) != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return field->text();
 }
 
-bool ModalDialogs::showWelcomeGuide(const WelcomeGuideRequest& /*request*/) {
-    return false;
+bool ModalDialogs::showWelcomeGuide(const WelcomeGuideRequest& request) {
+    if (window_.isNull()) {
+        return false;
+    }
+    const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
+    dialog->setObjectName(QStringLiteral("welcomeGuide"));
+    QVBoxLayout* column = frame(*dialog, request.title);
+    auto* content = new QWidget;
+    content->setFixedWidth(kGuideContentWidth);
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(10);
+    rows->addWidget(bodyLabel(request.body));
+    for (const GuideItem& item : request.items) {
+        rows->addWidget(dialog_parts::guideTile(item, colors(), scaledPixels(15)));
+    }
+    column->addWidget(content);
+    QPushButton* later = button(request.laterLabel, "text");
+    later->setObjectName(QStringLiteral("laterButton"));
+    QPushButton* start = filledButton(request.getStartedLabel, icons::check, colors());
+    start->setObjectName(QStringLiteral("getStartedButton"));
+    // Both buttons finish the guide; only they do, so Escape is ignored.
+    connect(later, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    connect(start, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    new KeySwallower(dialog.get(), {Qt::Key_Escape});
+    addButtons(column, later, start);
+    return run(dialog.get()) == QDialog::Accepted;
 }
 
-bool ModalDialogs::showUpdateNotice(const UpdateNoticeRequest& /*request*/) {
-    return false;
+bool ModalDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
+    if (window_.isNull()) {
+        return false;
+    }
+    const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
+    dialog->setObjectName(QStringLiteral("updateNotice"));
+    QVBoxLayout* column = frame(*dialog, request.title);
+    // Wide enough for the title on one line in both languages.
+    QLabel* body = bodyLabel(request.body);
+    body->setMinimumWidth(392);
+    column->addWidget(body);
+    QPushButton* later = button(request.laterLabel, "text");
+    later->setObjectName(QStringLiteral("laterButton"));
+    QPushButton* update = button(request.updateLabel, "filled");
+    update->setObjectName(QStringLiteral("updateButton"));
+    connect(later, &QPushButton::clicked, dialog.get(), &QDialog::reject);
+    connect(update, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    new KeySwallower(dialog.get(), {Qt::Key_Escape});
+    addButtons(column, later, update);
+    dialog->setMaximumWidth(560);
+    return run(dialog.get()) == QDialog::Accepted;
+}
+
+std::optional<bool> ModalDialogs::showHelp(const HelpRequest& request) {
+    if (window_.isNull()) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
+    HelpDialogLook look;
+    look.colors = colors();
+    look.headingPixelSize = scaledPixels(16);
+    look.tileTitlePixelSize = scaledPixels(15);
+    look.maxHeight = std::max(320, window_->height() - 24);
+    std::optional<bool> outcome;
+    buildHelpDialog(*dialog, request, look, outcome);
+    if (run(dialog.get()) != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return outcome;
 }
 
 SettingsDialogResult ModalDialogs::showSettings(const SettingsDialogRequest& request) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/app_settings.h"
+#include "ui/dialogs/dialog_parts.h"
 #include "workspace/workspace_dialogs.h"
 
 #include <QDialog>
@@ -24,9 +26,11 @@ class ModalDialogs : public QObject, public WorkspaceDialogs {
 public:
     explicit ModalDialogs(QObject* parent = nullptr);
 
-    // The window the dialogs belong to, its message bar and the theme in force; until they exist,
-    // questions are answered no and messages are dropped.
-    void attach(QWidget* window, MessageBar* messages, const ThemeController* theme = nullptr);
+    // The window the dialogs belong to and its message bar; until they exist, questions are
+    // answered no and messages are dropped. The theme colours the dialogs' icons and the settings
+    // scale their headings; without them the dialogs use plain defaults.
+    void attach(QWidget* window, MessageBar* messages, const ThemeController* theme = nullptr,
+                const AppSettings* settings = nullptr);
 
     bool confirm(const ConfirmRequest& request) override;
     std::optional<QString> askFilePath(const PathPromptRequest& request) override;
@@ -34,6 +38,7 @@ public:
     bool showWelcomeGuide(const WelcomeGuideRequest& request) override;
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
+    std::optional<bool> showHelp(const HelpRequest& request) override;
     void showMessage(const QString& text) override;
 
     // The dialog on screen, if any (for tests and for the window's own checks).
@@ -46,11 +51,15 @@ signals:
 private:
     // Runs `dialog` modally once no other dialog is open; gives its result code.
     int run(QDialog* dialog);
+    DialogColors colors() const;
+    // A text size of the theme scaled by the user's font size.
+    int scaledPixels(double base) const;
 
     QPointer<QWidget> window_;
     QPointer<MessageBar> messages_;
     QPointer<QDialog> open_;
     const ThemeController* theme_ = nullptr;
+    const AppSettings* settings_ = nullptr;
 };
 
 } // namespace notara

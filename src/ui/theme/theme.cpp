@@ -84,6 +84,10 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     add(QStringLiteral("QFrame#divider { background: %1; border: none; }").arg(cssColor(s.outlineVariant)));
     add(QStringLiteral("QLabel { background: transparent; }"));
     add(QStringLiteral("QLabel[role=\"dim\"] { color: %1; }").arg(cssColor(theme.dimText)));
+    // The key combinations of the help dialog: bold on a faint box.
+    add(QStringLiteral("QLabel[role=\"keys\"] { background: %1; border-radius: 8px; padding: 5px 6px; "
+                       "font-weight: 800; }")
+            .arg(cssColor(s.surfaceContainerHighest)));
     add(QStringLiteral("QToolTip { color: %1; background: %2; border: none; padding: 4px 8px; "
                        "border-radius: 4px; }")
             .arg(cssColor(s.inverseOnSurface), cssColor(s.inverseSurface)));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace notara {
+
+// A program to run and its arguments, never passed through a shell.
+struct ProgramCommand {
+    QString program;
+    QStringList arguments;
+};
+
+// Whether `address` may be handed to the browser: an absolute http or https address with a host,
+// in strict form. Anything else (a file path, another scheme, blanks, a leading dash) could make
+// the browser launcher run or open something other than a web page, so it never reaches a command
+// line.
+bool isWebPageAddress(const QString& address);
+
+// The command that opens `address` in the system browser: on Windows the URL handler of the
+// shell, "rundll32.exe url.dll,FileProtocolHandler <address>"; elsewhere the desktop's opener.
+ProgramCommand browserCommand(const QString& address);
+
+// The feedback form for the interface language: the Korean form for "ko", the English one for any
+// other code. Both addresses are chosen when the program is built.
+QString feedbackFormUrl(const QString& languageCode);
+
+} // namespace notara

@@ -1,0 +1,338 @@
+#include "workspace_editing_support.h"
+
+#include "storage/backup_files.h"
+#include "ui/dialogs/modal_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/message_bar.h"
+#include "ui/notara_app.h"
+#include "ui/sidebar/sidebar_pane.h"
+#include "ui/theme/appearance.h"
+#include "ui/workspace_page.h"
+#include "updates/https_test_server.h"
+#include "updates/version.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSslSocket>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace notara::test {
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// The whole program on a fixture's folders; dialogs are answered by clicking their real buttons.
+class DialogsTest : public ::testing::Test {
+protected:
+    void start(std::vector<Note> notes, const QString& language = "en", bool onboarded = true) {
+        app.reset();
+        NoteStore store(fx.appFolder());
+        std::vector<Json> payloads;
+        for (const Note& note : notes) {
+            payloads.push_back(note.toJson());
+        }
+        AppSettings settings;
+        settings.hasCompletedOnboarding = onboarded;
+        settings.languageCode = language;
+        store.save(payloads, settings.toJson());
+        startOnStore();
+    }
+    void startOnStore() {
+        app.reset();
+        app = std::make_unique<NotaraApp>(std::make_unique<FixedAppearance>(false), fx.seams);
+        QObject::connect(&app->dialogs(), &ModalDialogs::dialogOpened, [this](QDialog* dialog) {
+            opened.append(dialog->objectName());
+            if (!answers_.empty()) {
+                auto answer = std::move(answers_.front());
+                answers_.pop_front();
+                QTimer::singleShot(0, dialog, [dialog, answer = std::move(answer)] { answer(dialog); });
+            }
+        });
+        app->window().resize(1200, 800);
+        app->window().show();
+        app->state().loadNotes();
+        QApplication::processEvents();
+    }
+
+    // The next dialog to open is answered by `answer`, once it is on screen.
+    void then(std::function<void(QDialog*)> answer) { answers_.push_back(std::move(answer)); }
+    static void click(QDialog* dialog, const QString& button) {
+        auto* target = dialog->findChild<QPushButton*>(button);
+        ASSERT_NE(target, nullptr) << button.toStdString();
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+    static void typePath(QDialog* dialog, const QString& path) {
+        auto* field = dialog->findChild<QLineEdit*>("pathField");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->width(), 560);
+        EXPECT_EQ(dialog->focusWidget(), field);
+        field->selectAll();
+        QTest::keyClicks(field, path);
+        // Enter does not confirm: the prompt is still open afterwards.
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter);
+        EXPECT_TRUE(dialog->isVisible());
+        click(dialog, "confirmButton");
+    }
+
+    NotesHomePageState& state() { return app->state(); }
+    WorkspacePage& page() { return *app->window().workspace(); }
+    // Every message posted so far that the bar still shows or holds.
+    QStringList messages() {
+        MessageBar* bar = page().messageBar();
+        QStringList all = bar->waiting();
+        if (!bar->current().isEmpty()) {
+            all.prepend(bar->current());
+        }
+        return all;
+    }
+    void resizeTo(int width) {
+        app->window().resize(width + (app->window().width() - page().width()), 700);
+        QApplication::processEvents();
+        ASSERT_EQ(page().width(), width);
+    }
+
+    // Web pages open in a real small program standing in for the browser, which records the
+    // address and exits with `exitCode`; with `release`, it waits until that file exists.
+    void useFakeBrowser(int exitCode, const QString& release = QStringLiteral("-")) {
+        fx.seams.runProgram = WorkspaceSeams::system().runProgram;
+        fx.seams.browserCommand = [this, exitCode, release](const QString& address) {
+            return ProgramCommand{QStringLiteral(NOTARA_FAKE_BROWSER),
+                                  {QString::number(exitCode), browserRecord(), release, address}};
+        };
+        fx.seams.englishFeedbackFormUrl = QStringLiteral("https://forms.notara.example/en");
+        fx.seams.koreanFeedbackFormUrl = QStringLiteral("https://forms.notara.example/ko");
+    }
+    QString browserRecord() const { return fx.dir.file("browser.txt"); }
+    QStringList addressesOpened() const {
+        return QString::fromUtf8(fx.dir.readFile("browser.txt")).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    WorkspaceFixture fx;
+    std::unique_ptr<NotaraApp> app;
+    QStringList opened;
+
+private:
+    std::deque<std::function<void(QDialog*)>> answers_;
+};
+
+TEST_F(DialogsTest, ExportJsonAndTxtToTypedPathsThenRestore) {
+    start({sampleNote(fx, "a", "Alpha", 2), sampleNote(fx, "b", "Beta", 1)});
+    const AppStrings en(QStringLiteral("en"));
+    const QString backup = fx.dir.file("out/backups/notes.json");
+
+    then([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), en.exportJson());
+        EXPECT_EQ(dialog->findChild<QLabel*>("pathLabel")->text(), en.exportJsonPath());
+        EXPECT_EQ(dialog->findChild<QLabel*>("pathHelp")->text(), en.choosePathHelp());
+        EXPECT_EQ(dialog->findChild<QPushButton*>("confirmButton")->text(), en.save());
+        EXPECT_EQ(dialog->findChild<QPushButton*>("cancelButton")->text(), en.cancel());
+        typePath(dialog, backup);
+    });
+    state().exportJsonBackup();
+    EXPECT_EQ(messages(), QStringList{en.backupSaved()});
+    EXPECT_EQ(NotaraBackup::parse(fx.dir.readFile("out/backups/notes.json").toStdString()).notes.size(), 2u);
+
+    then([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->findChild<QLabel*>("pathHelp")->text(), en.txtExportHelp());
+        typePath(dialog, fx.dir.file("out/notes.txt"));
+    });
+    state().exportTxt();
+    EXPECT_EQ(messages().last(), en.txtExported());
+    EXPECT_TRUE(fx.dir.readFile("out/notes.txt").startsWith("\xEF\xBB\xBFNotara Export\r\n"));
+
+    // Escape cancels a prompt silently.
+    then([](QDialog* dialog) { QTest::keyClick(dialog->findChild<QLineEdit*>("pathField"), Qt::Key_Escape); });
+    state().exportJsonBackup();
+    EXPECT_EQ(messages().size(), 2);
+
+    // The restore confirmation tells what the file holds before anything is replaced.
+    state().createNote();
+    ASSERT_EQ(state().notes().size(), 3u);
+    then([&](QDialog* dialog) { typePath(dialog, backup); });
+    then([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->objectName(), "confirmDialog");
+        EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), en.restoreConfirmTitle());
+        EXPECT_EQ(dialog->findChild<QLabel*>("detailValue0")->text(), "2025-01-02 03:04");
+        EXPECT_EQ(dialog->findChild<QLabel*>("detailValue1")->text(), "2");
+        EXPECT_EQ(dialog->findChild<QLabel*>("detailValue2")->text(), "0");
+        EXPECT_EQ(dialog->findChild<QPushButton*>("confirmButton")->text(), en.restore());
+        click(dialog, "confirmButton");
+    });
+    state().restoreJsonBackup();
+    EXPECT_EQ(opened, QStringList({"pathDialog", "pathDialog", "pathDialog", "pathDialog", "confirmDialog"}));
+    EXPECT_EQ(messages().last(), en.restoreComplete());
+    EXPECT_EQ(state().notes().size(), 2u);
+    EXPECT_EQ(storedPayloads(fx).size(), 2u);
+}
+
+TEST_F(DialogsTest, ATamperedBackupIsRefusedBeforeTheQuestion) {
+    start({sampleNote(fx, "a", "Alpha")});
+    const Json document = createBackup(Json::array({sampleNote(fx, "x", "Original").toJson()}),
+                                       AppSettings().toJson(), fx.clock);
+    QByteArray text = QByteArray::fromStdString(document.dump(2));
+    text.replace("Original", "Forged!!");
+    fx.dir.writeFile("tampered.json", text);
+
+    then([&](QDialog* dialog) { typePath(dialog, fx.dir.file("tampered.json")); });
+    state().restoreJsonBackup();
+    EXPECT_EQ(opened, QStringList{"pathDialog"});
+    EXPECT_EQ(messages(), QStringList{AppStrings(QStringLiteral("en")).restoreFailed()});
+    EXPECT_EQ(state().notes().size(), 1u);
+}
+
+TEST_F(DialogsTest, HelpShowsShortcutsOnlyInTheWideLayout) {
+    start({sampleNote(fx, "a", "Alpha")});
+    const auto look = [&](bool shortcuts) {
+        return [this, shortcuts](QDialog* dialog) {
+            EXPECT_EQ(dialog->width(), 560);
+            EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), "Help and feedback");
+            EXPECT_EQ(dialog->findChildren<QWidget*>("guideTile").size(), 3);
+            EXPECT_EQ(dialog->findChildren<QWidget*>("shortcutTile").size(), shortcuts ? 4 : 0);
+            EXPECT_EQ(dialog->findChild<QLabel*>("shortcutsHeading") != nullptr, shortcuts);
+            if (shortcuts) {
+                EXPECT_EQ(dialog->findChildren<QLabel*>("shortcutKeys").first()->text(), "Ctrl + N");
+            }
+            const QString available =
+                state().availableUpdateVersion ? " · Available: " + *state().availableUpdateVersion : QString();
+            EXPECT_EQ(dialog->findChild<QLabel*>("versionText")->text(),
+                      "Installed: " + appVersion() + available + "\nYou can update here even after choosing Later.");
+            EXPECT_TRUE(dialog->findChild<QPushButton*>("updateWebsiteButton")->isEnabled());
+            click(dialog, "cancelButton");
+        };
+    };
+    then(look(true));
+    QTest::mouseClick(page().sidebar()->findChild<QToolButton*>("helpButton"), Qt::LeftButton);
+
+    state().availableUpdateVersion = QStringLiteral("1.3.0");
+    resizeTo(700);
+    state().selectNote("a");
+    QApplication::processEvents();
+    then(look(false));
+    QTest::mouseClick(app->window().findChild<QToolButton*>("mobileHelpButton"), Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList({"helpDialog", "helpDialog"}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(DialogsTest, TheFeedbackFormReportsBothOutcomesOfTheRealLaunch) {
+    struct Case {
+        int exitCode;
+        const char* language;
+        const char* address;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "en", "https://forms.notara.example/en", "Feedback form opened."},
+        {1, "en", "https://forms.notara.example/en", "Could not open the feedback form."},
+        {0, "ko", "https://forms.notara.example/ko", "피드백 폼을 열었습니다."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        QFile::remove(browserRecord());
+        useFakeBrowser(c.exitCode);
+        start({sampleNote(fx, "a", "Alpha")}, c.language);
+        then([](QDialog* dialog) { click(dialog, "feedbackButton"); });
+        QTest::mouseClick(page().sidebar()->findChild<QToolButton*>("helpButton"), Qt::LeftButton);
+        EXPECT_EQ(addressesOpened(), QStringList{c.address});
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(app->dialogs().openDialog(), nullptr);
+    }
+}
+
+TEST_F(DialogsTest, ClosingHelpWhileTheFormIsOpeningEndsWithoutAMessage) {
+    const QString release = fx.dir.file("release");
+    useFakeBrowser(0, release);
+    start({sampleNote(fx, "a", "Alpha")});
+    then([&](QDialog* dialog) {
+        // The launch is pending: the dialog still answers, and Cancel closes it.
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            EXPECT_FALSE(dialog->findChild<QPushButton*>("feedbackButton")->isEnabled());
+            click(dialog, "cancelButton");
+            EXPECT_FALSE(dialog->isVisible());
+            fx.dir.writeFile("release", "");
+        });
+        click(dialog, "feedbackButton");
+    });
+    state().openHelpAndFeedback(false);
+    EXPECT_EQ(addressesOpened(), QStringList{"https://forms.notara.example/en"});
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(DialogsTest, TheUpdateWebsiteButtonKeepsHelpOpenAndReportsOnlyFailure) {
+    for (const int exitCode : {0, 1}) {
+        SCOPED_TRACE(exitCode);
+        QFile::remove(browserRecord());
+        useFakeBrowser(exitCode);
+        start({sampleNote(fx, "a", "Alpha")});
+        then([&](QDialog* dialog) {
+            click(dialog, "updateWebsiteButton");
+            EXPECT_TRUE(dialog->isVisible());
+            click(dialog, "cancelButton");
+        });
+        state().openHelpAndFeedback(false);
+        EXPECT_EQ(addressesOpened(), QStringList{"https://notara.example/"});
+        EXPECT_EQ(messages(), exitCode == 0 ? QStringList()
+                                            : QStringList{"Unable to open the website. Please check your connection."});
+    }
+}
+
+// A first run on the real local HTTPS server: the guide comes first, the update notice after it,
+// each alone on screen; the notice appears once per version and the version stays in help.
+TEST_F(DialogsTest, TheGuideThenTheUpdateNoticeOncePerVersion) {
+    ASSERT_TRUE(QSslSocket::supportsSsl());
+    ASSERT_TRUE(testCertificate().error.isEmpty()) << testCertificate().error.toStdString();
+    HttpsTestServer server(httpResponse(200, "OK", R"({"version":"1.3.0"})"));
+    fx.seams.manifestUrl = server.url();
+    fx.seams.updateCheckOptions.tlsConfiguration = trustingTestCertificate();
+
+    then([](QDialog* dialog) {
+        EXPECT_EQ(dialog->objectName(), "welcomeGuide");
+        EXPECT_EQ(dialog->findChildren<QWidget*>("guideTile").size(), 3);
+        // Only its buttons close the guide.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->findChild<QPushButton*>("laterButton")->text(), "Later");
+        click(dialog, "getStartedButton");
+    });
+    then([](QDialog* dialog) {
+        EXPECT_EQ(dialog->objectName(), "updateNotice");
+        EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), "A new version is available!");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        click(dialog, "laterButton");
+    });
+    startOnStore();
+    EXPECT_TRUE(opened.isEmpty());
+    fx.runFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2 && app->dialogs().openDialog() == nullptr; },
+                                kWaitMs));
+    EXPECT_EQ(opened, QStringList({"welcomeGuide", "updateNotice"}));
+    const AppSettings stored = AppSettings::fromJson(NoteStore(fx.appFolder()).readSettings().value());
+    EXPECT_TRUE(stored.hasCompletedOnboarding);
+    EXPECT_EQ(stored.lastNotifiedVersion, QStringLiteral("1.3.0"));
+    EXPECT_EQ(state().availableUpdateVersion, QStringLiteral("1.3.0"));
+
+    // The next start finds the same version: no guide, no notice, but help names it.
+    app.reset();
+    startOnStore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().availableUpdateVersion.has_value(); }, kWaitMs));
+    then([](QDialog* dialog) {
+        EXPECT_TRUE(dialog->findChild<QLabel*>("versionText")->text().contains(" · Available: 1.3.0"));
+        click(dialog, "cancelButton");
+    });
+    state().openHelpAndFeedback(false);
+    EXPECT_EQ(opened, QStringList({"welcomeGuide", "updateNotice", "helpDialog"}));
+}
+
+} // namespace
+} // namespace notara::test
