@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string_view>
@@ -32,6 +33,7 @@ constexpr const char* kDeleteNote = "DELETE FROM notes WHERE id = ?";
 constexpr const char* kSelectPayloads = "SELECT payload FROM notes ORDER BY rowid";
 constexpr const char* kSelectRows = "SELECT id, payload FROM notes";
 constexpr const char* kSelectRowsInOrder = "SELECT id, payload FROM notes ORDER BY rowid";
+constexpr const char* kCountRows = "SELECT COUNT(*) FROM notes";
 constexpr const char* kSelectSettings = "SELECT payload FROM metadata WHERE key = 'settings'";
 constexpr const char* kWriteSettings = "INSERT OR REPLACE INTO metadata VALUES ('settings', ?)";
 
@@ -266,6 +268,15 @@ void NoteStore::loadSnapshot() {
         NoteListValidator validator;
         const char* problem = nullptr;
         bool damagedId = false;
+        // Counting first lets the lists and id tables be sized once instead of growing row by row.
+        std::size_t rowCount = 0;
+        database_.prepare(kCountRows).forEachRow([&](const SqliteStatement& row) {
+            rowCount = std::size_t(std::max<std::int64_t>(row.columnInteger(0), 0));
+        });
+        payloads.reserve(rowCount);
+        rows.reserve(rowCount);
+        index.reserve(rowCount);
+        validator.reserve(rowCount);
         SqliteStatement selectRows = database_.prepare(kSelectRowsInOrder);
         const int idColumn = selectRows.columnIndex("id");
         const int payloadColumn = selectRows.columnIndex("payload");
@@ -493,7 +504,8 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
         item.text = entry.text;
         if (!entry.payload) {
             // A text this store handed out, without its payload: its row says which note it is.
-            const std::optional<std::size_t> owner = entry.text ? positionOfText(entry.text.get()) : std::nullopt;
+            const std::optional<std::size_t> owner =
+                entry.text ? positionOfText(entry.text.get()) : std::nullopt;
             if (owner) {
                 item.hasId = true;
                 item.id = snapshot_[*owner].id;

@@ -2,6 +2,7 @@
 
 #include "model/json.h"
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 
@@ -24,6 +25,8 @@ class NoteListValidator {
 public:
     // The message of the payload's failure, or nullptr when it is valid.
     const char* check(const Json& payload);
+    // Sizes the id table for a list of `count` payloads.
+    void reserve(std::size_t count) { seenIds_.reserve(count); }
 
 private:
     std::unordered_set<std::string> seenIds_;

@@ -147,7 +147,12 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
             loaded.push_back(Note::fromJson(*payload.payload, clock()));
             const bool canonical =
                 payload.text && isCanonicalPayloadText(*payload.text, *payload.payload, loaded.back());
-            unchanged.push_back(canonical ? std::move(payload) : PreparedPayload{});
+            // The tree goes as soon as its note is built: the text alone lets the first save pass
+            // the note over, and freeing the trees one by one lets the next notes reuse the memory
+            // instead of leaving the heap fragmented after the load.
+            unchanged.push_back(canonical ? PreparedPayload{nullptr, std::move(payload.text)}
+                                          : PreparedPayload{});
+            payload = PreparedPayload{};
         }
         if (const std::optional<Json> row = store->readSettings()) {
             settings = AppSettings::fromJson(*row);
