@@ -16,6 +16,8 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     openssl
+    # The zone rules the local-time tests compare against in several zones.
+    tzdata
     clang
     libclang-rt-14-dev
     # The icon font and the handwriting font compiled into the window, and a font with Hangul for
