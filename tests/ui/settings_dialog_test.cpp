@@ -260,7 +260,7 @@ TEST_F(SettingsDialogTest, BackupButtonsCloseTheDialogBeforeTheirOperationStarts
         EXPECT_TRUE(settingsDialog.isNull()) << button;
         EXPECT_EQ(app->dialogs().openDialog(), nullptr) << button;
         EXPECT_FALSE(settingsStillShown) << button;
-        EXPECT_LE(laterDialogs, 1) << button;
+        EXPECT_EQ(laterDialogs, 1) << button << ": its path prompt comes after the settings dialog";
         EXPECT_EQ(state().settings, before) << "the dialog's changes are discarded";
         EXPECT_EQ(storedSettings(fx), before);
     }
