@@ -161,6 +161,10 @@ bool acceptsPrefix(char16_t syllable, char16_t c) {
 // Typing a vowel after a composed syllable moves its last final consonant to the next syllable
 // (살 + ㅏ = 사라, 닭 + ㅏ = 달가). Gives the syllable left behind and the consonant that moves.
 std::optional<std::pair<char16_t, char16_t>> movedFinal(char16_t syllable) {
+    // Only a precomposed syllable has a final to move; anything else would index past the table.
+    if (!isSyllable(syllable)) {
+        return std::nullopt;
+    }
     const int final = finalIndex(syllable);
     if (final == 0) {
         return std::nullopt;
@@ -259,8 +263,11 @@ template <typename Position> bool within(const Position& narrower, const Positio
 template <typename Position>
 bool withinMovedFinal(const Position& first, const Position& second, const Position& wider) {
     using Kind = typename Position::Kind;
+    if (wider.kind != Kind::Prefix) {
+        return false;
+    }
     const auto moved = movedFinal(wider.ch);
-    return wider.kind == Kind::Prefix && moved && first.kind == Kind::Exact && first.ch == moved->first &&
+    return moved && first.kind == Kind::Exact && first.ch == moved->first &&
            within(second, Position{Kind::Initial, moved->second});
 }
 
