@@ -1,0 +1,188 @@
+#include "storage/stored_note_reader.h"
+
+#include "model/errors.h"
+#include "model/payload_text.h"
+#include "storage/validate_notes.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace notara {
+namespace {
+
+class FixedClock final : public Clock {
+public:
+    DateTime now() const override { return DateTime::fromMicrosecondsSinceEpoch(1'735'000'000'000'000); }
+};
+
+Note sampleNote(int variant) {
+    Note note = Note::make(QString::number(100 + variant), QStringLiteral("Title \"q\" \\ / é 한글 😀"),
+                           QStringLiteral("😀ab\ncd\t\x01\x1f\x7f ef 한글"), QStringLiteral("Work"),
+                           {QStringLiteral("a"), QStringLiteral("b\tc")}, 4294956768LL,
+                           DateTime::fromLocalFields({2024, 3, 5, 9, 30, 0, 123456}),
+                           DateTime::fromLocalFields({2024, 7, 1, 12, 0, 0, 0}));
+    switch (variant) {
+    case 1:
+        // Ranges over a surrogate pair and up to the body's last code unit.
+        std::fill(note.bodyStyles.begin(), note.bodyStyles.begin() + 3, StyleMask(1));
+        note.bodyStyles[4] = 6;
+        note.bodyStyles.back() = 15;
+        note.checklistItems = {{QStringLiteral("c1"), QStringLiteral("Call \"x\""), true},
+                               {QStringLiteral("c2"), QString(), false}};
+        note.deletedAt = DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'000'001, true);
+        note.createdAt = DateTime::fromMicrosecondsSinceEpoch(-1'000'000'000'000'000, true);
+        note.isPinned = true;
+        note.isFavorite = true;
+        note.hasAutomaticTitle = true;
+        note.colorValue = 0;
+        note.darkColorValue = -5;
+        break;
+    case 2:
+        // Empty texts, a byte order mark, a NUL and the last code points of the planes.
+        note.title = QString();
+        note.body = QString::fromUtf8("\xEF\xBB\xBF" "x\xEF\xBF\xBF\xF4\x8F\xBF\xBF") + QChar(u'\0');
+        note.bodyStyles.assign(std::size_t(note.body.size()), StyleMask(0));
+        note.folder = QString::fromUtf8("\xEF\xBB\xBF");
+        note.tags = {QStringLiteral("\\")};
+        note.colorValue = std::numeric_limits<std::int64_t>::max();
+        note.darkColorValue = std::numeric_limits<std::int64_t>::min();
+        break;
+    default:
+        break;
+    }
+    return note;
+}
+
+// The general path of a load: parse, validate, convert, and recognise the text as the one saving
+// writes. Nothing unless all of it succeeds.
+std::optional<Note> readGenerally(const std::string& text) {
+    try {
+        const Json payload = parseJson(text);
+        if (notePayloadProblem(payload) != nullptr) {
+            return std::nullopt;
+        }
+        Note note = Note::fromJson(payload, FixedClock());
+        if (!isCanonicalPayloadText(text, payload, note)) {
+            return std::nullopt;
+        }
+        return note;
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
+}
+
+// The reader's one promise: whatever it reads, the general path reads the same way.
+void expectAgreement(const std::string& text, bool expectRead) {
+    SCOPED_TRACE(text);
+    const std::optional<StoredNoteText> fast = readStoredNoteText(text);
+    const std::optional<Note> general = readGenerally(text);
+    EXPECT_EQ(fast.has_value(), expectRead);
+    EXPECT_EQ(fast.has_value(), general.has_value());
+    if (fast && general) {
+        EXPECT_EQ(fast->note, *general);
+        EXPECT_EQ(fast->id, toUtf8(general->id));
+        EXPECT_EQ(compactJson(fast->note.toJson()), text);
+    }
+}
+
+TEST(StoredNoteReaderTest, ReadsWhatThisProgramWrites) {
+    for (int variant = 0; variant < 3; ++variant) {
+        const Note note = sampleNote(variant);
+        const std::string text = compactJson(note.toJson());
+        expectAgreement(text, true);
+        EXPECT_EQ(readStoredNoteText(text)->note, note);
+    }
+}
+
+TEST(StoredNoteReaderTest, LeavesEverythingElseToTheGeneralPath) {
+    const std::string written = compactJson(sampleNote(1).toJson());
+    const auto replaced = [&written](const std::string& from, const std::string& to) {
+        std::string text = written;
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const std::vector<std::string> cases = {
+        // Valid, but saving would write something else.
+        replaced(R"("title":)", R"( "title" :)"),
+        replaced(R"(\"q\")", R"(\"q\/\")"),
+        replaced("é", R"(\u00e9)"),
+        replaced(R"(\n)", R"(\u000a)"),
+        replaced(R"(\u0001)", R"(\u0001\u001F)"),
+        replaced(R"("bodyFormatVersion":1)", R"("bodyFormatVersion":1.0)"),
+        replaced(R"("colorValue":0)", R"("colorValue":-0)"),
+        replaced(R"("colorValue":0)", R"("colorValue":00)"),
+        replaced(R"("isPinned":true)", R"("isPinned":true,"extra":1)"),
+        replaced(R"("isFavorite":true,)", ""),
+        replaced(R"("isFavorite":true)", R"("isFavorite":null)"),
+        replaced(R"("isFavorite":true,"isPinned":true)", R"("isPinned":true,"isFavorite":true)"),
+        replaced(R"({"start":0,"end":3,"mask":1})", R"({"start":0,"end":1,"mask":1},{"start":1,"end":3,"mask":1})"),
+        replaced(R"({"start":0,"end":3,"mask":1})", R"({"end":3,"start":0,"mask":1})"),
+        replaced(R"("tags":[)", R"("tags":["",)"),
+        replaced(R"("isChecked":true)", R"("isChecked":true,"more":null)"),
+        replaced(R"(.000001Z")", R"(.0000010Z")"),
+        replaced(R"("updatedAt":"2024-07-01T12:00:00.000")", R"("updatedAt":"2024-07-01T12:00:00")"),
+        replaced(R"("darkColorValue":-5)", R"("darkColorValue":-5,"darkColorValue":-5)"),
+        replaced(R"("title":)", R"("title":"dup","title":)"),
+        written + " ",
+        // Not valid at all.
+        replaced(R"("id":"101")", R"("id":"")"),
+        replaced(R"("id":"c2")", R"("id":"c1")"),
+        replaced(R"("id":"c2")", R"("id":"")"),
+        replaced(R"("mask":15)", R"("mask":16)"),
+        replaced(R"("mask":15)", R"("mask":0)"),
+        replaced(R"({"start":0,"end":3,"mask":1})", R"({"start":0,"end":5,"mask":1})"),
+        replaced(R"("end":3,)", R"("end":0,)"),
+        replaced(R"("updatedAt":"2024-07-01)", R"("updatedAt":"2024-02-30)"),
+        replaced(R"("deletedAt":")", R"("deletedAt":"x)"),
+        replaced("é", "\xC3"),
+        replaced("é", "\xC0\x80"),
+        replaced("é", "\xED\xA0\x80"),
+        replaced("é", "\xF4\x90\x80\x80"),
+        replaced("é", "\x1f"),
+        replaced(R"(\")", R"(\)"),
+        written.substr(0, written.size() - 1),
+    };
+    for (const std::string& text : cases) {
+        expectAgreement(text, false);
+    }
+}
+
+TEST(StoredNoteReaderTest, EscapedIdsTakeTheGeneralPath) {
+    Note note = sampleNote(0);
+    note.id = QStringLiteral("a\"b");
+    EXPECT_FALSE(readStoredNoteText(compactJson(note.toJson())));
+    EXPECT_TRUE(readGenerally(compactJson(note.toJson())));
+}
+
+// Every text one edit away from a written one: the reader takes exactly those the general path
+// reads as unchanged, and reads them the same way.
+TEST(StoredNoteReaderTest, AgreesOnEveryNearbyText) {
+    const std::string alphabet = std::string("\"\\:,{}[]019 -.eEtu/aZ") + '\x7f' + '\x80' + '\xC3';
+    int read = 0;
+    for (int variant = 0; variant < 3; ++variant) {
+        const std::string written = compactJson(sampleNote(variant).toJson());
+        for (std::size_t at = 0; at < written.size(); ++at) {
+            std::vector<std::string> nearby;
+            nearby.push_back(std::string(written).erase(at, 1));
+            for (const char c : alphabet) {
+                nearby.push_back(std::string(written).insert(at, 1, c));
+                std::string changed = written;
+                changed[at] = c;
+                nearby.push_back(changed);
+            }
+            for (const std::string& text : nearby) {
+                const bool general = readGenerally(text).has_value();
+                expectAgreement(text, general);
+                read += general ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(read, 100);
+}
+
+} // namespace
+} // namespace notara
