@@ -3,6 +3,7 @@
 #include "model/errors.h"
 #include "storage/atomic_file.h"
 #include "storage/platform_files.h"
+#include "storage/stored_note_reader.h"
 #include "storage/validate_notes.h"
 
 #include <QDir>
@@ -161,7 +162,7 @@ void NoteStore::close() noexcept {
     snapshotIndex_.clear();
     snapshotVersion_.reset();
     settingsVersion_.reset();
-    openedPayloads_.reset();
+    openedRows_.reset();
 }
 
 void NoteStore::ensureOpen() const {
@@ -262,7 +263,7 @@ template <typename Sink> void NoteStore::readValidated(Sink&& sink) {
 void NoteStore::loadSnapshot() {
     database_.execute("BEGIN");
     try {
-        std::vector<Json> payloads;
+        std::vector<OpenedRow> opened;
         std::vector<SnapshotEntry> rows;
         IdIndex index;
         NoteListValidator validator;
@@ -273,7 +274,7 @@ void NoteStore::loadSnapshot() {
         database_.prepare(kCountRows).forEachRow([&](const SqliteStatement& row) {
             rowCount = std::size_t(std::max<std::int64_t>(row.columnInteger(0), 0));
         });
-        payloads.reserve(rowCount);
+        opened.reserve(rowCount);
         rows.reserve(rowCount);
         index.reserve(rowCount);
         validator.reserve(rowCount);
@@ -282,18 +283,36 @@ void NoteStore::loadSnapshot() {
         const int payloadColumn = selectRows.columnIndex("payload");
         selectRows.forEachRow([&](const SqliteStatement& row) {
             auto text = std::make_shared<const std::string>(row.columnText(payloadColumn));
-            Json payload = parseJson(*text);
-            if (problem == nullptr) {
-                problem = validator.check(payload);
+            OpenedRow entry{std::nullopt, Json(), text, false};
+            std::string_view payloadId;
+            // Texts this program wrote are read straight into notes; anything else is parsed and
+            // validated in full, which alone words the failures.
+            if (std::optional<StoredNoteText> stored = readStoredNoteText(*text)) {
+                if (problem == nullptr) {
+                    problem = validator.checkValid(stored->id);
+                }
+                payloadId = stored->id;
+                entry.note = std::move(stored->note);
+            } else {
+                entry.payload = parseJson(*text);
+                if (problem == nullptr) {
+                    problem = validator.check(entry.payload);
+                }
+                const Json& id = memberOrNull(entry.payload, "id");
+                if (id.is_string()) {
+                    payloadId = id.get_ref<const std::string&>();
+                }
             }
-            payloads.push_back(std::move(payload));
             // Rows are matched by id in every later save; a row whose id is NULL or a blob would
             // match no statement, so its note would be written a second time and never deleted.
             if (!row.columnIsText(idColumn)) {
                 damagedId = true;
+                opened.push_back(std::move(entry));
                 return;
             }
             std::string id(row.columnText(idColumn));
+            entry.idIsRowId = !payloadId.empty() && payloadId == id;
+            opened.push_back(std::move(entry));
             const auto [it, inserted] = index.try_emplace(id, rows.size());
             if (inserted) {
                 rows.push_back({std::move(id), std::move(text), nullptr});
@@ -313,7 +332,7 @@ void NoteStore::loadSnapshot() {
         snapshot_ = std::move(rows);
         snapshotIndex_ = std::move(index);
         snapshotVersion_ = version;
-        openedPayloads_ = std::move(payloads);
+        openedRows_ = std::move(opened);
         openedVersion_ = version;
     } catch (...) {
         database_.rollbackQuietly();
@@ -330,14 +349,14 @@ void NoteStore::expectOneChangedRow() const {
     }
 }
 
-std::optional<std::vector<Json>> NoteStore::takeOpenedPayloads() {
-    if (!openedPayloads_) {
+std::optional<std::vector<NoteStore::OpenedRow>> NoteStore::takeOpenedRows() {
+    if (!openedRows_) {
         return std::nullopt;
     }
-    std::optional<std::vector<Json>> opened = std::move(openedPayloads_);
-    openedPayloads_.reset();
+    std::optional<std::vector<OpenedRow>> opened = std::move(openedRows_);
+    openedRows_.reset();
     // Only commits of other connections change the data version; this connection's own saves
-    // drop the opened payloads.
+    // drop the opened rows.
     if (dataVersion() != openedVersion_) {
         return std::nullopt;
     }
@@ -346,34 +365,42 @@ std::optional<std::vector<Json>> NoteStore::takeOpenedPayloads() {
 
 std::vector<Json> NoteStore::read() {
     ensureOpen();
-    if (auto opened = takeOpenedPayloads()) {
-        return std::move(*opened);
-    }
     std::vector<Json> payloads;
+    if (auto opened = takeOpenedRows()) {
+        payloads.reserve(opened->size());
+        for (OpenedRow& row : *opened) {
+            payloads.push_back(row.note ? parseJson(*row.text) : std::move(row.payload));
+        }
+        return payloads;
+    }
     readValidated([&](Json&& payload) { payloads.push_back(std::move(payload)); });
     return payloads;
 }
 
-std::vector<PreparedPayload> NoteStore::readPrepared() {
+std::vector<StoredNote> NoteStore::readNotes() {
     ensureOpen();
-    std::optional<std::vector<Json>> opened = takeOpenedPayloads();
-    // The opened payloads are the snapshot's rows in the same order, one for one, unless a row id
-    // repeated; then nothing is vouched for.
-    const bool aligned = opened && opened->size() == snapshot_.size();
-    std::vector<Json> payloads = opened ? std::move(*opened) : read();
-    std::vector<PreparedPayload> prepared;
-    prepared.reserve(payloads.size());
-    for (std::size_t i = 0; i < payloads.size(); ++i) {
-        auto payload = std::make_shared<const Json>(std::move(payloads[i]));
-        std::shared_ptr<const std::string> text;
-        const Json& id = memberOrNull(*payload, "id");
-        // Saves match rows by the payload's id, so a text is vouched for only under its own id.
-        if (aligned && id.is_string() && id.get_ref<const std::string&>() == snapshot_[i].id) {
-            text = snapshot_[i].text;
-        }
-        prepared.push_back({std::move(payload), std::move(text)});
+    std::vector<StoredNote> notes;
+    std::optional<std::vector<OpenedRow>> opened = takeOpenedRows();
+    if (!opened) {
+        readValidated([&](Json&& payload) {
+            notes.push_back({std::nullopt, std::make_shared<const Json>(std::move(payload)), nullptr});
+        });
+        return notes;
     }
-    return prepared;
+    // The opened rows are the snapshot's rows in the same order, one for one, unless a row id
+    // repeated; then nothing is vouched for.
+    const bool aligned = opened->size() == snapshot_.size();
+    notes.reserve(opened->size());
+    for (OpenedRow& row : *opened) {
+        std::shared_ptr<const std::string> text = aligned && row.idIsRowId ? std::move(row.text) : nullptr;
+        if (row.note) {
+            notes.push_back({std::move(row.note), nullptr, std::move(text)});
+        } else {
+            notes.push_back({std::nullopt, std::make_shared<const Json>(std::move(row.payload)), std::move(text)});
+        }
+        row = OpenedRow{};
+    }
+    return notes;
 }
 
 std::optional<Json> NoteStore::readSettings() {
@@ -462,7 +489,7 @@ void NoteStore::save(std::span<const PreparedPayload> payloads, const Json& sett
 void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json& settings,
                             bool keepPayloads) {
     ensureOpen();
-    openedPayloads_.reset();
+    openedRows_.reset();
     // Snapshot positions by the identity of their texts, built by the first lookup.
     std::unordered_map<const std::string*, std::size_t> textOwners;
     const auto positionOfText = [&](const std::string* text) -> std::optional<std::size_t> {

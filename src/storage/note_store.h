@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json.h"
+#include "model/note.h"
 #include "storage/sqlite.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ struct TextHash {
 // replaces one only when its note changes lets the store recognise unchanged notes by identity,
 // without serialising or validating them again.
 //
-// An entry may hold the text alone when the text is one this store handed out (readPrepared())
+// An entry may hold the text alone when the text is one this store handed out (readNotes())
 // and has not replaced since; the store knows its note by that text.
 struct PreparedPayload {
     std::shared_ptr<const Json> payload;
@@ -40,6 +41,16 @@ struct PreparedPayload {
     std::shared_ptr<const std::string> text;
 
     static PreparedPayload fromJson(Json payload);
+};
+
+// One stored note as the store read it: the note itself when its text is in the form this program
+// writes (readStoredNoteText), otherwise the validated payload for the caller to convert.
+struct StoredNote {
+    std::optional<Note> note;
+    std::shared_ptr<const Json> payload;
+    // The very text stored for the note where the store vouches that it is the row it holds;
+    // handing it back to save() unchanged costs that save nothing for the note.
+    std::shared_ptr<const std::string> text;
 };
 
 // All notes and the settings of one storage folder, kept in "notara.sqlite3" in that folder.
@@ -61,10 +72,9 @@ public:
 
     // Every stored payload in insertion order, validated.
     std::vector<Json> read();
-    // The same payloads, each with the very text stored for it where this store can vouch that the
-    // text is the row it holds (otherwise the text is left empty). Handing such an entry back to
-    // save() unchanged costs that save nothing for the note.
-    std::vector<PreparedPayload> readPrepared();
+    // The same notes, each read straight into a note where its text allows, with its stored text
+    // where this store can vouch for it. Right after opening this costs no second read.
+    std::vector<StoredNote> readNotes();
     // The stored settings object, or nothing when none was stored.
     std::optional<Json> readSettings();
     // Writes the settings row alone, committed at once.
@@ -103,8 +113,18 @@ private:
     static bool createDatabase(const QString& databasePath, const std::optional<Json>& importList);
     void checkNotesTable();
     void expectOneChangedRow() const;
+    // One row as validated while opening.
+    struct OpenedRow {
+        std::optional<Note> note;
+        Json payload; // when `note` is empty
+        std::shared_ptr<const std::string> text;
+        // Whether the payload's id is the row's own; saves match rows by the payload's id, so a
+        // text is vouched for only then.
+        bool idIsRowId = false;
+    };
+
     template <typename Sink> void readValidated(Sink&& sink);
-    std::optional<std::vector<Json>> takeOpenedPayloads();
+    std::optional<std::vector<OpenedRow>> takeOpenedRows();
     void loadSnapshot();
     void saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads);
     void ensureOpen() const;
@@ -127,9 +147,9 @@ private:
     // The connection's data version at which the rows were known to equal the snapshot. SQLite
     // changes it whenever another connection commits, never for this connection's own commits.
     std::optional<std::int64_t> snapshotVersion_;
-    // The payloads validated while opening, handed to the first read() if the rows are still those
-    // of `openedVersion_`; opening and then reading is what every caller does.
-    std::optional<std::vector<Json>> openedPayloads_;
+    // The rows validated while opening, handed to the first read() or readNotes() if the rows are
+    // still those of `openedVersion_`; opening and then reading is what every caller does.
+    std::optional<std::vector<OpenedRow>> openedRows_;
     std::int64_t openedVersion_ = 0;
     // The compact settings text as of `settingsVersion_`: the row's decoded text, or "null".
     std::string settingsText_;

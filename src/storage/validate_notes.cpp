@@ -169,6 +169,10 @@ const char* NoteListValidator::check(const Json& payload) {
     return nullptr;
 }
 
+const char* NoteListValidator::checkValid(std::string_view id) {
+    return seenIds_.emplace(id).second ? nullptr : kInvalidOrDuplicateNote;
+}
+
 void validateNotes(const Json& value) {
     if (!value.is_array()) {
         throw FormatError("Expected a note list.");

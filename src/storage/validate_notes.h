@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace notara {
@@ -25,6 +26,8 @@ class NoteListValidator {
 public:
     // The message of the payload's failure, or nullptr when it is valid.
     const char* check(const Json& payload);
+    // The same for a payload already known to pass notePayloadProblem(), given its id.
+    const char* checkValid(std::string_view id);
     // Sizes the id table for a list of `count` payloads.
     void reserve(std::size_t count) { seenIds_.reserve(count); }
 

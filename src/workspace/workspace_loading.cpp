@@ -71,16 +71,18 @@ bool repairAutomaticTitle(Note& note, const QString& languageCode) {
     return changed;
 }
 
-bool needsBodyConversion(const std::vector<PreparedPayload>& payloads) {
-    return std::any_of(payloads.begin(), payloads.end(), [](const PreparedPayload& payload) {
-        return memberOrNull(*payload.payload, kBodyFormatVersionKey).is_null();
+// Notes read straight from their texts are in the current format already.
+bool needsBodyConversion(const std::vector<StoredNote>& stored) {
+    return std::any_of(stored.begin(), stored.end(), [](const StoredNote& entry) {
+        return !entry.note && memberOrNull(*entry.payload, kBodyFormatVersionKey).is_null();
     });
 }
 
-Json payloadList(const std::vector<PreparedPayload>& payloads) {
+// The payloads as stored. A note read straight from its text writes that very text again.
+Json payloadList(const std::vector<StoredNote>& stored) {
     Json list = Json::array();
-    for (const PreparedPayload& payload : payloads) {
-        list.push_back(*payload.payload);
+    for (const StoredNote& entry : stored) {
+        list.push_back(entry.note ? entry.note->toJson() : *entry.payload);
     }
     return list;
 }
@@ -131,28 +133,32 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
             store.reset();
         }
         store = std::make_unique<NoteStore>(storageDirectoryPath);
-        std::vector<PreparedPayload> payloads = store->readPrepared();
-        if (needsBodyConversion(payloads)) {
+        std::vector<StoredNote> stored = store->readNotes();
+        if (needsBodyConversion(stored)) {
             // Converting older bodies is the one step of loading that rewrites note content, so the
             // stored form is kept first; if this copy cannot be written, nothing is converted.
             const Json backupSettings = store->readSettings().value_or(settings.toJson());
-            const Json backup = createBackup(payloadList(payloads), backupSettings, clock());
+            const Json backup = createBackup(payloadList(stored), backupSettings, clock());
             const QString path =
                 recoveryCopyPath(storageDirectoryPath, QStringLiteral("before-rich-text-"), clock().now());
             writeAtomicText(path, compactJson(backup), clock());
         }
-        loaded.reserve(payloads.size());
-        unchanged.reserve(payloads.size());
-        for (PreparedPayload& payload : payloads) {
-            loaded.push_back(Note::fromJson(*payload.payload, clock()));
-            const bool canonical =
-                payload.text && isCanonicalPayloadText(*payload.text, *payload.payload, loaded.back());
-            // The tree goes as soon as its note is built: the text alone lets the first save pass
-            // the note over, and freeing the trees one by one lets the next notes reuse the memory
+        loaded.reserve(stored.size());
+        unchanged.reserve(stored.size());
+        for (StoredNote& entry : stored) {
+            if (entry.note) {
+                loaded.push_back(std::move(*entry.note));
+                unchanged.push_back(entry.text ? PreparedPayload{nullptr, std::move(entry.text)} : PreparedPayload{});
+            } else {
+                loaded.push_back(Note::fromJson(*entry.payload, clock()));
+                const bool canonical =
+                    entry.text && isCanonicalPayloadText(*entry.text, *entry.payload, loaded.back());
+                unchanged.push_back(canonical ? PreparedPayload{nullptr, std::move(entry.text)} : PreparedPayload{});
+            }
+            // Each entry goes as soon as its note is built: the text alone lets the first save pass
+            // the note over, and freeing entries one by one lets the next notes reuse the memory
             // instead of leaving the heap fragmented after the load.
-            unchanged.push_back(canonical ? PreparedPayload{nullptr, std::move(payload.text)}
-                                          : PreparedPayload{});
-            payload = PreparedPayload{};
+            entry = StoredNote{};
         }
         if (const std::optional<Json> row = store->readSettings()) {
             settings = AppSettings::fromJson(*row);
