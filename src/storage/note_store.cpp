@@ -36,6 +36,8 @@ constexpr const char* kSelectRows = "SELECT id, payload FROM notes";
 constexpr const char* kSelectRowsInOrder = "SELECT id, payload FROM notes ORDER BY rowid";
 constexpr const char* kCountRows = "SELECT COUNT(*) FROM notes";
 constexpr const char* kSelectSettings = "SELECT payload FROM metadata WHERE key = 'settings'";
+// Larger than any store is likely to grow; SQLite maps no more than the file holds.
+constexpr const char* kMapWholeFile = "PRAGMA mmap_size = 4294967296";
 constexpr const char* kWriteSettings = "INSERT OR REPLACE INTO metadata VALUES ('settings', ?)";
 
 using IdSet = std::unordered_set<std::string_view, detail::TextHash, std::equal_to<>>;
@@ -124,15 +126,11 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     database_.execute("PRAGMA busy_timeout = 1500");
     database_.execute("PRAGMA synchronous = FULL");
 
-    int checkRows = 0;
-    bool checkPassed = false;
-    database_.prepare("PRAGMA quick_check").forEachRow([&](const SqliteStatement& row) {
-        ++checkRows;
-        checkPassed = row.columnText(row.columnIndex("quick_check")) == "ok";
-    });
-    if (checkRows != 1 || !checkPassed) {
-        throw FormatError(kDamaged);
-    }
+    // Opening reads the whole file twice, once to check it and once for the notes; mapping it
+    // saves copying every page through a read call. The mapping lasts for the opening only, so
+    // that the running program keeps reporting I/O errors as errors.
+    database_.execute(kMapWholeFile);
+    checkIntegrity();
 
     int versionRows = 0;
     std::int64_t userVersion = 0;
@@ -145,9 +143,9 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
         throw FormatError(kUnsupported);
     }
 
-    checkNotesTable();
     isNew_ = created && !importList.has_value();
     loadSnapshot();
+    database_.execute("PRAGMA mmap_size = 0");
 }
 
 NoteStore::~NoteStore() {
@@ -223,13 +221,14 @@ bool NoteStore::createDatabase(const QString& databasePath, const std::optional<
     }
 }
 
-// quick_check reads every page but does not compare the notes table with its index on id. A file
-// whose index misses a row would let a save insert a second row for that note, or update and delete
-// nothing, and the store would never open again; so the table and its index are compared here.
-void NoteStore::checkNotesTable() {
+// The full check, not quick_check: quick_check reads every page but does not compare a table with
+// its index. A file whose index on id misses a row would let a save insert a second row for that
+// note, or update and delete nothing, and the store would never open again. The full check costs
+// about what quick_check does, since both read every page once.
+void NoteStore::checkIntegrity() {
     int rows = 0;
     bool passed = false;
-    database_.prepare("PRAGMA integrity_check(notes)").forEachRow([&](const SqliteStatement& row) {
+    database_.prepare("PRAGMA integrity_check").forEachRow([&](const SqliteStatement& row) {
         ++rows;
         passed = row.columnText(0) == "ok";
     });

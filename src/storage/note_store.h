@@ -111,7 +111,7 @@ private:
     // Builds a new database with the import list and moves it to `databasePath` unless a file
     // appeared there meanwhile. True when this call put the database in place.
     static bool createDatabase(const QString& databasePath, const std::optional<Json>& importList);
-    void checkNotesTable();
+    void checkIntegrity();
     void expectOneChangedRow() const;
     // One row as validated while opening.
     struct OpenedRow {
