@@ -58,7 +58,7 @@ QStringList automaticTitlesFor(const DateTime& createdAt) {
 
 // Gives whether the title or its flag changed.
 bool repairAutomaticTitle(Note& note, const QString& languageCode) {
-    const bool untitled = note.title.trimmed().isEmpty();
+    const bool untitled = QStringView(note.title).trimmed().isEmpty();
     if (untitled || (note.hasAutomaticTitle && automaticTitlesFor(note.createdAt).contains(note.title))) {
         QString title = automaticNoteTitle(note.createdAt, languageCode);
         const bool changed = !note.hasAutomaticTitle || title != note.title;
