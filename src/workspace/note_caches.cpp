@@ -81,7 +81,7 @@ void NoteCaches::invalidate(const std::vector<Note>& notes, std::size_t index) {
         stale_.push_back(index);
     }
     ++generation_;
-    if (idIndexBuilt_ && indexedIds_[index] != notes[index].id) {
+    if (idIndexBuilt_ && idHashes_[index] != qHash(notes[index].id)) {
         idIndexBuilt_ = false;
     }
     if (!resortAll_) {
@@ -210,9 +210,12 @@ void NoteCaches::noteAppended(const std::vector<Note>& notes) {
     entries_[index].queued = true;
     stale_.push_back(index);
     ++generation_;
-    if (idIndexBuilt_) {
-        idIndex_.try_emplace(notes[index].id, index);
-        indexedIds_.push_back(notes[index].id);
+    // At most half the slots are used, so that probes stay short.
+    if (idIndexBuilt_ && 2 * notes.size() <= idSlots_.size()) {
+        idHashes_.push_back(qHash(notes[index].id));
+        enterId(index, idHashes_.back());
+    } else {
+        idIndexBuilt_ = false;
     }
     lastSearch_.reset();
     // The sorted list and the last search hold pointers into the list; when the append moved the
@@ -235,21 +238,45 @@ void NoteCaches::ensureAligned(const std::vector<Note>& notes) {
     }
 }
 
+void NoteCaches::buildIdIndex(const std::vector<Note>& notes) {
+    std::size_t slotCount = 16;
+    while (slotCount < 2 * notes.size()) {
+        slotCount *= 2;
+    }
+    idSlots_.assign(slotCount, 0);
+    idHashes_.resize(notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        idHashes_[i] = qHash(notes[i].id);
+        enterId(i, idHashes_[i]);
+    }
+    idIndexBuilt_ = true;
+}
+
+void NoteCaches::enterId(std::size_t index, std::size_t hash) {
+    const std::size_t mask = idSlots_.size() - 1;
+    // Linear probing: of two notes with one id, the earlier sits earlier on the probe path, so a
+    // lookup reaches the first one.
+    std::size_t slot = hash & mask;
+    while (idSlots_[slot] != 0) {
+        slot = (slot + 1) & mask;
+    }
+    idSlots_[slot] = std::uint32_t(index + 1);
+}
+
 std::optional<std::size_t> NoteCaches::indexOf(const std::vector<Note>& notes, const QString& id) {
     ensureAligned(notes);
     if (!idIndexBuilt_) {
-        idIndex_.clear();
-        idIndex_.reserve(notes.size());
-        indexedIds_.clear();
-        indexedIds_.reserve(notes.size());
-        for (std::size_t i = 0; i < notes.size(); ++i) {
-            idIndex_.try_emplace(notes[i].id, i);
-            indexedIds_.push_back(notes[i].id);
-        }
-        idIndexBuilt_ = true;
+        buildIdIndex(notes);
     }
-    const auto found = idIndex_.find(id);
-    return found != idIndex_.end() ? std::optional<std::size_t>(found->second) : std::nullopt;
+    const std::size_t hash = qHash(id);
+    const std::size_t mask = idSlots_.size() - 1;
+    for (std::size_t slot = hash & mask; idSlots_[slot] != 0; slot = (slot + 1) & mask) {
+        const std::size_t index = idSlots_[slot] - 1;
+        if (idHashes_[index] == hash && notes[index].id == id) {
+            return index;
+        }
+    }
+    return std::nullopt;
 }
 
 std::span<const PreparedPayload> NoteCaches::payloads(const std::vector<Note>& notes) {

@@ -95,6 +95,9 @@ private:
     // the id index and the last search.
     void listChanged(const std::vector<Note>& notes);
     const QString& searchText(const std::vector<Note>& notes, std::size_t index);
+    void buildIdIndex(const std::vector<Note>& notes);
+    // Enters the note at `index`; the table has room.
+    void enterId(std::size_t index, std::size_t hash);
     bool matches(const std::vector<Note>& notes, std::size_t index, const SearchQuery& query);
 
     std::vector<Entry> entries_;
@@ -112,10 +115,13 @@ private:
     bool resortAll_ = true;
     std::optional<LastSearch> lastSearch_;
 
-    // Built on the first lookup after the list changed; the ids it was built from tell whether an
-    // edited note kept its id.
-    std::unordered_map<QString, std::size_t> idIndex_;
-    std::vector<QString> indexedIds_;
+    // The id index, built on the first lookup after the list changed: an open-addressing table
+    // over the list itself, so building it copies no id and allocates two arrays. Each slot holds
+    // a position plus one (zero is empty), and a lookup compares the id at the position it
+    // reaches, so only an id that now hashes elsewhere makes the table stale.
+    std::vector<std::uint32_t> idSlots_;
+    // Per position, the hash its id was entered under.
+    std::vector<std::size_t> idHashes_;
     bool idIndexBuilt_ = false;
 };
 
