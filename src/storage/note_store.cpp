@@ -281,18 +281,26 @@ void NoteStore::loadSnapshot() {
         const int idColumn = selectRows.columnIndex("id");
         const int payloadColumn = selectRows.columnIndex("payload");
         selectRows.forEachRow([&](const SqliteStatement& row) {
-            auto text = std::make_shared<const std::string>(row.columnText(payloadColumn));
-            OpenedRow entry{std::nullopt, Json(), text, false};
+            const std::string_view storedText = row.columnText(payloadColumn);
+            std::shared_ptr<const std::string> text;
+            std::optional<std::uint64_t> digest;
+            OpenedRow entry{};
             std::string_view payloadId;
             // Texts this program wrote are read straight into notes; anything else is parsed and
             // validated in full, which alone words the failures.
-            if (std::optional<StoredNoteText> stored = readStoredNoteText(*text)) {
+            if (std::optional<StoredNoteText> stored = readStoredNoteText(storedText)) {
                 if (problem == nullptr) {
                     problem = validator.checkValid(stored->id);
                 }
                 payloadId = stored->id;
                 entry.note = std::move(stored->note);
+                // The note holds everything its text says, so the text is not copied: an empty
+                // stand-in is the row's identity, and a digest stands for its content. Copies
+                // freed later would leave the heap full of holes between the notes.
+                text = std::make_shared<const std::string>();
+                digest = digestOf(storedText);
             } else {
+                text = std::make_shared<const std::string>(storedText);
                 entry.payload = parseJson(*text);
                 if (problem == nullptr) {
                     problem = validator.check(entry.payload);
@@ -302,6 +310,7 @@ void NoteStore::loadSnapshot() {
                     payloadId = id.get_ref<const std::string&>();
                 }
             }
+            entry.text = text;
             // Rows are matched by id in every later save; a row whose id is NULL or a blob would
             // match no statement, so its note would be written a second time and never deleted.
             if (!row.columnIsText(idColumn)) {
@@ -314,9 +323,10 @@ void NoteStore::loadSnapshot() {
             opened.push_back(std::move(entry));
             const auto [it, inserted] = index.try_emplace(id, rows.size());
             if (inserted) {
-                rows.push_back({std::move(id), std::move(text), nullptr});
+                rows.push_back({std::move(id), std::move(text), nullptr, digest});
             } else {
                 rows[it->second].text = std::move(text);
+                rows[it->second].digest = digest;
             }
         });
         if (problem != nullptr) {
@@ -367,8 +377,22 @@ std::vector<Json> NoteStore::read() {
     std::vector<Json> payloads;
     if (auto opened = takeOpenedRows()) {
         payloads.reserve(opened->size());
-        for (OpenedRow& row : *opened) {
-            payloads.push_back(row.note ? parseJson(*row.text) : std::move(row.payload));
+        for (std::size_t i = 0; i < opened->size(); ++i) {
+            OpenedRow& row = (*opened)[i];
+            if (!row.note) {
+                payloads.push_back(std::move(row.payload));
+                continue;
+            }
+            // A note read straight from its row writes exactly the row's text.
+            auto text = std::make_shared<const std::string>(compactJson(row.note->toJson()));
+            payloads.push_back(parseJson(*text));
+            // With its text back, the row is compared by content again, as rows read the general
+            // way are, so that saving these payloads unchanged writes nothing.
+            if (i < snapshot_.size() && snapshot_[i].text == row.text) {
+                snapshot_[i].text = text;
+                snapshot_[i].digest.reset();
+                identities_[i].text = text.get();
+            }
         }
         return payloads;
     }
@@ -446,11 +470,21 @@ bool NoteStore::rowsMatchSnapshot() {
     }
     for (const auto& [id, text] : rows) {
         const auto known = snapshotIndex_.find(id);
-        if (known == snapshotIndex_.end() || *snapshot_[known->second].text != text) {
+        if (known == snapshotIndex_.end()) {
+            return false;
+        }
+        const SnapshotEntry& entry = snapshot_[known->second];
+        if (entry.digest ? *entry.digest != digestOf(text) : *entry.text != text) {
             return false;
         }
     }
     return true;
+}
+
+// Only tells whether another instance changed a row since it was read, not an adversary's
+// collision; a 64-bit hash misses such a change with odds of one in 2^64.
+std::uint64_t NoteStore::digestOf(std::string_view text) {
+    return std::uint64_t(std::hash<std::string_view>{}(text));
 }
 
 std::vector<NoteStore::Identity> NoteStore::identitiesOf(const std::vector<SnapshotEntry>& entries) {
@@ -633,8 +667,13 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
         auto next = pending.begin();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (next != pending.end() && next->index == i) {
-                reordered.push_back(
-                    {std::string(next->id), next->text, keepPayloads ? entries[i].payload : nullptr});
+                // An entry that keeps its row's text keeps what stands for that text.
+                std::optional<std::uint64_t> digest;
+                if (next->sameText && next->snapshotPosition) {
+                    digest = snapshot_[*next->snapshotPosition].digest;
+                }
+                reordered.push_back({std::string(next->id), next->text,
+                                     keepPayloads ? entries[i].payload : nullptr, digest});
                 ++next;
             } else {
                 reordered.push_back(snapshot_[i]);
@@ -687,6 +726,9 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
     if (sameIds) {
         for (const Pending& item : pending) {
             SnapshotEntry& entry = snapshot_[item.index];
+            if (!item.sameText) {
+                entry.digest.reset();
+            }
             entry.text = item.text;
             entry.payload = keepPayloads ? entries[item.index].payload : nullptr;
             identities_[item.index] = {entry.payload.get(), entry.text.get()};

@@ -34,7 +34,8 @@ struct TextHash {
 // without serialising or validating them again.
 //
 // An entry may hold the text alone when the text is one this store handed out (readNotes())
-// and has not replaced since; the store knows its note by that text.
+// and has not replaced since; the store knows its note by that text object. Such a text may be a
+// stand-in without content.
 struct PreparedPayload {
     std::shared_ptr<const Json> payload;
     // compactJson(*payload); when null, the store computes it.
@@ -48,8 +49,10 @@ struct PreparedPayload {
 struct StoredNote {
     std::optional<Note> note;
     std::shared_ptr<const Json> payload;
-    // The very text stored for the note where the store vouches that it is the row it holds;
-    // handing it back to save() unchanged costs that save nothing for the note.
+    // Where the store vouches that the note is the row it holds: the stored text, by which the
+    // store knows the row. Handing it back to save() unchanged costs that save nothing for the
+    // note. For a note read straight from its text, it is an empty stand-in: the store keeps only
+    // a digest of the row, and the caller needs no content for a note it has in full.
     std::shared_ptr<const std::string> text;
 };
 
@@ -92,10 +95,15 @@ public:
 private:
     // One row as this store last read or wrote it. `payload` is the validated payload the text was
     // written from; it is empty for rows read from the file and for payloads the caller owns.
+    //
+    // Rows read straight into notes keep no text: `text` is an empty stand-in, which readNotes()
+    // hands out as the row's identity, and `digest` stands for the row's text when the guard
+    // compares the rows with the snapshot.
     struct SnapshotEntry {
         std::string id;
         std::shared_ptr<const std::string> text;
         std::shared_ptr<const Json> payload;
+        std::optional<std::uint64_t> digest;
     };
     // The two pointers of a snapshot entry, packed so that matching a long unchanged list against
     // the snapshot reads as little memory as possible.
@@ -117,6 +125,7 @@ private:
     struct OpenedRow {
         std::optional<Note> note;
         Json payload; // when `note` is empty
+        // The snapshot's text of the row: the stored text, or the stand-in of a note.
         std::shared_ptr<const std::string> text;
         // Whether the payload's id is the row's own; saves match rows by the payload's id, so a
         // text is vouched for only then.
@@ -132,6 +141,7 @@ private:
     std::int64_t dataVersion();
     std::unordered_map<std::string, std::string> readPayloads();
     bool rowsMatchSnapshot();
+    static std::uint64_t digestOf(std::string_view text);
     std::string currentSettingsText(std::int64_t version);
     static std::vector<Identity> identitiesOf(const std::vector<SnapshotEntry>& entries);
 

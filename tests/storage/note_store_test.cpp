@@ -505,6 +505,45 @@ TEST_F(NoteStoreTest, GuardLooksAtNoteRowsOnly) {
     EXPECT_THAT(idsOf(store.read()), ElementsAre("a", "b"));
 }
 
+// Notes read straight from their texts are handed out with empty stand-ins, and the store keeps a
+// digest of each row instead of its text; the guard must decide exactly as it does with texts.
+TEST_F(NoteStoreTest, StandInsOfNotesReadStraightVouchForTheirRowsThroughTheGuard) {
+    const auto written = [](const char* id, const char* title) {
+        const DateTime time = DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'000'000, true);
+        return Note::make(QString::fromLatin1(id), QString::fromLatin1(title), QStringLiteral("Body"),
+                          QStringLiteral("Personal"), {}, kDefaultLightNoteColor, time, time)
+            .toJson();
+    };
+    NoteStore(dir_.path()).save({written("a", "A"), written("b", "B")}, Json::object());
+    NoteStore store(dir_.path());
+    const std::vector<StoredNote> stored = store.readNotes();
+    ASSERT_EQ(stored.size(), 2U);
+    for (const StoredNote& entry : stored) {
+        ASSERT_TRUE(entry.note && entry.text);
+        EXPECT_TRUE(entry.text->empty());
+    }
+    RawConnection raw(databasePath());
+
+    // Settings written elsewhere, and a note changed and changed back, leave the rows as read.
+    raw.execute("INSERT OR REPLACE INTO metadata VALUES ('settings', '{\"fontSize\":20.0}')");
+    raw.execute("UPDATE notes SET payload = 'changed' WHERE id = 'b'");
+    raw.execute("UPDATE notes SET payload = ? WHERE id = 'b'", {compactJson(written("b", "B"))});
+    std::vector<PreparedPayload> entries = {PreparedPayload::fromJson(written("a", "A2")), {nullptr, stored[1].text}};
+    store.save(entries, Json::object());
+    EXPECT_THAT(raw.rows(), ElementsAre("a=" + compactJson(written("a", "A2")), "b=" + compactJson(written("b", "B"))));
+
+    // Moved to another place in the list, a stand-in still vouches for its row.
+    raw.execute("INSERT OR REPLACE INTO metadata VALUES ('settings', '{}')");
+    const std::vector<PreparedPayload> moved = {entries[1], entries[0]};
+    store.save(moved, Json::object());
+
+    // A row changed elsewhere is seen through its digest.
+    const std::string theirs = compactJson(written("b", "theirs"));
+    raw.execute("UPDATE notes SET payload = ? WHERE id = 'b'", {theirs});
+    EXPECT_EQ(errorOf<StateError>([&] { store.save(moved, Json::object()); }), kChanged);
+    EXPECT_THAT(raw.rows(), ElementsAre("a=" + compactJson(written("a", "A2")), "b=" + theirs));
+}
+
 // Runs in a child process: rewrites one note's payload through a connection of that process.
 int updateNoteInChild(const char* databasePath, const char* id, const char* payload) {
     try {
