@@ -277,6 +277,7 @@ void NoteStore::loadSnapshot() {
         rows.reserve(rowCount);
         index.reserve(rowCount);
         validator.reserve(rowCount);
+        SharedTexts sharedTexts;
         SqliteStatement selectRows = database_.prepare(kSelectRowsInOrder);
         const int idColumn = selectRows.columnIndex("id");
         const int payloadColumn = selectRows.columnIndex("payload");
@@ -288,7 +289,7 @@ void NoteStore::loadSnapshot() {
             std::string_view payloadId;
             // Texts this program wrote are read straight into notes; anything else is parsed and
             // validated in full, which alone words the failures.
-            if (std::optional<StoredNoteText> stored = readStoredNoteText(storedText)) {
+            if (std::optional<StoredNoteText> stored = readStoredNoteText(storedText, &sharedTexts)) {
                 if (problem == nullptr) {
                     problem = validator.checkValid(stored->id);
                 }

@@ -255,20 +255,30 @@ std::string unescaped(std::string_view raw) {
     return bytes;
 }
 
-QString textOf(const RawText& text) {
-    if (!text.escaped) {
-        return QString::fromUtf8(text.raw.data(), qsizetype(text.raw.size()));
+// The conversion reserves a code unit per byte; the notes stay in memory for the whole session,
+// so a text whose bytes ran longer than its code units (most of all Korean, three bytes to a
+// syllable) gives the rest back.
+QString fromUtf8(std::string_view bytes) {
+    QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    if (text.capacity() - text.size() > 16) {
+        text.squeeze();
     }
-    const std::string bytes = unescaped(text.raw);
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return text;
 }
 
-bool readText(Reader& reader, QString& out) {
+QString textOf(const RawText& text, SharedTexts* shared = nullptr) {
+    if (!text.escaped) {
+        return shared != nullptr ? shared->text(text.raw) : fromUtf8(text.raw);
+    }
+    return fromUtf8(unescaped(text.raw));
+}
+
+bool readText(Reader& reader, QString& out, SharedTexts* shared = nullptr) {
     RawText raw;
     if (!reader.string(raw)) {
         return false;
     }
-    out = textOf(raw);
+    out = textOf(raw, shared);
     return true;
 }
 
@@ -333,7 +343,7 @@ bool readRanges(Reader& reader, std::vector<StoredRange>& ranges) {
 
 // Tags are texts, none empty: a load drops empty ones, so a text holding one would be saved
 // differently.
-bool readTags(Reader& reader, QStringList& tags) {
+bool readTags(Reader& reader, QStringList& tags, SharedTexts* shared) {
     if (!reader.literal("[")) {
         return false;
     }
@@ -345,7 +355,7 @@ bool readTags(Reader& reader, QStringList& tags) {
         if (!reader.string(raw) || raw.raw.empty()) {
             return false;
         }
-        tags.append(textOf(raw));
+        tags.append(textOf(raw, shared));
     } while (reader.skip(','));
     return reader.literal("]");
 }
@@ -381,7 +391,18 @@ bool readChecklist(Reader& reader, std::vector<ChecklistItem>& items) {
 
 } // namespace
 
-std::optional<StoredNoteText> readStoredNoteText(std::string_view text) {
+QString SharedTexts::text(std::string_view utf8) {
+    if (const auto known = texts_.find(utf8); known != texts_.end()) {
+        return known->second;
+    }
+    QString text = fromUtf8(utf8);
+    if (texts_.size() < kMaxTexts) {
+        texts_.emplace(std::string(utf8), text);
+    }
+    return text;
+}
+
+std::optional<StoredNoteText> readStoredNoteText(std::string_view text, SharedTexts* shared) {
     Reader reader(text);
     StoredNoteText result;
     Note& note = result.note;
@@ -392,7 +413,8 @@ std::optional<StoredNoteText> readStoredNoteText(std::string_view text) {
         reader.literal(R"(,"title":)") && readText(reader, note.title) && reader.literal(R"(,"body":)") &&
         readText(reader, note.body) && reader.literal(R"(,"bodyFormatVersion":1,"bodyStyles":)") &&
         readRanges(reader, ranges) && applyRanges(ranges, note) && reader.literal(R"(,"folder":)") &&
-        readText(reader, note.folder) && reader.literal(R"(,"tags":)") && readTags(reader, note.tags) &&
+        readText(reader, note.folder, shared) && reader.literal(R"(,"tags":)") &&
+        readTags(reader, note.tags, shared) &&
         reader.literal(R"(,"checklistItems":)") && readChecklist(reader, note.checklistItems) &&
         reader.literal(R"(,"colorValue":)") && reader.integer(note.colorValue) &&
         reader.literal(R"(,"createdAt":)") && readDate(reader, note.createdAt) &&

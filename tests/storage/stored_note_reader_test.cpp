@@ -158,6 +158,24 @@ TEST(StoredNoteReaderTest, EscapedIdsTakeTheGeneralPath) {
     EXPECT_TRUE(readGenerally(compactJson(note.toJson())));
 }
 
+TEST(StoredNoteReaderTest, NotesReadOneAfterAnotherShareFoldersAndTagsAndKeepNoSpareRoom) {
+    Note first = sampleNote(1);
+    first.body = QString(2000, QChar(u'한'));
+    first.bodyStyles.assign(2000, StyleMask(0));
+    Note second = sampleNote(0);
+    SharedTexts shared;
+    const std::optional<StoredNoteText> a = readStoredNoteText(compactJson(first.toJson()), &shared);
+    const std::optional<StoredNoteText> b = readStoredNoteText(compactJson(second.toJson()), &shared);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->note, first);
+    EXPECT_EQ(b->note, second);
+    EXPECT_EQ(a->note.folder.constData(), b->note.folder.constData());
+    EXPECT_EQ(a->note.tags, b->note.tags);
+    EXPECT_EQ(a->note.tags[0].constData(), b->note.tags[0].constData());
+    // Six thousand bytes of UTF-8 stand for two thousand code units.
+    EXPECT_LE(a->note.body.capacity(), 2016);
+}
+
 // Every text one edit away from a written one: the reader takes exactly those the general path
 // reads as unchanged, and reads them the same way.
 TEST(StoredNoteReaderTest, AgreesOnEveryNearbyText) {
