@@ -37,34 +37,11 @@ bool isCompactForm(std::string_view text, std::size_t& members) {
             if (c == '"') {
                 inString = false;
             } else if (c == '\\') {
-                if (++i >= n) {
+                const std::size_t length = writerEscapeLength(text.substr(i));
+                if (length == 0) {
                     return false;
                 }
-                switch (text[i]) {
-                case '"':
-                case '\\':
-                case 'b':
-                case 'f':
-                case 'n':
-                case 'r':
-                case 't':
-                    break;
-                case 'u': {
-                    // Only control characters without a short escape are written as \u00xx.
-                    if (i + 4 >= n || text[i + 1] != '0' || text[i + 2] != '0' ||
-                        (text[i + 3] != '0' && text[i + 3] != '1') || !isHexDigit(text[i + 4])) {
-                        return false;
-                    }
-                    const int value = hexValue(text[i + 3]) * 16 + hexValue(text[i + 4]);
-                    if (value == 0x08 || value == 0x09 || value == 0x0A || value == 0x0C || value == 0x0D) {
-                        return false;
-                    }
-                    i += 4;
-                    break;
-                }
-                default:
-                    return false;
-                }
+                i += length - 1;
             }
             continue;
         }
@@ -199,6 +176,35 @@ bool isOne(const Json& value) {
 }
 
 } // namespace
+
+std::size_t writerEscapeLength(std::string_view rest) {
+    if (rest.size() < 2) {
+        return 0;
+    }
+    switch (rest[1]) {
+    case '"':
+    case '\\':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+        return 2;
+    case 'u': {
+        if (rest.size() < 6 || rest[2] != '0' || rest[3] != '0' || (rest[4] != '0' && rest[4] != '1') ||
+            !isHexDigit(rest[5])) {
+            return 0;
+        }
+        // Control characters with a short escape are written with it.
+        const int value = hexValue(rest[4]) * 16 + hexValue(rest[5]);
+        const bool hasShortEscape =
+            value == 0x08 || value == 0x09 || value == 0x0A || value == 0x0C || value == 0x0D;
+        return hasShortEscape ? 0 : 6;
+    }
+    default:
+        return 0;
+    }
+}
 
 bool isCanonicalPayloadText(std::string_view text, const Json& payload, const Note& note) {
     if (!hasKeys(payload, kPayloadKeys)) {

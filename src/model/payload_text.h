@@ -3,6 +3,7 @@
 #include "model/json.h"
 #include "model/note.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace notara {
@@ -13,5 +14,10 @@ namespace notara {
 // that its first save serialises only the notes that were repaired or converted. Checks the text
 // and the value, never builds the payload again; false whenever it cannot tell.
 bool isCanonicalPayloadText(std::string_view text, const Json& payload, const Note& note);
+
+// The length of the escape at the start of `rest` (which starts with a backslash) when the writer
+// escapes that way: the short escapes, and \u00xx in lower case for the other control characters
+// only. Zero for any other escape.
+std::size_t writerEscapeLength(std::string_view rest);
 
 } // namespace notara

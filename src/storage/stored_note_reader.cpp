@@ -1,5 +1,7 @@
 #include "storage/stored_note_reader.h"
 
+#include "model/payload_text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -52,10 +54,6 @@ std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
                    : 0;
     }
     return 0;
-}
-
-bool isLowerHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
 int hexValue(char c) {
@@ -182,35 +180,10 @@ public:
 
 private:
     bool escape() {
-        if (end_ - p_ < 2) {
-            return false;
-        }
-        switch (p_[1]) {
-        case '"':
-        case '\\':
-        case 'b':
-        case 'f':
-        case 'n':
-        case 'r':
-        case 't':
-            p_ += 2;
-            return true;
-        case 'u': {
-            if (end_ - p_ < 6 || p_[2] != '0' || p_[3] != '0' || (p_[4] != '0' && p_[4] != '1') ||
-                !isLowerHexDigit(char(p_[5]))) {
-                return false;
-            }
-            const int value = hexValue(char(p_[4])) * 16 + hexValue(char(p_[5]));
-            // These have short escapes, which the writer uses instead.
-            if (value == 0x08 || value == 0x09 || value == 0x0A || value == 0x0C || value == 0x0D) {
-                return false;
-            }
-            p_ += 6;
-            return true;
-        }
-        default:
-            return false;
-        }
+        const std::size_t length =
+            writerEscapeLength(std::string_view(reinterpret_cast<const char*>(p_), std::size_t(end_ - p_)));
+        p_ += length;
+        return length != 0;
     }
 
     const unsigned char* p_;
