@@ -84,12 +84,13 @@ Fixture& fixture(std::int64_t count) {
     return *slot;
 }
 
+// Opening and reading the notes the way the workspace does at start-up.
 void BM_OpenStore(benchmark::State& state) {
     Fixture& f = fixture(state.range(0));
     for (auto _ : state) {
         NoteStore store(f.dir.path());
-        std::vector<Json> payloads = store.read();
-        benchmark::DoNotOptimize(payloads.data());
+        std::vector<StoredNote> notes = store.readNotes();
+        benchmark::DoNotOptimize(notes.data());
     }
 }
 
@@ -172,12 +173,13 @@ void BM_CommitOneRowFloor(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-// The checks that opening runs before reading any note: the whole-file check of every page, and
-// the comparison of the notes table with its index on id.
-void runCheck(benchmark::State& state, const char* pragma) {
+// The check that opening runs before reading any note, with the file mapped as opening maps it,
+// beside quick_check through read calls, which reads every page too but compares no index.
+void runCheck(benchmark::State& state, const char* pragma, const char* setup) {
     Fixture& f = fixture(state.range(0));
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(f.databasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    execute(db, setup);
     for (auto _ : state) {
         execute(db, pragma);
     }
@@ -185,11 +187,11 @@ void runCheck(benchmark::State& state, const char* pragma) {
 }
 
 void BM_QuickCheck(benchmark::State& state) {
-    runCheck(state, "PRAGMA quick_check");
+    runCheck(state, "PRAGMA quick_check", "PRAGMA mmap_size = 0");
 }
 
-void BM_CheckNotesTable(benchmark::State& state) {
-    runCheck(state, "PRAGMA integrity_check(notes)");
+void BM_IntegrityCheckMapped(benchmark::State& state) {
+    runCheck(state, "PRAGMA integrity_check", "PRAGMA mmap_size = 4294967296");
 }
 
 // Every series runs at the same three store sizes.
@@ -202,7 +204,7 @@ BENCHMARK(BM_SaveOneChanged)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveUnchanged)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitOneRowFloor)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuickCheck)->Apply(storeSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckNotesTable)->Apply(storeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrityCheckMapped)->Apply(storeSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace notara
