@@ -4,6 +4,8 @@
 #include "model/payload_text.h"
 #include "storage/validate_notes.h"
 
+#include "support/nearby_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -100,10 +102,7 @@ TEST(StoredNoteReaderTest, ReadsWhatThisProgramWrites) {
 TEST(StoredNoteReaderTest, LeavesEverythingElseToTheGeneralPath) {
     const std::string written = compactJson(sampleNote(1).toJson());
     const auto replaced = [&written](const std::string& from, const std::string& to) {
-        std::string text = written;
-        const auto at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return text.replace(at, from.size(), to);
+        return test_texts::replacedOnce(written, from, to);
     };
     const std::vector<std::string> cases = {
         // Valid, but saving would write something else.
@@ -184,15 +183,7 @@ TEST(StoredNoteReaderTest, AgreesOnEveryNearbyText) {
     for (int variant = 0; variant < 3; ++variant) {
         const std::string written = compactJson(sampleNote(variant).toJson());
         for (std::size_t at = 0; at < written.size(); ++at) {
-            std::vector<std::string> nearby;
-            nearby.push_back(std::string(written).erase(at, 1));
-            for (const char c : alphabet) {
-                nearby.push_back(std::string(written).insert(at, 1, c));
-                std::string changed = written;
-                changed[at] = c;
-                nearby.push_back(changed);
-            }
-            for (const std::string& text : nearby) {
+            for (const std::string& text : test_texts::editsAt(written, at, alphabet)) {
                 const bool general = readGenerally(text).has_value();
                 expectAgreement(text, general);
                 read += general ? 1 : 0;
