@@ -1,5 +1,6 @@
 // What the user feels in the window on a large note collection, with real widgets on the offscreen
-// platform: opening the window until the workspace is painted, a search keystroke until the note
+// platform: opening the window until the workspace is painted, measuring every tile of the note
+// list, a search keystroke until the note
 // list is repainted, a body keystroke until its tile and the status line are repainted and the save
 // is done (beside the one-row commit floor of the same disk, measured in the same loop), and a
 // click on a tile until the editor shows that note.
@@ -13,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/notara_app.h"
 #include "ui/sidebar/note_list_model.h"
+#include "ui/sidebar/note_tile_delegate.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/appearance.h"
 #include "ui/theme/theme_controller.h"
@@ -88,6 +90,36 @@ void BM_OpenWindow(benchmark::State& state) {
     state.counters["resident_MB"] = resident / 1e6;
 }
 
+// The sidebar list asks every tile's height before it can show its scroll range, at start-up and
+// whenever the width or the fonts change. One iteration measures every note of the store for a
+// fresh width, the way the list's delegate does; BM_TileLayouts lays each tile out in full instead,
+// as painting one does (and as measuring once did).
+void BM_TileHeights(benchmark::State& state) {
+    auto workspace = NoteLibrary::withNotes(state.range(0)).open();
+    const TileFonts fonts = TileFonts::forSettings(workspace->settings);
+    int width = 320;
+    for (auto _ : state) {
+        TileHeights heights(fonts, QStringLiteral("No content"), width = width == 320 ? 321 : 320);
+        std::int64_t total = 0;
+        for (const Note& note : workspace->notes()) {
+            total += heights.height(note);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_TileLayouts(benchmark::State& state) {
+    auto workspace = NoteLibrary::withNotes(state.range(0)).open();
+    const TileFonts fonts = TileFonts::forSettings(workspace->settings);
+    for (auto _ : state) {
+        std::int64_t total = 0;
+        for (const Note& note : workspace->notes()) {
+            total += layoutNoteTile(note, fonts, QStringLiteral("No content"), 320).height;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 // A letter typed into the body of the selected note until its tile and the status line have been
 // repainted and the save has committed. Each iteration is followed by one floor commit outside the
 // timing, so both see the same state of the disk; the counter `ratio` is keystroke / floor.
@@ -147,6 +179,8 @@ BENCHMARK(BM_OpenWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+BENCHMARK(BM_TileHeights)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TileLayouts)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_TypeInLargeStore)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectNote)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchRepaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();

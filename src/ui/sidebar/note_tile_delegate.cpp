@@ -149,6 +149,115 @@ TileLayout layoutNoteTile(const Note& note, const TileFonts& fonts, const QStrin
     return tile;
 }
 
+namespace {
+
+// Characters whose width on a line is the sum of their own widths, give or take kerning and
+// ligatures: letters, digits and punctuation of the scripts that need no shaping, Hangul, kana and
+// Han. Marks, controls, tabs, soft hyphens, format and direction characters and surrogates are not:
+// a body holding any of them is laid out.
+bool hasOwnWidth(char16_t c) {
+    const auto within = [c](char16_t first, char16_t last) { return c >= first && c <= last; };
+    return within(0x20, 0x7E) || (within(0xA0, 0x24F) && c != 0xAD) || within(0x370, 0x4FF) ||
+           within(0x2010, 0x2027) || within(0x2030, 0x205E) || within(0x3000, 0x3029) ||
+           within(0x3030, 0x3096) || within(0x309B, 0x30FF) || within(0x3131, 0x318E) ||
+           within(0x4E00, 0x9FFF) || within(0xAC00, 0xD7A3) || within(0xFF01, 0xFF60);
+}
+
+// How far a summed width may stray from the shaped one before the sum is not trusted: kerning and
+// ligatures change a line by a few per cent at most.
+constexpr qreal kSurelyLonger = 1.25;
+constexpr qreal kSurelyShorter = 0.8;
+
+} // namespace
+
+TileHeights::TileHeights(const TileFonts& fonts, const QString& noContent, int width)
+    : previewFont_(fonts.preview), previewMetricsF_(fonts.preview), previewMetrics_(fonts.preview),
+      width_(width) {
+    // The same arithmetic as layoutNoteTile, with everything that does not depend on the note
+    // summed once.
+    const int cardWidth = std::max(1, width - 2 * kRowMarginX);
+    inner_ = std::max(1, cardWidth - 2 * kCardPadding);
+    const int titleLine = std::max(QFontMetrics(fonts.title).height(), kTitleIconSize);
+    chipIcon_ = fonts.chipIcon.pixelSize();
+    const int chipHeight = std::max(previewMetrics_.height(), chipIcon_) + 2 * kChipPaddingY;
+    chipRowHeight_ = chipHeight + kChipSpacing;
+    fixedHeight_ = kRowMarginY + kCardPadding + titleLine + kSectionGap + kSectionGap + chipHeight +
+                   kCardPadding + kRowMarginY;
+    placeholderLines_ = int(previewLines(noContent, previewFont_, 0, 0, inner_).size());
+    advances_.assign(0x10000, -1.0F);
+}
+
+qreal TileHeights::advance(char16_t c) {
+    float& known = advances_[c];
+    if (known < 0) {
+        known = float(previewMetricsF_.horizontalAdvance(QChar(c)));
+    }
+    return known;
+}
+
+int TileHeights::previewLineCount(QStringView source) {
+    if (source.isEmpty()) {
+        return placeholderLines_;
+    }
+    qreal sum = 0;
+    bool summable = true;
+    const qsizetype last = source.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const char16_t c = source[i].unicode();
+        if (c == u'\n' && i < last) {
+            // Text after a line break starts a second line whatever the first one holds.
+            return kPreviewLines;
+        }
+        if (c == u'\r') {
+            sum += advance(u' ');
+        } else if (hasOwnWidth(c)) {
+            sum += advance(c);
+        } else {
+            summable = false;
+            continue;
+        }
+        if (summable && sum > inner_ * kSurelyLonger) {
+            return kPreviewLines;
+        }
+    }
+    if (summable && sum < inner_ * kSurelyShorter && !source.back().isSpace()) {
+        return 1;
+    }
+    return int(previewLines(source, previewFont_, 0, 0, inner_).size());
+}
+
+int TileHeights::chipWidth(const QString& text, bool isFolder) {
+    QHash<QString, int>& known = isFolder ? folderChips_ : tagChips_;
+    const auto found = known.constFind(text);
+    if (found != known.cend()) {
+        return *found;
+    }
+    const int fixed = 2 * kChipPaddingX + (isFolder ? chipIcon_ + kIconGap : 0);
+    const QString shown = previewMetrics_.elidedText(text, Qt::ElideRight, std::max(0, inner_ - fixed));
+    const int width = fixed + previewMetrics_.horizontalAdvance(shown);
+    known.insert(text, width);
+    return width;
+}
+
+int TileHeights::height(const Note& note) {
+    const int lines = previewLineCount(previewSource(note.body, previewMetrics_, inner_));
+    // Chips flow as in layoutNoteTile, counted from the row's left edge.
+    int x = 0;
+    int extraRows = 0;
+    const auto place = [&](int chip) {
+        if (x > 0 && x + chip > inner_) {
+            x = 0;
+            ++extraRows;
+        }
+        x += chip + kChipSpacing;
+    };
+    place(chipWidth(note.folder, true));
+    for (int i = 0; i < std::min<int>(kTileTagChips, int(note.tags.size())); ++i) {
+        place(chipWidth(note.tags[i], false));
+    }
+    return fixedHeight_ + std::max(1, lines) * previewMetrics_.height() + extraRows * chipRowHeight_;
+}
+
 QColor tileBackground(const Note& note, bool selected, const Theme& theme) {
     if (selected) {
         return theme.color(&ColorScheme::surface);
@@ -178,6 +287,7 @@ void NoteTileDelegate::settingsChanged() {
     fonts_ = TileFonts::forSettings(state_.settings);
     noContent_ = state_.strings().noContent();
     heights_.clear();
+    tileHeights_.reset();
 }
 
 int NoteTileDelegate::measure(std::size_t position, int width) const {
@@ -193,9 +303,16 @@ int NoteTileDelegate::measure(std::size_t position, int width) const {
     // The id and time tell whether the position still holds the note that was measured.
     const std::int64_t updated = note.updatedAt.microsecondsSinceEpoch();
     if (entry.height < 0 || entry.updatedAt != updated || entry.id != note.id) {
-        entry = {note.id, updated, layoutNoteTile(note, fonts_, noContent_, width).height};
+        entry = {note.id, updated, heightsFor(width).height(note)};
     }
     return entry.height;
+}
+
+TileHeights& NoteTileDelegate::heightsFor(int width) const {
+    if (!tileHeights_ || tileHeights_->width() != width) {
+        tileHeights_.emplace(fonts_, noContent_, width);
+    }
+    return *tileHeights_;
 }
 
 QSize NoteTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

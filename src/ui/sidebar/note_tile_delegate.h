@@ -5,12 +5,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace notara {
@@ -66,6 +69,38 @@ struct TileLayout {
 // wrapping onto further lines as the width requires.
 TileLayout layoutNoteTile(const Note& note, const TileFonts& fonts, const QString& noContent, int width);
 
+// The height layoutNoteTile gives, for one set of fonts and one width, without laying tiles out.
+// A tile's height only depends on whether its preview takes one line or two and on how many rows
+// its chips take. A body is summed from cached character widths until it is plainly longer or
+// plainly shorter than a line; only a body close to one line, or with characters whose shaping can
+// change their widths, is laid out. Chip widths are kept per folder and tag name, which repeat from
+// note to note. So a list of a hundred thousand notes is measured in a fraction of a second.
+class TileHeights {
+public:
+    TileHeights(const TileFonts& fonts, const QString& noContent, int width);
+
+    int height(const Note& note);
+    int width() const { return width_; }
+
+private:
+    int previewLineCount(QStringView source);
+    qreal advance(char16_t c);
+    int chipWidth(const QString& text, bool isFolder);
+
+    QFont previewFont_;
+    QFontMetricsF previewMetricsF_;
+    QFontMetrics previewMetrics_;
+    int width_;
+    int inner_;
+    int fixedHeight_;
+    int chipRowHeight_;
+    int chipIcon_;
+    int placeholderLines_;
+    std::vector<float> advances_;
+    QHash<QString, int> folderChips_;
+    QHash<QString, int> tagChips_;
+};
+
 // The card's colour: the theme's surface for the selected note, otherwise the note's colour for the
 // theme at the tile opacity, to be laid over the sidebar's background.
 QColor tileBackground(const Note& note, bool selected, const Theme& theme);
@@ -101,6 +136,7 @@ private:
         int height = -1;
     };
     int measure(std::size_t position, int width) const;
+    TileHeights& heightsFor(int width) const;
 
     const NotesHomePageState& state_;
     const ThemeController& theme_;
@@ -108,6 +144,7 @@ private:
     QString noContent_;
     mutable std::vector<Measured> heights_;
     mutable int measuredWidth_ = -1;
+    mutable std::optional<TileHeights> tileHeights_;
 };
 
 } // namespace notara
