@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 namespace notara {
 
@@ -34,10 +35,39 @@ NotaraApp::~NotaraApp() {
     }
 }
 
+namespace {
+
+// A window that is never exposed, such as one started minimised, loads after this long anyway.
+constexpr int kLoadUnexposedAfterMs = 500;
+
+} // namespace
+
 void NotaraApp::start() {
     window_->show();
-    // The load starts once the loading screen is up, without waiting for it here.
-    QTimer::singleShot(0, state_.get(), [state = state_.get()] { state->loadNotes(); });
+    // The load holds the event loop for as long as it takes, so it waits until the window has been
+    // exposed and drawn with its loading screen; started at once, it would leave a large store's
+    // window blank until the notes are in.
+    if (QWindow* handle = window_->windowHandle()) {
+        handle->installEventFilter(this);
+    }
+    QTimer::singleShot(kLoadUnexposedAfterMs, this, &NotaraApp::loadOnce);
+}
+
+bool NotaraApp::eventFilter(QObject* watched, QEvent* event) {
+    const QWindow* handle = window_->windowHandle();
+    if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+        watched->removeEventFilter(this);
+        // The window draws itself while this event is handled; the load follows right after.
+        QTimer::singleShot(0, this, &NotaraApp::loadOnce);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void NotaraApp::loadOnce() {
+    if (!loadStarted_) {
+        loadStarted_ = true;
+        state_->loadNotes();
+    }
 }
 
 } // namespace notara

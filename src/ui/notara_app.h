@@ -33,7 +33,13 @@ public:
     // Puts the window on screen and starts the first load once it has been drawn.
     void start();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void loadOnce();
+
+    bool loadStarted_ = false;
     std::unique_ptr<Appearance> appearance_;
     std::unique_ptr<ThemeController> theme_;
     std::unique_ptr<ModalDialogs> dialogs_;

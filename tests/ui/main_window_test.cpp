@@ -244,6 +244,24 @@ TEST_F(WindowTest, TheThemeFollowsTheSystemAppearanceWhileRunning) {
     EXPECT_EQ(page().styleSheet(), lightSheet);
 }
 
+// Started the way the program starts: the window is drawn with its loading screen before the load
+// holds the event loop, then the notes arrive.
+TEST_F(WindowTest, StartingDrawsTheLoadingScreenBeforeLoading) {
+    AppSettings settings;
+    settings.hasCompletedOnboarding = true;
+    create({sampleNote(fx, "a", "Alpha")}, settings);
+    PaintCounter loadingPaints(find("loadingScreen"));
+    int paintsBeforeLoad = -1;
+    QObject::connect(&state(), &NotesHomePageState::changed, &state(),
+                     [&] { paintsBeforeLoad = paintsBeforeLoad < 0 ? loadingPaints.count : paintsBeforeLoad; });
+    app->start();
+    EXPECT_TRUE(state().isLoading());
+    QTRY_VERIFY(!state().isLoading());
+    EXPECT_GT(paintsBeforeLoad, 0);
+    QTRY_COMPARE(app->window().currentScreen(), static_cast<QWidget*>(&page()));
+    EXPECT_EQ(state().notes().size(), 1u);
+}
+
 TEST_F(WindowTest, ADamagedStoreShowsOnlyTheErrorScreen) {
     fx.dir.writeFile("base/Notara/notara.sqlite3", "not a database");
     start();

@@ -62,17 +62,6 @@ QString fontSizeLine(QDialog* dialog) {
     return child<QLabel>(dialog, "fontSizeLine")->text();
 }
 
-struct PaintCounter : QObject {
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
-    int count = 0;
-};
-
 class SettingsDialogTest : public WindowTest {
 protected:
     void startInEnglish() { start({sampleNote(fx, "a", "Alpha")}); }

@@ -22,6 +22,18 @@
 
 namespace notara::test {
 
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+    int count = 0;
+};
+
 // The whole program on a fixture's folders, with an appearance the test can flip.
 class WindowTest : public ::testing::Test {
 protected:
@@ -37,6 +49,13 @@ protected:
     }
     // Starts on a store holding these notes and settings (none: a brand-new store).
     void startWith(const std::vector<Note>& notes, const std::optional<AppSettings>& settings) {
+        create(notes, settings);
+        app->window().show();
+        app->state().loadNotes();
+        QApplication::processEvents();
+    }
+    // The program on such a store, its window not yet shown.
+    void create(const std::vector<Note>& notes, const std::optional<AppSettings>& settings) {
         if (settings) {
             NoteStore store(fx.appFolder());
             std::vector<Json> payloads;
@@ -49,9 +68,6 @@ protected:
         appearance_ = appearance.get();
         app = std::make_unique<NotaraApp>(std::move(appearance), fx.seams);
         app->window().resize(1200, 800);
-        app->window().show();
-        app->state().loadNotes();
-        QApplication::processEvents();
     }
     NotesHomePageState& state() { return app->state(); }
     WorkspacePage& page() { return *app->window().workspace(); }
