@@ -38,7 +38,7 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
     // New settings change the language, font, size and palettes of every view at once; the window
     // shows the finished result in one paint instead of each view's step on the way.
     connect(&state_, &NotesHomePageState::settingsAboutToChange, this, [this] { setUpdatesEnabled(false); });
-    connect(&state_, &NotesHomePageState::changed, this, [this] {
+    connect(&state_, &NotesHomePageState::settingsApplied, this, [this] {
         if (!updatesEnabled()) {
             setUpdatesEnabled(true);
         }

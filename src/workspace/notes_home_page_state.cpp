@@ -39,6 +39,7 @@ void NotesHomePageState::showMessage(const QString& text) {
 void NotesHomePageState::adoptNotes(std::vector<Note> notes) {
     notes_.replaceAll(std::move(notes));
     rebuildVisible();
+    emit notesReplaced();
 }
 
 void NotesHomePageState::appendNote(Note note) {
@@ -56,7 +57,6 @@ void NotesHomePageState::setSelectedNoteId(std::optional<QString> id) {
     }
     selectedNoteId_ = std::move(id);
     emit selectionChanged();
-    emit changed();
 }
 
 void NotesHomePageState::setLoadState(bool loading, std::optional<QString> error) {
@@ -66,7 +66,6 @@ void NotesHomePageState::setLoadState(bool loading, std::optional<QString> error
     isLoading_ = loading;
     loadError_ = std::move(error);
     emit pageChanged();
-    emit changed();
 }
 
 void NotesHomePageState::setShowingMobileDetail(bool showing) {
@@ -75,7 +74,6 @@ void NotesHomePageState::setShowingMobileDetail(bool showing) {
     }
     isShowingMobileDetail_ = showing;
     emit pageChanged();
-    emit changed();
 }
 
 void NotesHomePageState::setLastSaveSucceeded(bool succeeded) {
@@ -88,7 +86,6 @@ void NotesHomePageState::setLastSaveSucceeded(bool succeeded) {
         return;
     }
     emit saveStatusChanged();
-    emit changed();
 }
 
 std::optional<QString> NotesHomePageState::firstActiveNoteId() const {

@@ -97,7 +97,7 @@ public:
     AppSettings loadSettings();
     // Writes the settings row alone; raises StateError("Storage is not open.") without a store.
     void saveSettings();
-    // Replaces every note at once, as a load or a restore does; the visible list is rebuilt.
+    // Replaces every note at once, as a restore does; the visible list is rebuilt.
     void adoptNotes(std::vector<Note> notes);
 
     // ---- Language -------------------------------------------------------------------------
@@ -213,12 +213,13 @@ public:
     const Clock& clock() const { return *seams_.clock; }
 
 signals:
-    // Something changed; fired after every more specific signal below. Kept for simple observers.
-    void changed();
     // Loading, the load error, the trash mode or the narrow layout's pane changed.
     void pageChanged();
     // The visible list was rebuilt from scratch (search, filters, trash mode, notes replaced).
     void visibleNotesReset();
+    // Every note was replaced at once (a load, a retry, a restore); a note kept under the same id may
+    // now hold something else. Follows visibleNotesReset().
+    void notesReplaced();
     // One visible note moved from one row to another; nothing else in the list changed.
     void visibleNoteMoved(int fromRow, int toRow);
     // The content of the note at this position of notes() changed.
@@ -226,10 +227,12 @@ signals:
     // Another note (or none) was selected.
     void selectionChanged();
     // The settings the user chose are about to replace the ones in use; settingsChanged() and
-    // changed() follow at once. Lets the window show the whole change in one paint.
+    // settingsApplied() follow at once. Lets the window show the whole change in one paint.
     void settingsAboutToChange();
     // The settings in use changed.
     void settingsChanged();
+    // The settings announced by settingsAboutToChange() are in force and every view has followed them.
+    void settingsApplied();
     // lastSaveSucceeded changed.
     void saveStatusChanged();
     // The notes are now kept in another folder (storageDirectoryPath).

@@ -196,6 +196,7 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
     emit settingsChanged();
     notes_.replaceAllLoaded(std::move(loaded), std::move(unchanged));
     rebuildVisible();
+    emit notesReplaced();
     setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();
     setLoadState(false, std::nullopt);
@@ -332,7 +333,6 @@ void NotesHomePageState::openWelcomeGuide() {
 void NotesHomePageState::completeOnboarding() {
     settings.hasCompletedOnboarding = true;
     emit settingsChanged();
-    emit changed();
     try {
         saveSettings();
     } catch (const std::exception&) {

@@ -102,14 +102,12 @@ std::vector<std::size_t> NotesHomePageState::computeVisible() const {
 void NotesHomePageState::rebuildVisible() {
     visible_ = computeVisible();
     emit visibleNotesReset();
-    emit changed();
 }
 
 void NotesHomePageState::refreshVisibleAfterEdit(std::size_t index) {
     std::vector<std::size_t> next = computeVisible();
     if (next == visible_) {
         emit noteChanged(index);
-        emit changed();
         return;
     }
     const std::optional<std::pair<int, int>> move = singleMove(visible_, next);
@@ -120,7 +118,6 @@ void NotesHomePageState::refreshVisibleAfterEdit(std::size_t index) {
     } else {
         emit visibleNotesReset();
     }
-    emit changed();
 }
 
 void NotesHomePageState::setSelectedFolder(const QString& folder) {

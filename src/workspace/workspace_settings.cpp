@@ -38,7 +38,7 @@ void NotesHomePageState::openAppSettings() {
     emit settingsAboutToChange();
     settings = result.settings;
     emit settingsChanged();
-    emit changed();
+    emit settingsApplied();
     // In the language the new settings give.
     showMessage(strings().settingsSaved());
 }

@@ -21,7 +21,6 @@ void NotesHomePageState::checkForUpdate(std::function<void()> finished) {
         try {
             if (isShown() && version && isNewerVersion(*version)) {
                 availableUpdateVersion = version;
-                emit changed();
                 if (settings.lastNotifiedVersion != version) {
                     // Recorded before the notice opens, so closing the program while it is open
                     // does not announce the same version again at the next start.

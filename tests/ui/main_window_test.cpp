@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -160,6 +161,33 @@ TEST_F(WindowTest, TheLayoutSwitchesAt820AndTheNarrowLayoutShowsOnePane) {
     EXPECT_TRUE(page().editor()->isVisible());
 }
 
+// Searching and filtering rebuild the list; the note being read stays where the user scrolled it.
+TEST_F(WindowTest, TheEditorKeepsItsScrollPositionThroughSearchAndFilters) {
+    QStringList lines;
+    for (int i = 0; i < 200; ++i) {
+        lines.append(QStringLiteral("line %1").arg(i));
+    }
+    start({sampleNote(fx, "a", "Alpha", 2, lines.join(u'\n'), "Work"), sampleNote(fx, "b", "Beta", 1)});
+    state().selectNote("a");
+    QApplication::processEvents();
+    QScrollBar* bar = page().editor()->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 1000);
+    bar->setValue(900);
+
+    QTest::keyClicks(find<QLineEdit>("searchField"), "al");
+    EXPECT_EQ(state().visibleNotes().size(), 1u);
+    EXPECT_EQ(bar->value(), 900);
+    state().setSelectedFolder("Work");
+    EXPECT_EQ(bar->value(), 900);
+
+    // Another note starts at its top.
+    state().setSelectedFolder(kAllFilter);
+    state().searchController.setText(QString());
+    state().selectNote("b");
+    state().selectNote("a");
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST_F(WindowTest, ClickingATileShowsItsNoteWithoutSavingAnything) {
     start({sampleNote(fx, "a", "Alpha", 3), sampleNote(fx, "b", "Beta", 2), sampleNote(fx, "c", "Gamma", 1)});
     const std::vector<Json> stored = storedPayloads(fx);
@@ -252,7 +280,7 @@ TEST_F(WindowTest, StartingDrawsTheLoadingScreenBeforeLoading) {
     create({sampleNote(fx, "a", "Alpha")}, settings);
     PaintCounter loadingPaints(find("loadingScreen"));
     int paintsBeforeLoad = -1;
-    QObject::connect(&state(), &NotesHomePageState::changed, &state(),
+    QObject::connect(&state(), &NotesHomePageState::notesReplaced, &state(),
                      [&] { paintsBeforeLoad = paintsBeforeLoad < 0 ? loadingPaints.count : paintsBeforeLoad; });
     app->start();
     EXPECT_TRUE(state().isLoading());

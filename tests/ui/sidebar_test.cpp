@@ -312,6 +312,16 @@ TEST_F(SidebarTest, HeaderButtonsCreateANoteOrAskTheWindowForADialog) {
     EXPECT_EQ(child<QLabel>("storagePath")->toolTip(), state->storageDirectoryPath);
 }
 
+TEST_F(SidebarTest, TheStorageLineShowsTheFolderTheNotesMovedTo) {
+    const QString moved = fx.dir.file("moved");
+    fx.dialogs.storageAnswers.push_back(moved);
+    state->openStorageSettings();
+    ASSERT_EQ(state->storageDirectoryPath, moved);
+    auto* line = child<QLabel>("storagePath");
+    EXPECT_EQ(line->toolTip(), moved);
+    EXPECT_TRUE(moved.startsWith(line->text().chopped(1))) << line->text().toStdString();
+}
+
 TEST(NoteTileLayout, ShowsTheFolderChipAndTheFirstThreeTags) {
     WorkspaceFixture fx;
     const TileFonts fonts = TileFonts::forSettings(AppSettings{});

@@ -190,8 +190,8 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     NotesHomePageStateTestAccess::setLastSaveSucceeded(*state, false);
     state->setSelectedFolder(QStringLiteral("Work"));
     fx.dialogs.messages.clear();
-    int changes = 0;
-    QObject::connect(state.get(), &NotesHomePageState::changed, [&] { ++changes; });
+    int replaced = 0;
+    QObject::connect(state.get(), &NotesHomePageState::notesReplaced, [&] { ++replaced; });
     const AppStrings englishTexts = state->strings();
     restoreFrom(target);
 
@@ -224,7 +224,7 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     EXPECT_FALSE(state->isShowingTrash());
     EXPECT_EQ(state->selectedNoteId(), QStringLiteral("3"));
     EXPECT_EQ(state->selectedFolder(), QStringLiteral("Work"));
-    EXPECT_GE(changes, 1);
+    EXPECT_EQ(replaced, 1);
     // The message is in the language the flow started in, not the restored one.
     EXPECT_EQ(fx.dialogs.messages, QStringList{englishTexts.restoreComplete()});
 

@@ -277,7 +277,8 @@ TEST_F(EditingTest, SyncWithoutSelectionEmptiesEveryField) {
 TEST_F(EditingTest, SavesRefusedAfterAnotherInstanceWroteReportEachFailureAndRecover) {
     select("old");
     int redraws = 0;
-    QObject::connect(state.get(), &NotesHomePageState::changed, [&] { ++redraws; });
+    QObject::connect(state.get(), &NotesHomePageState::noteChanged, [&] { ++redraws; });
+    QObject::connect(state.get(), &NotesHomePageState::saveStatusChanged, [&] { ++redraws; });
 
     NoteStore other(fx.appFolder());
     std::vector<Json> original = other.read();
@@ -319,7 +320,7 @@ TEST_F(EditingTest, ManualSaveReportsEachOutcomeOnce) {
 
 TEST_F(EditingTest, AfterDisposeFailedSavesStaySilent) {
     int redraws = 0;
-    QObject::connect(state.get(), &NotesHomePageState::changed, [&] { ++redraws; });
+    QObject::connect(state.get(), &NotesHomePageState::saveStatusChanged, [&] { ++redraws; });
     state->dispose();
     EXPECT_FALSE(state->saveNotes());
     EXPECT_FALSE(state->lastSaveSucceeded());

@@ -425,7 +425,7 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
         const auto state = fixture.makeState();
         state->selectNote("earlier");
         int changes = 0;
-        QObject::connect(state.get(), &NotesHomePageState::changed, [&changes] { ++changes; });
+        QObject::connect(state.get(), &NotesHomePageState::pageChanged, [&changes] { ++changes; });
 
         state->loadNotes();
         EXPECT_EQ(state->loadError(), message);

@@ -118,7 +118,7 @@ TEST_F(OnboardingTest, GuideSpeaksTheLanguageInForceWhenItOpens) {
 TEST_F(OnboardingTest, CompletingWithoutAStoreReportsTheFailureAndKeepsTheFlag) {
     const auto state = fx.makeState();
     int changes = 0;
-    QObject::connect(state.get(), &NotesHomePageState::changed, [&changes] { ++changes; });
+    QObject::connect(state.get(), &NotesHomePageState::settingsChanged, [&changes] { ++changes; });
     state->completeOnboarding();
     EXPECT_TRUE(state->settings.hasCompletedOnboarding);
     EXPECT_EQ(changes, 1);

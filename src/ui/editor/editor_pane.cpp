@@ -116,7 +116,7 @@ EditorPane::EditorPane(NotesHomePageState& state, ThemeController& theme, const 
 
     connect(&state_, &NotesHomePageState::selectionChanged, this, &EditorPane::showSelection);
     // A restore replaces the notes, possibly keeping the selected id.
-    connect(&state_, &NotesHomePageState::visibleNotesReset, this, &EditorPane::showSelection);
+    connect(&state_, &NotesHomePageState::notesReplaced, this, &EditorPane::showSelection);
     connect(&state_, &NotesHomePageState::noteChanged, this, [this](std::size_t index) {
         const auto& selected = state_.selectedNoteId();
         if (selected && index < state_.notes().size() && state_.notes()[index].id == *selected) {
@@ -396,10 +396,16 @@ void EditorPane::applyTheme() {
 }
 
 void EditorPane::showSelection() {
-    const bool hasNote = state_.selectedNote() != nullptr;
-    stack_->setCurrentIndex(hasNote ? 1 : 0);
-    if (hasNote) {
-        refreshNote(false);
+    const Note* note = state_.selectedNote();
+    stack_->setCurrentIndex(note != nullptr ? 1 : 0);
+    if (note == nullptr) {
+        shownNoteId_.reset();
+        return;
+    }
+    refreshNote(false);
+    // Another note starts at its top; the same note, shown again, stays where the user scrolled it.
+    if (shownNoteId_ != note->id) {
+        shownNoteId_ = note->id;
         scroll_->verticalScrollBar()->setValue(0);
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -90,6 +93,8 @@ private:
     QLabel* checklistHeading_ = nullptr;
     ChecklistView* checklist_ = nullptr;
     QLabel* status_ = nullptr;
+    // The note the pane last showed, to tell another note from the same one shown again.
+    std::optional<QString> shownNoteId_;
 };
 
 } // namespace notara

@@ -131,6 +131,7 @@ SidebarPane::SidebarPane(NotesHomePageState& state, ThemeController& theme, cons
 
     connect(&state_, &NotesHomePageState::settingsChanged, this, &SidebarPane::applySettings);
     connect(&state_, &NotesHomePageState::pageChanged, this, &SidebarPane::applyPage);
+    connect(&state_, &NotesHomePageState::storageChanged, this, &SidebarPane::refreshStorageLine);
     connect(&state_, &NotesHomePageState::selectionChanged, this, &SidebarPane::scrollToSelection);
     connect(&state_, &NotesHomePageState::visibleNotesReset, this, [this] {
         // A keystroke in the search field rebuilds the list too; with no filter in use the menus
