@@ -5,6 +5,7 @@
 #include "ui/theme/appearance.h"
 #include "ui/theme/bundled_fonts.h"
 #include "ui/theme/theme_controller.h"
+#include "ui/widgets/composition_guard.h"
 #include "ui/widgets/icons.h"
 #include "workspace/notes_home_page_state.h"
 
@@ -20,6 +21,7 @@ NotaraApp::NotaraApp(std::unique_ptr<Appearance> appearance, WorkspaceSeams seam
     QApplication::setApplicationDisplayName(QStringLiteral("Notara"));
     loadIconFont();
     loadBundledFonts();
+    compositionGuard_ = std::make_unique<CompositionGuard>();
     theme_ = std::make_unique<ThemeController>(*appearance_);
     dialogs_ = std::make_unique<ModalDialogs>();
     state_ = std::make_unique<NotesHomePageState>(*dialogs_, std::move(seams));

@@ -9,6 +9,7 @@
 namespace notara {
 
 class Appearance;
+class CompositionGuard;
 class MainWindow;
 class ModalDialogs;
 class NotesHomePageState;
@@ -40,6 +41,7 @@ private:
     void loadOnce();
 
     bool loadStarted_ = false;
+    std::unique_ptr<CompositionGuard> compositionGuard_;
     std::unique_ptr<Appearance> appearance_;
     std::unique_ptr<ThemeController> theme_;
     std::unique_ptr<ModalDialogs> dialogs_;

@@ -10,6 +10,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace notara {
 
@@ -69,6 +71,9 @@ BodyEdit::BodyEdit(RichNoteEditingController& controller, FocusHandle& focus, QW
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFrameShape(QFrame::NoFrame);
+    // Tab and Shift+Tab move on to the next control, as in every other field; a tab character already
+    // in a note still shows and stays.
+    setTabChangesFocus(true);
     // The document's own history knows nothing of styles and would fight the workspace's.
     document()->setUndoRedoEnabled(false);
 
@@ -290,6 +295,11 @@ bool BodyEdit::event(QEvent* event) {
 }
 
 void BodyEdit::keyPressEvent(QKeyEvent* event) {
+    if (isUndoKey(event) && !composing_ && dropCommittedSyllable()) {
+        event->accept();
+        return;
+    }
+    committedSyllable_.clear();
     if (isRedoKey(event) || isUndoKey(event)) {
         event->accept();
         requestHistoryStep(!isRedoKey(event));
@@ -300,6 +310,27 @@ void BodyEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void BodyEdit::mousePressEvent(QMouseEvent* event) {
+    committedSyllable_.clear();
+    QTextEdit::mousePressEvent(event);
+}
+
+bool BodyEdit::dropCommittedSyllable() {
+    const QString syllable = std::exchange(committedSyllable_, QString());
+    const QTextCursor cursor = textCursor();
+    const int start = committedEnd_ - int(syllable.size());
+    if (syllable.isEmpty() || cursor.hasSelection() || cursor.position() != committedEnd_ ||
+        documentText().mid(start, syllable.size()) != syllable) {
+        return false;
+    }
+    // Deleted the way Backspace deletes it, so the deletion joins the typing step the commit joined.
+    QTextCursor committed(document());
+    committed.setPosition(start);
+    committed.setPosition(committedEnd_, QTextCursor::KeepAnchor);
+    committed.removeSelectedText();
+    return true;
 }
 
 void BodyEdit::insertFromMimeData(const QMimeData* source) {
@@ -349,8 +380,9 @@ void BodyEdit::requestHistoryStep(bool undo) {
 }
 
 void BodyEdit::cancelComposition() {
+    // Sent, not called, so that whoever watches the input method's events learns the syllable is gone.
     QInputMethodEvent clear; // no pre-edit and nothing committed
-    QTextEdit::inputMethodEvent(&clear);
+    QCoreApplication::sendEvent(this, &clear);
     composing_ = false;
     // The platform's input method forgets the syllable too; whatever it commits while letting go is
     // dropped, as the user asked.
@@ -365,8 +397,12 @@ void BodyEdit::inputMethodEvent(QInputMethodEvent* event) {
         event->accept();
         return;
     }
+    const bool wasComposing = composing_;
     QTextEdit::inputMethodEvent(event);
     composing_ = !event->preeditString().isEmpty();
+    const bool endedComposition = wasComposing && !composing_ && event->replacementLength() == 0;
+    committedSyllable_ = endedComposition ? event->commitString() : QString();
+    committedEnd_ = textCursor().position();
     // The text control replaces the formats of the block it composes in with its own; lay the
     // masks back over it, around the composed text.
     syncFromDocument();
@@ -379,6 +415,7 @@ void BodyEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void BodyEdit::focusOutEvent(QFocusEvent* event) {
+    committedSyllable_.clear();
     QTextEdit::focusOutEvent(event);
     focus_.setHasFocus(false);
 }

@@ -24,7 +24,9 @@ class RichNoteEditingController;
 // undo and redo keys, and the context menu's entries, ask the workspace, whose per-note history
 // restores the controller; the field then patches the changed stretch into its document and puts
 // the selection back. Undo while a syllable is being composed only drops that syllable, which was
-// never committed and so is no step of its own; redo drops it and then redoes.
+// never committed and so is no step of its own; redo drops it and then redoes. Some input methods
+// (ibus-hangul) commit the syllable on any Control chord before the key arrives here, so an undo
+// that comes right after such a commit, with nothing in between, takes back just that syllable.
 class BodyEdit : public QTextEdit {
     Q_OBJECT
 
@@ -52,6 +54,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -78,6 +81,9 @@ private:
     void requestHistoryStep(bool undo);
     // Drops the syllable being composed, here and in the platform's input method.
     void cancelComposition();
+    // Takes back the syllable the input method has just committed, as long as it is still where it
+    // went; false when it is not.
+    bool dropCommittedSyllable();
     // Lays the controller's masks over every block whose drawn formats differ from them.
     void applyFormats();
     // At least the minimum number of lines, and as tall as the text beyond that.
@@ -97,6 +103,9 @@ private:
     bool composing_ = false;
     bool discardingInput_ = false;
     BodyEditSource source_ = BodyEditSource::typing;
+    // The syllable whose commit was the last thing the field received, and where it ends.
+    QString committedSyllable_;
+    int committedEnd_ = -1;
     std::function<bool(bool undo)> historyAvailable_;
 };
 

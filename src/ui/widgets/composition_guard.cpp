@@ -1,0 +1,84 @@
+#include "ui/widgets/composition_guard.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace notara {
+
+CompositionGuard::CompositionGuard(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+}
+
+CompositionGuard::~CompositionGuard() {
+    if (qApp != nullptr) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool CompositionGuard::isLateCopy(const QInputMethodEvent& event) {
+    if (lateCopy_.isEmpty()) {
+        return false;
+    }
+    // Only the very next input method event can be the copy: anything else means the engine moved on.
+    const bool copy = !lateCopyUntil_.hasExpired() && event.commitString() == lateCopy_ &&
+                      event.preeditString().isEmpty() && event.replacementLength() == 0;
+    lateCopy_.clear();
+    return copy;
+}
+
+bool CompositionGuard::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::InputMethod: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr || committing_) {
+            break;
+        }
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        if (isLateCopy(*input)) {
+            input->accept();
+            return true;
+        }
+        composer_ = widget;
+        preedit_ = input->preeditString();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Seen first by the window, before Qt hands the press to a widget and moves the focus.
+        if (qobject_cast<QWindow*>(watched) != nullptr) {
+            commitPending();
+        }
+        break;
+    case QEvent::FocusOut:
+        if (watched == composer_) {
+            commitPending();
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CompositionGuard::commitPending() {
+    if (composer_.isNull() || preedit_.isEmpty()) {
+        return;
+    }
+    const QString syllable = preedit_;
+    preedit_.clear();
+    QInputMethodEvent commit;
+    commit.setCommitString(syllable);
+    // Whatever the input method hands over while it forgets the syllable is part of the same commit.
+    committing_ = true;
+    QCoreApplication::sendEvent(composer_, &commit);
+    QGuiApplication::inputMethod()->reset();
+    committing_ = false;
+    lateCopy_ = syllable;
+    lateCopyUntil_.setRemainingTime(kLateCommitMs);
+}
+
+} // namespace notara

@@ -1,0 +1,167 @@
+// A Korean input method as ibus-hangul drives the window: each syllable must reach the store once.
+#include "window_fixture.h"
+
+#include "ui/editor/body_edit.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTextCursor>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace notara::test {
+namespace {
+
+// Sends the events ibus-hangul sends. Like Qt's ibus plugin, it commits the syllable it shows when
+// the focus leaves a field (just before the field hears of it); the engine's second, late commit of
+// the same syllable is sent by the test with lateCommit(), to whatever has the focus by then.
+class HangulInput : public QObject {
+public:
+    void preedit(QWidget* field, const QString& text, const QString& commit = {}) {
+        watch(field);
+        QInputMethodEvent event(text, {{QInputMethodEvent::Cursor, int(text.size()), 1, QVariant()}});
+        event.setCommitString(commit);
+        QApplication::sendEvent(field, &event);
+    }
+    void commit(QWidget* field, const QString& text) {
+        watch(field);
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(field, &event);
+    }
+    // Types jamo steps separated by '|'; a step "x>y" commits x and starts composing y.
+    void type(QWidget* field, const char* steps) {
+        for (const QString& step : QString::fromUtf8(steps).split(u'|')) {
+            const QStringList parts = step.split(u'>');
+            if (parts.size() == 2) {
+                preedit(field, parts[1], parts[0]);
+            } else {
+                preedit(field, step);
+            }
+        }
+    }
+    void lateCommit(const QString& text) { commit(QApplication::focusWidget(), text); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* field = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::InputMethod) {
+            shown_[field] = static_cast<QInputMethodEvent*>(event)->preeditString();
+        } else if (event->type() == QEvent::FocusOut && !shown_.value(field).isEmpty()) {
+            commit(field, shown_.value(field));
+        }
+        return false;
+    }
+
+private:
+    void watch(QWidget* field) {
+        if (!watched_.contains(field)) {
+            watched_.append(field);
+            field->installEventFilter(this);
+        }
+    }
+
+    QList<QPointer<QWidget>> watched_;
+    QHash<QWidget*, QString> shown_;
+};
+
+class InputMethodTest : public WindowTest {
+protected:
+    void SetUp() override {
+        start({sampleNote(fx, "a", "First note", 0, "note")});
+        QApplication::setActiveWindow(&app->window());
+        ASSERT_EQ(QApplication::activeWindow(), &app->window());
+    }
+    // A press and release as the system delivers them: to the window, which hands them on.
+    void click(QWidget* target) {
+        QWidget* window = &app->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          target->mapTo(window, target->rect().center()));
+    }
+    BodyEdit* body() { return find<BodyEdit>("note-body"); }
+    QLineEdit* title() { return find<QLineEdit>("note-title"); }
+    Note stored() { return storedNote(fx, *state().selectedNoteId()).value(); }
+
+    HangulInput ime;
+};
+
+TEST_F(InputMethodTest, AStyleButtonPressedWhileComposingKeepsTheSyllableOnce) {
+    for (const char* button : {"formatItalic", "formatUnderline"}) {
+        SCOPED_TRACE(button);
+        QTest::keyClick(&page(), Qt::Key_N, Qt::ControlModifier);
+        body()->setFocus();
+        ime.type(body(), "ㅎ|하|한|한>ㄱ|구|국");
+        click(find(button));
+        EXPECT_EQ(QApplication::focusWidget(), body());
+        ime.lateCommit(QString::fromUtf8("국"));
+        ime.type(body(), "ㅇ|어");
+        ime.commit(body(), QString::fromUtf8("어"));
+        QTest::keyClick(body(), Qt::Key_Period);
+
+        EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("한국어."));
+        EXPECT_EQ(stored().body, QString::fromUtf8("한국어."));
+        const StyleMask style = QString::fromLatin1(button) == "formatItalic" ? 1 : 2;
+        EXPECT_EQ(stored().bodyStyles, (std::vector<StyleMask>{0, 0, style, style}));
+    }
+}
+
+TEST_F(InputMethodTest, ClickingAwayCommitsTheSyllableOnceIntoItsOwnField) {
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (const Case& c : {Case{"note-body", "note-title"}, Case{"note-title", "note-body"},
+                          Case{"searchField", "note-body"}, Case{"note-body", "note-body"}}) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        state().searchController.setText(QString());
+        state().selectNote("a");
+        const Note before = stored();
+        QWidget* from = find(c.from);
+        from->setFocus();
+        if (from == body()) {
+            body()->moveCursor(QTextCursor::End);
+        } else {
+            static_cast<QLineEdit*>(from)->end(false);
+        }
+        ime.type(from, "ㄱ|구|국");
+        click(find(c.to));
+        ime.lateCommit(QString::fromUtf8("국"));
+
+        const QString syllable = QString::fromUtf8("국");
+        const QString from_ = c.from;
+        EXPECT_EQ(stored().body, before.body + (from_ == "note-body" ? syllable : QString()));
+        EXPECT_EQ(stored().title, before.title + (from_ == "note-title" ? syllable : QString()));
+        EXPECT_EQ(state().searchController.text(), from_ == "searchField" ? syllable : QString());
+        EXPECT_EQ(body()->toPlainText(), stored().body);
+        EXPECT_EQ(title()->text(), stored().title);
+    }
+}
+
+// ibus-hangul commits the syllable on any Control chord, just before the key arrives.
+TEST_F(InputMethodTest, UndoRightAfterTheInputMethodCommittedTakesBackOnlyThatSyllable) {
+    QTest::keyClick(&page(), Qt::Key_N, Qt::ControlModifier);
+    body()->setFocus();
+    ime.type(body(), "ㅎ|하|한|한>ㄱ|구|국");
+    ime.commit(body(), QString::fromUtf8("국"));
+    QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("한"));
+    EXPECT_EQ(stored().body, QString::fromUtf8("한"));
+    QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored().body, QString());
+
+    // A syllable committed some keys earlier is part of the word, and the word is undone whole.
+    ime.type(body(), "ㅎ|하|한|한>ㄱ|구|국");
+    ime.commit(body(), QString::fromUtf8("국"));
+    QTest::keyClick(body(), Qt::Key_Left);
+    QTest::keyClick(body(), Qt::Key_Right);
+    QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored().body, QString());
+}
+
+} // namespace
+} // namespace notara::test
