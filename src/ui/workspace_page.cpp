@@ -1,5 +1,6 @@
 #include "ui/workspace_page.h"
 
+#include "ui/editor/body_edit.h"
 #include "ui/editor/editor_pane.h"
 #include "ui/message_bar.h"
 #include "ui/sidebar/sidebar_pane.h"
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -110,6 +112,72 @@ void WorkspacePage::addShortcuts() {
     add(Qt::Key_F, [this] { state_.focusSearch(); });
     add(Qt::Key_Comma, [this] { emit settingsRequested(); });
     add(Qt::Key_S, [this] { state_.manualSave(); });
+    // F6 and Shift+F6 move between the panes, the way Windows programs do.
+    for (const QKeySequence keys : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &WorkspacePage::focusOtherPane);
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == nullptr) {
+            return;
+        }
+        if (sidebar_->isAncestorOf(now)) {
+            lastInSidebar_ = now;
+        } else if (detailStack_->isAncestorOf(now)) {
+            lastInDetail_ = now;
+        }
+    });
+}
+
+namespace {
+
+bool canTakeFocus(const QWidget* widget) {
+    return widget != nullptr && widget->isVisible() && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// The first control of `pane` that Tab would reach.
+QWidget* firstTabStop(QWidget* pane) {
+    for (QWidget* widget = pane->nextInFocusChain(); widget != pane; widget = widget->nextInFocusChain()) {
+        if (pane->isAncestorOf(widget) && canTakeFocus(widget)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void WorkspacePage::focusOtherPane() {
+    QWidget* focused = QApplication::focusWidget();
+    const bool inSidebar = focused != nullptr && sidebar_->isAncestorOf(focused);
+    QWidget* target = nullptr;
+    if (inSidebar) {
+        if (!detailStack_->isVisible()) {
+            return;
+        }
+        // Back where the user left the pane, or else into the note's text.
+        target = canTakeFocus(lastInDetail_) ? lastInDetail_.data() : nullptr;
+        if (target == nullptr && detailStack_->currentWidget() == editor_) {
+            target = canTakeFocus(editor_->bodyField()) ? editor_->bodyField() : nullptr;
+        }
+        if (target == nullptr) {
+            target = firstTabStop(detailStack_->currentWidget());
+        }
+    } else {
+        if (!sidebar_->isVisible()) {
+            return;
+        }
+        target = canTakeFocus(lastInSidebar_) ? lastInSidebar_.data() : nullptr;
+        if (target == nullptr) {
+            target = canTakeFocus(sidebar_->noteList()) ? static_cast<QWidget*>(sidebar_->noteList())
+                                                        : sidebar_->searchField();
+        }
+    }
+    if (target != nullptr) {
+        target->setFocus(Qt::ShortcutFocusReason);
+    }
 }
 
 void WorkspacePage::relayout() {
@@ -132,7 +200,9 @@ void WorkspacePage::relayout() {
 void WorkspacePage::applyTexts() {
     const AppStrings text = state_.strings();
     backButton_->setToolTip(text.all());
+    backButton_->setAccessibleName(text.all());
     mobileHelp_->setToolTip(text.help());
+    mobileHelp_->setAccessibleName(text.help());
     const int titleSize = int(std::lround(scaledFont(state_.settings, 18)));
     mobileTitle_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800;").arg(titleSize));
     relayout();

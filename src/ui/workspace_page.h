@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -61,6 +62,8 @@ private:
     void relayout();
     void applyTexts();
     void applyTheme();
+    // F6: from the sidebar to the editor (or the trash) and back.
+    void focusOtherPane();
 
     NotesHomePageState& state_;
     ThemeController& theme_;
@@ -75,6 +78,8 @@ private:
     EditorPane* editor_ = nullptr;
     TrashView* trash_ = nullptr;
     MessageBar* messages_ = nullptr;
+    QPointer<QWidget> lastInSidebar_;
+    QPointer<QWidget> lastInDetail_;
 };
 
 } // namespace notara

@@ -208,6 +208,11 @@ TEST_F(DialogsTest, HelpShowsShortcutsOnlyInTheWideLayout) {
             EXPECT_EQ(dialog->findChild<QLabel*>("versionText")->text(),
                       "Installed: " + appVersion() + available + "\nYou can update here even after choosing Later.");
             EXPECT_TRUE(dialog->findChild<QPushButton*>("updateWebsiteButton")->isEnabled());
+            // Every button is in the first view, whatever the scrolling part holds.
+            for (const char* name : {"updateWebsiteButton", "cancelButton", "feedbackButton"}) {
+                auto* button = dialog->findChild<QPushButton*>(name);
+                EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << name;
+            }
             click(dialog, "cancelButton");
         };
     };

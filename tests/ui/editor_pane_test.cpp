@@ -126,8 +126,8 @@ Note styledNote(const WorkspaceFixture& fx, const QString& id, const QString& ti
 
 TEST_F(EditorPaneTest, SelectingLoadsWithoutSavingAndTypingSavesInPlace) {
     start({sampleNote(fx, "alpha", "Alpha", 2, "hello"), sampleNote(fx, "beta", "Beta", 1, "second")});
-    EXPECT_EQ(title()->accessibleName(), "note-title");
-    EXPECT_EQ(body()->accessibleName(), "note-body");
+    EXPECT_EQ(title()->accessibleName(), "Title");
+    EXPECT_EQ(body()->accessibleName(), "Note text");
     EXPECT_EQ(title()->text(), "Alpha");
     EXPECT_EQ(body()->toPlainText(), "hello");
 
@@ -473,9 +473,10 @@ TEST_F(EditorPaneTest, ChecklistTicksStrikesThroughAndReordersByDraggingTheHandl
     ChecklistRow* first = view->row("1");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->field(), child<ChecklistField>("checklist-field-1"));
-    EXPECT_EQ(first->field()->accessibleName(), "checklist-field-1");
+    EXPECT_EQ(first->field()->accessibleName(), "List item");
 
     QTest::keyClicks(view->row("2")->field(), "!");
+    EXPECT_EQ(view->row("2")->checkBox()->accessibleName(), "two!");
     QTest::mouseClick(view->row("2")->checkBox(), Qt::LeftButton);
     EXPECT_EQ(stored().checklistItems[1], (ChecklistItem{"2", "two!", true}));
     EXPECT_TRUE(view->row("2")->field()->isStruckThrough());

@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -186,6 +187,43 @@ TEST_F(WindowTest, TheEditorKeepsItsScrollPositionThroughSearchAndFilters) {
     state().selectNote("b");
     state().selectNote("a");
     EXPECT_EQ(bar->value(), 0);
+}
+
+// A tile's height depends on the list's width: switching layouts, which changes only the width, and a
+// trip through the trash leave every row exactly as tall as its tile, with no gap between them.
+TEST_F(WindowTest, TilesKeepTheirHeightsThroughLayoutSwitchesAndTheTrash) {
+    std::vector<Note> notes;
+    for (int i = 0; i < 6; ++i) {
+        notes.push_back(sampleNote(fx, QString::number(i), QStringLiteral("Note %1").arg(i), i,
+                                   "Buy bread, milk, eggs and a plant for the kitchen window"));
+    }
+    start(notes);
+    QListView* list = page().sidebar()->noteList();
+    const auto expectFitted = [&](const char* step) {
+        SCOPED_TRACE(step);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QStyleOptionViewItem option;
+        option.widget = list;
+        int top = list->visualRect(list->model()->index(0, 0)).top();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect rect = list->visualRect(index);
+            EXPECT_EQ(rect.top(), top) << row;
+            EXPECT_EQ(rect.height(), list->itemDelegate()->sizeHint(option, index).height()) << row;
+            top = rect.bottom() + 1;
+        }
+    };
+    resizeTo(700);
+    expectFitted("narrow");
+    resizeTo(1200);
+    expectFitted("wide");
+    state().toggleTrash();
+    state().toggleTrash();
+    resizeTo(760);
+    expectFitted("narrow after the trash");
+    resizeTo(1000);
+    expectFitted("wide after the trash");
 }
 
 TEST_F(WindowTest, ClickingATileShowsItsNoteWithoutSavingAnything) {

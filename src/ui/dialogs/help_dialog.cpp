@@ -66,15 +66,6 @@ void buildHelpDialog(QDialog& dialog, const HelpRequest& request, const HelpDial
     sections->addSpacing(6);
     sections->addWidget(dialog_parts::heading(request.feedbackHeading, look.headingPixelSize));
     sections->addWidget(dialog_parts::bodyLabel(request.feedbackDescription, true));
-    sections->addSpacing(6);
-    sections->addWidget(dialog_parts::heading(request.updatesHeading, look.headingPixelSize));
-    QLabel* version = dialog_parts::bodyLabel(request.versionText);
-    version->setObjectName(QStringLiteral("versionText"));
-    sections->addWidget(version);
-    QPushButton* website = dialog_parts::button(request.openWebsiteLabel, "text");
-    website->setObjectName(QStringLiteral("updateWebsiteButton"));
-    website->setIcon(materialIcon(QStringLiteral("open_in_new"), look.colors.accent, 18));
-    sections->addWidget(website, 0, Qt::AlignLeft);
     sections->addStretch(1);
 
     auto* scroll = new QScrollArea;
@@ -85,9 +76,26 @@ void buildHelpDialog(QDialog& dialog, const HelpRequest& request, const HelpDial
     scroll->setWidget(content);
     // As tall as the content needs, up to the limit; beyond it the content scrolls.
     const int wanted = content->sizeHint().height() + 2;
-    // The title, the button row and the margins take about 170 pixels of the limit.
-    scroll->setMinimumHeight(std::min(wanted, std::max(160, look.maxHeight - 170)));
+    // The title, the update line, the button row and the margins take about 260 pixels of the limit.
+    scroll->setMinimumHeight(std::min(wanted, std::max(160, look.maxHeight - 260)));
     column->addWidget(scroll, 1);
+
+    // The version and the way to the update website stay in view below the scrolling part, however
+    // short the window: on a low screen they would otherwise sit below its fold, unseen.
+    auto* updates = new QWidget;
+    updates->setObjectName(QStringLiteral("helpUpdates"));
+    auto* updatesColumn = new QVBoxLayout(updates);
+    updatesColumn->setContentsMargins(0, 6, 8, 0);
+    updatesColumn->setSpacing(10);
+    updatesColumn->addWidget(dialog_parts::heading(request.updatesHeading, look.headingPixelSize));
+    QLabel* version = dialog_parts::bodyLabel(request.versionText);
+    version->setObjectName(QStringLiteral("versionText"));
+    updatesColumn->addWidget(version);
+    QPushButton* website = dialog_parts::button(request.openWebsiteLabel, "text");
+    website->setObjectName(QStringLiteral("updateWebsiteButton"));
+    website->setIcon(materialIcon(QStringLiteral("open_in_new"), look.colors.accent, 18));
+    updatesColumn->addWidget(website, 0, Qt::AlignLeft);
+    column->addWidget(updates);
 
     QPushButton* cancel = dialog_parts::button(request.cancelLabel, "text");
     cancel->setObjectName(QStringLiteral("cancelButton"));

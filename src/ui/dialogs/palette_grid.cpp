@@ -28,8 +28,12 @@ PaletteGrid::PaletteGrid(std::vector<std::int64_t> offered, QString inUseText, Q
 }
 
 void PaletteGrid::setPalette(const std::vector<std::int64_t>& palette) {
+    if (palette == palette_) {
+        return;
+    }
     palette_ = palette;
     update();
+    announceStates();
 }
 
 void PaletteGrid::setRingColor(const QColor& color) {
@@ -54,7 +58,7 @@ QSize PaletteGrid::sizeHint() const {
 QSize PaletteGrid::minimumSizeHint() const {
     // Its height follows its width (heightForWidth); a minimum of one swatch per line would make the
     // scrolling content of the dialog as tall as thirty lines.
-    return QSize(kDiameter, kDiameter);
+    return QSize(kDiameter + 2 * kFocusMargin, kDiameter + 2 * kFocusMargin);
 }
 
 bool PaletteGrid::event(QEvent* event) {
@@ -95,6 +99,7 @@ void PaletteGrid::paintEvent(QPaintEvent* /*event*/) {
                 .paint(&painter, check);
         }
     }
+    paintFocusRing(painter);
 }
 
 } // namespace notara

@@ -24,6 +24,8 @@ public:
     void setRingColor(const QColor& color);
 
     bool isInPalette(int index) const;
+    bool isSwatchChecked(int index) const override { return isInPalette(index); }
+    QAccessible::Role swatchRole() const override { return QAccessible::CheckBox; }
     QString toolTipAt(int index) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

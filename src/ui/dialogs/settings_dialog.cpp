@@ -1,5 +1,6 @@
 #include "ui/dialogs/settings_dialog.h"
 
+#include "strings/accessible_names.h"
 #include "ui/dialogs/palette_grid.h"
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme_controller.h"
@@ -72,6 +73,8 @@ SettingsDialog::SettingsDialog(const SettingsDialogRequest& request, const Theme
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control, each scrolled into view; the area itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(buildContent());
     column->addWidget(scroll, 1);
     buildButtons(column);
@@ -144,6 +147,10 @@ QWidget* SettingsDialog::buildContent() {
         column->addWidget(label(heading, "heading"));
         auto* grid = new PaletteGrid(offered, text_.inUse(), text_.addToPalette());
         grid->setObjectName(QString::fromLatin1(name));
+        grid->setAccessibleName(heading);
+        grid->setSwatchNames([names = AccessibleNames(text_.languageCode())](int number, int count) {
+            return names.swatch(number, count);
+        });
         connect(grid, &PaletteGrid::toggled, this, [this, palette](qint64 color) {
             SettingsDraft::toggleColor(draft_.*palette, color);
             redraw();

@@ -101,9 +101,7 @@ ChecklistRow::ChecklistRow(const QString& id, QWidget* parent)
     handle_->setObjectName(QStringLiteral("checklist-handle-") + id);
     handle_->setFixedSize(kHandleSize, kHandleSize);
     handle_->setCursor(Qt::OpenHandCursor);
-    const QString fieldName = QStringLiteral("checklist-field-") + id;
-    field_->setObjectName(fieldName);
-    field_->setAccessibleName(fieldName);
+    field_->setObjectName(QStringLiteral("checklist-field-") + id);
     field_->setProperty("role", QStringLiteral("checklist"));
     remove_->setProperty("variant", QStringLiteral("plain"));
     remove_->setIconSize(QSize(kRemoveIconSize, kRemoveIconSize));
@@ -163,6 +161,7 @@ void ChecklistView::setTexts(const QString& hint, const QString& removeTooltip) 
         row->field()->setPlaceholderText(hint_);
         row->removeButton()->setToolTip(removeTooltip_);
         row->removeButton()->setAccessibleName(removeTooltip_);
+        nameRow(row);
     }
 }
 
@@ -174,6 +173,13 @@ void ChecklistView::setIconColors(const QColor& handle, const QColor& remove) {
                                      .pixmap(QSize(kHandleSize, kHandleSize), devicePixelRatioF()));
         row->removeButton()->setIcon(materialIcon(icons::close, removeColor_, kRemoveIconSize));
     }
+}
+
+void ChecklistView::nameRow(ChecklistRow* row) const {
+    // A screen reader names the check box after its item, and the field by what it is for.
+    const QString text = row->field()->text().trimmed();
+    row->checkBox()->setAccessibleName(text.isEmpty() ? hint_ : text);
+    row->field()->setAccessibleName(hint_);
 }
 
 ChecklistRow* ChecklistView::makeRow(const QString& id) {
@@ -207,6 +213,7 @@ void ChecklistView::setItems(const std::vector<ChecklistItem>& items) {
             rows_.insert(item.id, row);
         }
         row->showItem(item);
+        nameRow(row);
     }
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (std::find(order.begin(), order.end(), it.key()) == order.end()) {

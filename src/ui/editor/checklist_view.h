@@ -102,6 +102,7 @@ protected:
 
 private:
     ChecklistRow* makeRow(const QString& id);
+    void nameRow(ChecklistRow* row) const;
     int indexOfHandle(QObject* handle) const;
     void liftHeld();
     void dragTo(int y);

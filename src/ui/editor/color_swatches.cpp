@@ -61,6 +61,7 @@ void ColorSwatches::setSwatches(const std::vector<std::int64_t>& colors, std::in
         animation_->setCurrentTime(animation_->duration());
     }
     update();
+    announceStates();
 }
 
 QSize ColorSwatches::sizeHint() const {
@@ -102,6 +103,7 @@ void ColorSwatches::paintEvent(QPaintEvent* /*event*/) {
             painter.setOpacity(1.0);
         }
     }
+    paintFocusRing(painter);
 }
 
 } // namespace notara

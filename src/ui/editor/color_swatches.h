@@ -29,12 +29,15 @@ public:
     QVariantAnimation* ringAnimation() const { return animation_; }
 
     QSize sizeHint() const override;
+    bool isSwatchChecked(int index) const override { return chosen_ == index; }
+    QAccessible::Role swatchRole() const override { return QAccessible::RadioButton; }
 
 signals:
     void colorChosen(qint64 color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    int startIndex() const override { return chosen_.value_or(0); }
 
 private:
     // How far the swatch shows as chosen, 0 to 1, at this point of the animation.

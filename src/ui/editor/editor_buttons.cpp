@@ -35,6 +35,8 @@ EditorActionButton::EditorActionButton(const QString& iconName, QWidget* parent)
     setProperty("on", false);
     setIconSize(QSize(kIconSize, kIconSize));
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click leaves the focus where the user was typing.
+    setFocusPolicy(Qt::TabFocus);
     setIcon(materialIcon(iconName, argbColor(kActionText), kIconSize));
     // Colours the design fixes for both themes, so they live with the button rather than in the
     // theme's style sheet.

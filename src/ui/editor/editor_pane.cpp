@@ -10,9 +10,11 @@
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_controller.h"
+#include "strings/accessible_names.h"
 #include "ui/widgets/icons.h"
 #include "workspace/notes_home_page_state.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -24,8 +26,10 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -124,6 +128,13 @@ EditorPane::EditorPane(NotesHomePageState& state, ThemeController& theme, const 
         }
     });
     connect(&state_, &NotesHomePageState::saveStatusChanged, this, &EditorPane::refreshStatus);
+    // A click on a mark or a swatch lands on the scrolling column, which would keep the focus; the
+    // field the user typed in before gets it back (returnFocusAfterClick).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == scroll_ && old != nullptr) {
+            focusBeforeClick_ = old;
+        }
+    });
     connect(&state_, &NotesHomePageState::settingsChanged, this, &EditorPane::applySettings);
     connect(&theme_, &ThemeController::themeChanged, this, &EditorPane::applyTheme);
 
@@ -153,6 +164,8 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of the Tab chain: it has nothing to say, and every control in it is one.
+    scroll_->setFocusPolicy(Qt::ClickFocus);
     surface_ = new NoteSurface();
     surface_->setObjectName(QStringLiteral("noteSurface"));
     auto* column = new QVBoxLayout(surface_);
@@ -164,7 +177,6 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     title_ = new QLineEdit(surface_);
     const QString titleName = QStringLiteral("note-title");
     title_->setObjectName(titleName);
-    title_->setAccessibleName(titleName);
     title_->setProperty("variant", QStringLiteral("plain"));
     title_->setFrame(false);
     column->addWidget(title_);
@@ -172,8 +184,10 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     column->addWidget(buildFieldsRow());
 
     swatches_ = new ColorSwatches(surface_);
-    connect(swatches_, &ColorSwatches::colorChosen, this,
-            [this](qint64 color) { state_.colorChosen(color, theme_.isDark()); });
+    connect(swatches_, &ColorSwatches::colorChosen, this, [this](qint64 color) {
+        state_.colorChosen(color, theme_.isDark());
+        returnFocusAfterClick();
+    });
     column->addWidget(swatches_);
 
     column->addWidget(buildFormatRow());
@@ -181,7 +195,6 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     body_ = new BodyEdit(state_.bodyController, state_.bodyFocusNode, surface_);
     const QString bodyName = QStringLiteral("note-body");
     body_->setObjectName(bodyName);
-    body_->setAccessibleName(bodyName);
     connect(body_, &BodyEdit::edited, this, [this](BodyEditSource source) { state_.bodyEdited(source); });
     connect(body_, &BodyEdit::undoRequested, this, [this] { state_.undoBodyEdit(); });
     connect(body_, &BodyEdit::redoRequested, this, [this] { state_.redoBodyEdit(); });
@@ -192,7 +205,10 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
 
     addItem_ = new FormatButton(icons::checklist, surface_);
     addItem_->setObjectName(QStringLiteral("addChecklistItem"));
-    connect(addItem_, &QPushButton::clicked, this, [this] { state_.addChecklistItem(); });
+    connect(addItem_, &QPushButton::clicked, this, [this] {
+        state_.addChecklistItem();
+        focusNewestChecklistItem();
+    });
     column->addWidget(addItem_, 0, Qt::AlignLeft);
 
     checklistHeading_ = new QLabel(surface_);
@@ -244,8 +260,14 @@ QWidget* EditorPane::buildMarksRow() {
     layout->addWidget(favorite_);
     layout->addStretch(1);
     layout->addWidget(delete_);
-    connect(pin_, &QPushButton::clicked, this, [this] { state_.togglePinned(); });
-    connect(favorite_, &QPushButton::clicked, this, [this] { state_.toggleFavorite(); });
+    connect(pin_, &QPushButton::clicked, this, [this] {
+        state_.togglePinned();
+        returnFocusAfterClick();
+    });
+    connect(favorite_, &QPushButton::clicked, this, [this] {
+        state_.toggleFavorite();
+        returnFocusAfterClick();
+    });
     connect(delete_, &QToolButton::clicked, this, [this] { state_.deleteSelectedNote(); });
     return row;
 }
@@ -271,8 +293,6 @@ QWidget* EditorPane::buildFieldsRow() {
     for (QLineEdit* edit : {folder_, tags_}) {
         auto* icon = new QLabel(edit);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        icon->setFixedSize(kFieldIconSize, kFieldIconSize);
-        edit->setTextMargins(kFieldIconSize + kFieldIconGap, 0, 0, 0);
         edit->installEventFilter(this);
         (edit == folder_ ? folderIcon_ : tagsIcon_) = icon;
     }
@@ -315,14 +335,40 @@ bool EditorPane::eventFilter(QObject* watched, QEvent* event) {
     } else if ((watched == folder_ || watched == tags_) && event->type() == QEvent::Resize) {
         auto* edit = static_cast<QLineEdit*>(watched);
         QLabel* icon = edit == folder_ ? folderIcon_ : tagsIcon_;
-        icon->move(kFieldIconInset, (edit->height() - kFieldIconSize) / 2);
+        icon->move(kFieldIconInset, (edit->height() - icon->height()) / 2);
     }
     return QWidget::eventFilter(watched, event);
 }
 
+void EditorPane::focusNewestChecklistItem() {
+    const Note* note = state_.selectedNote();
+    ChecklistRow* row =
+        note == nullptr || note->checklistItems.empty() ? nullptr : checklist_->row(note->checklistItems.back().id);
+    if (row == nullptr) {
+        return;
+    }
+    QLineEdit* field = row->field();
+    field->setFocus(Qt::OtherFocusReason);
+    // The new row has its place once the layouts have run.
+    QTimer::singleShot(0, field, [this, field] { scroll_->ensureWidgetVisible(field); });
+}
+
+void EditorPane::returnFocusAfterClick() {
+    if (QApplication::focusWidget() == scroll_ && !focusBeforeClick_.isNull() && focusBeforeClick_->isVisible()) {
+        focusBeforeClick_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void EditorPane::applySettings() {
     const AppStrings strings = state_.strings();
+    const AccessibleNames names(state_.resolvedLanguageCode());
     const AppSettings& settings = state_.settings;
+    title_->setAccessibleName(strings.title());
+    body_->setAccessibleName(names.noteBody());
+    folder_->setAccessibleName(strings.folder());
+    tags_->setAccessibleName(strings.tag());
+    swatches_->setAccessibleName(names.noteColor());
+    swatches_->setSwatchNames([names](int number, int count) { return names.swatch(number, count); });
     createFirst_->setText(strings.createFirstNote());
     pin_->setText(strings.pinned());
     favorite_->setText(strings.favorite());
@@ -382,11 +428,17 @@ void EditorPane::applyTheme() {
     const QColor onPrimary = theme.color(&ColorScheme::onPrimary);
     createFirst_->setIcon(materialIcon(icons::add, onPrimary, kIconSize));
     delete_->setIcon(materialIcon(icons::trash, text, kIconSize));
-    const QSize iconSize(kFieldIconSize, kFieldIconSize);
-    folderIcon_->setPixmap(
-        materialIcon(icons::folder, theme.dimText, kFieldIconSize).pixmap(iconSize, devicePixelRatioF()));
-    tagsIcon_->setPixmap(
-        materialIcon(icons::tag, theme.dimText, kFieldIconSize).pixmap(iconSize, devicePixelRatioF()));
+    // The fields' icons grow with the text beside them, as the buttons' icons do.
+    const int fieldIcon = std::max(kFieldIconSize, int(std::lround(kFieldIconSize * appFontScale(settings))));
+    const QSize iconSize(fieldIcon, fieldIcon);
+    for (QLabel* icon : {folderIcon_, tagsIcon_}) {
+        auto* edit = static_cast<QLineEdit*>(icon->parentWidget());
+        icon->setFixedSize(iconSize);
+        icon->move(kFieldIconInset, (edit->height() - fieldIcon) / 2);
+        edit->setTextMargins(fieldIcon + kFieldIconGap, 0, 0, 0);
+        icon->setPixmap(materialIcon(icon == folderIcon_ ? icons::folder : icons::tag, theme.dimText, fieldIcon)
+                            .pixmap(iconSize, devicePixelRatioF()));
+    }
     const QColor onTonal = theme.color(&ColorScheme::onSecondaryContainer);
     for (FormatButton* button : {italic_, underline_, highlight_, large_, addItem_}) {
         button->setIconColor(onTonal);

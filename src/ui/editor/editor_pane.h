@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -65,6 +66,10 @@ private:
     void refreshNote(bool animate);
     void refreshStatus();
     void keepCursorInView();
+    // A new checklist item is scrolled into view with the focus in its field.
+    void focusNewestChecklistItem();
+    // After a click on a mark or a swatch: the focus goes back to the field it was in.
+    void returnFocusAfterClick();
 
     NotesHomePageState& state_;
     ThemeController& theme_;
@@ -95,6 +100,7 @@ private:
     QLabel* status_ = nullptr;
     // The note the pane last showed, to tell another note from the same one shown again.
     std::optional<QString> shownNoteId_;
+    QPointer<QWidget> focusBeforeClick_;
 };
 
 } // namespace notara

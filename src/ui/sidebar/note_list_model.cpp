@@ -1,5 +1,6 @@
 #include "ui/sidebar/note_list_model.h"
 
+#include "strings/accessible_names.h"
 #include "workspace/notes_home_page_state.h"
 
 #include <algorithm>
@@ -35,6 +36,19 @@ QVariant NoteListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return noteAt(row).title;
+    case Qt::AccessibleTextRole: {
+        // The marks are pictures on the tile; a screen reader says them after the title.
+        const Note& note = noteAt(row);
+        const AccessibleNames names(state_.resolvedLanguageCode());
+        QStringList parts{note.title};
+        if (note.isPinned) {
+            parts.append(names.pinnedMark());
+        }
+        if (note.isFavorite) {
+            parts.append(names.favoriteMark());
+        }
+        return parts.join(QStringLiteral(", "));
+    }
     case NoteIdRole:
         return noteAt(row).id;
     case NotePositionRole:

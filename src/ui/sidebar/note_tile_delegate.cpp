@@ -15,6 +15,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace notara {
 
@@ -82,7 +83,9 @@ TileFonts TileFonts::forSettings(const AppSettings& settings) {
     TileFonts fonts;
     fonts.title = sizedFont(settings, scaledFont(settings, 17), QFont::ExtraBold);
     fonts.preview = sizedFont(settings, appFontSize(settings));
-    fonts.titleIcon = iconFont(kTitleIconSize);
+    // The marks grow with the title beside them, never below their own size.
+    fonts.titleIconSize = std::max(kTitleIconSize, int(std::lround(kTitleIconSize * appFontScale(settings))));
+    fonts.titleIcon = iconFont(fonts.titleIconSize);
     fonts.chipIcon = iconFont(std::max(1, fonts.preview.pixelSize()));
     return fonts;
 }
@@ -97,19 +100,19 @@ TileLayout layoutNoteTile(const Note& note, const TileFonts& fonts, const QStrin
     // Title, then its icons right after the text.
     const QFontMetrics titleMetrics(fonts.title);
     const int iconsWidth =
-        (note.isPinned ? kIconGap + kTitleIconSize : 0) + (note.isFavorite ? kIconGap + kTitleIconSize : 0);
-    const int titleLine = std::max(titleMetrics.height(), kTitleIconSize);
+        (note.isPinned ? kIconGap + fonts.titleIconSize : 0) + (note.isFavorite ? kIconGap + fonts.titleIconSize : 0);
+    const int titleLine = std::max(titleMetrics.height(), fonts.titleIconSize);
     tile.title = titleMetrics.elidedText(note.title, Qt::ElideRight, std::max(0, inner - iconsWidth));
     const int titleWidth = titleMetrics.horizontalAdvance(tile.title);
     tile.titleRect = QRect(left, y, titleWidth, titleLine);
     int iconX = left + titleWidth;
-    const int iconY = y + (titleLine - kTitleIconSize) / 2;
+    const int iconY = y + (titleLine - fonts.titleIconSize) / 2;
     if (note.isPinned) {
-        tile.pinRect = QRect(iconX + kIconGap, iconY, kTitleIconSize, kTitleIconSize);
+        tile.pinRect = QRect(iconX + kIconGap, iconY, fonts.titleIconSize, fonts.titleIconSize);
         iconX = tile.pinRect.right() + 1;
     }
     if (note.isFavorite) {
-        tile.starRect = QRect(iconX + kIconGap, iconY, kTitleIconSize, kTitleIconSize);
+        tile.starRect = QRect(iconX + kIconGap, iconY, fonts.titleIconSize, fonts.titleIconSize);
     }
     y += titleLine + kSectionGap;
 
@@ -177,7 +180,7 @@ TileHeights::TileHeights(const TileFonts& fonts, const QString& noContent, int w
     // summed once.
     const int cardWidth = std::max(1, width - 2 * kRowMarginX);
     inner_ = std::max(1, cardWidth - 2 * kCardPadding);
-    const int titleLine = std::max(QFontMetrics(fonts.title).height(), kTitleIconSize);
+    const int titleLine = std::max(QFontMetrics(fonts.title).height(), fonts.titleIconSize);
     chipIcon_ = fonts.chipIcon.pixelSize();
     const int chipHeight = std::max(previewMetrics_.height(), chipIcon_) + 2 * kChipPaddingY;
     chipRowHeight_ = chipHeight + kChipSpacing;

@@ -34,6 +34,8 @@ struct TileFonts {
     QFont preview;
     QFont titleIcon;
     QFont chipIcon;
+    // The pin and star marks beside the title, in pixels.
+    int titleIconSize = 16;
 
     static TileFonts forSettings(const AppSettings& settings);
 };

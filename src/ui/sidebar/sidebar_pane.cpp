@@ -1,5 +1,6 @@
 #include "ui/sidebar/sidebar_pane.h"
 
+#include "strings/accessible_names.h"
 #include "ui/sidebar/filter_menu.h"
 #include "ui/sidebar/note_list_model.h"
 #include "ui/sidebar/note_tile_delegate.h"
@@ -18,6 +19,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -158,6 +160,10 @@ SidebarPane::SidebarPane(NotesHomePageState& state, ThemeController& theme, cons
 
 SidebarPane::~SidebarPane() = default;
 
+QWidget* SidebarPane::searchField() const {
+    return search_;
+}
+
 QWidget* SidebarPane::buildHeader() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
@@ -293,6 +299,14 @@ bool SidebarPane::eventFilter(QObject* watched, QEvent* event) {
         state_.searchFocusNode.setHasFocus(event->type() == QEvent::FocusIn);
     } else if (watched == search_ && event->type() == QEvent::Resize) {
         searchIcon_->move(kSearchIconInset, (search_->height() - kIconSize) / 2);
+    } else if (watched == list_ && event->type() == QEvent::Resize) {
+        // A list view lays its rows out again when its height changes, not its width; a tile's height
+        // depends on the width, so a row measured at the old width would leave a gap or an overlap.
+        const int width = NoteTileDelegate::tileWidth(list_);
+        if (width != laidOutTileWidth_) {
+            laidOutTileWidth_ = width;
+            QTimer::singleShot(0, list_, [this] { list_->doItemsLayout(); });
+        }
     } else if (watched == list_ && event->type() == QEvent::KeyPress && !state_.isShowingTrash()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
@@ -326,6 +340,8 @@ void SidebarPane::applySettings() {
         button->setAccessibleName(button->toolTip());
     }
     search_->setPlaceholderText(strings.search());
+    search_->setAccessibleName(strings.search());
+    list_->setAccessibleName(AccessibleNames(state_.resolvedLanguageCode()).noteList());
     folderMenu_->setLabel(strings.folder());
     folderMenu_->setAllText(strings.all());
     tagMenu_->setLabel(strings.tag());

@@ -31,6 +31,7 @@ public:
     ~SidebarPane() override;
 
     QListView* noteList() const { return list_; }
+    QWidget* searchField() const;
 
 signals:
     void storageRequested();
@@ -85,6 +86,7 @@ private:
     SmoothScroller* scroller_ = nullptr;
     QString shownFolder_;
     QString shownTag_;
+    int laidOutTileWidth_ = -1;
 };
 
 } // namespace notara

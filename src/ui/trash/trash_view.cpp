@@ -49,6 +49,8 @@ TrashView::TrashView(NotesHomePageState& state, ThemeController& theme, QWidget*
     noNotes_->setObjectName(QStringLiteral("noTrashNotes"));
     body_->addWidget(noNotes_);
     scroll_ = new QScrollArea;
+    // Tab goes from button to button, each scrolled into view; the area itself is no stop.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     cards_ = new QWidget;

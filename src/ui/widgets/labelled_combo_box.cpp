@@ -1,6 +1,8 @@
 #include "ui/widgets/labelled_combo_box.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -24,12 +26,43 @@ QFont labelFont(QFont font) {
 
 } // namespace
 
-LabelledComboBox::LabelledComboBox(QWidget* parent) : QComboBox(parent) {}
+LabelledComboBox::LabelledComboBox(QWidget* parent) : QComboBox(parent) {
+    placeBuddyLabel();
+}
+
+LabelledComboBox::~LabelledComboBox() {
+    delete buddyLabel_.data();
+}
 
 void LabelledComboBox::setLabel(const QString& label) {
     label_ = label;
     setAccessibleName(label);
+    placeBuddyLabel();
     update();
+}
+
+bool LabelledComboBox::event(QEvent* event) {
+    const bool handled = QComboBox::event(event);
+    if (event->type() == QEvent::ParentChange) {
+        placeBuddyLabel();
+    }
+    return handled;
+}
+
+void LabelledComboBox::placeBuddyLabel() {
+    QWidget* parent = parentWidget();
+    if (parent == nullptr) {
+        return;
+    }
+    if (buddyLabel_.isNull()) {
+        buddyLabel_ = new QLabel(parent);
+        buddyLabel_->hide();
+        buddyLabel_->setBuddy(this);
+    } else if (buddyLabel_->parentWidget() != parent) {
+        buddyLabel_->setParent(parent);
+        buddyLabel_->hide();
+    }
+    buddyLabel_->setText(label_);
 }
 
 QSize LabelledComboBox::sizeHint() const {
