@@ -101,7 +101,8 @@ bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == parentWidget() && type == QEvent::Resize) {
         place();
-    } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) &&
+    } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+                type == QEvent::Hide) &&
                watchesKeptClear(watched)) {
         place();
     }
