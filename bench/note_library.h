@@ -39,6 +39,9 @@ public:
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
     SettingsDialogResult showSettings(const SettingsDialogRequest&) override { return {}; }
     std::optional<bool> showHelp(const HelpRequest&) override { return std::nullopt; }
+    UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest&) override {
+        return UnsavedCloseAnswer::cancel;
+    }
     void showMessage(const QString&) override {}
 };
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,15 @@ struct StoredNote {
     std::shared_ptr<const std::string> text;
 };
 
+// Which notes changed since a store last read or wrote its rows, on either side: the basis for
+// putting one copy's edits on top of another copy's after the store refused a save.
+struct SnapshotComparison {
+    // Ids of the notes the caller's list adds, removes or holds with other content.
+    std::set<std::string> changedHere;
+    // Ids of the rows another connection added, removed or rewrote.
+    std::set<std::string> changedElsewhere;
+};
+
 // All notes and the settings of one storage folder, kept in "notara.sqlite3" in that folder.
 class NoteStore {
 public:
@@ -88,6 +98,10 @@ public:
     // read or wrote them; any failure leaves the database and this store as they were.
     void save(const std::vector<Json>& payloads, const Json& settings);
     void save(std::span<const PreparedPayload> payloads, const Json& settings);
+
+    // Compares `payloads` (as they would be handed to save()) and the current rows with what this
+    // store last read or wrote. Writes nothing.
+    SnapshotComparison compareWithSnapshot(std::span<const PreparedPayload> payloads);
 
     // Idempotent. Every later call but close() raises "Storage is not open.".
     void close() noexcept;

@@ -163,6 +163,37 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
     {Key::backupActiveNotes, "Notes", "메모"},
     {Key::backupTrashedNotes, "In trash", "휴지통에 있는 메모"},
     {Key::unknownDate, "Unknown", "알 수 없음"},
+    // Saves that failed
+    {Key::saveFailedAnotherCopy, "Could not save notes: another open copy of Notara changed them.",
+     "다른 Notara 창에서 메모를 변경해서 저장할 수 없습니다."},
+    {Key::saveFailedDiskFull, "Could not save notes: the disk is full.",
+     "디스크 공간이 부족해서 메모를 저장할 수 없습니다."},
+    {Key::saveFailedReadOnly,
+     "Could not save notes: the storage folder cannot be written to. It may be read-only.",
+     "저장 폴더에 쓸 수 없어서 메모를 저장할 수 없습니다. 읽기 전용인지 확인해주세요."},
+    {Key::saveFailedDamaged, "Could not save notes: the note database is damaged.",
+     "메모 데이터베이스가 손상되어 메모를 저장할 수 없습니다."},
+    {Key::recoveryCopyFailed,
+     "A recovery copy could not be written either. Keep Notara open until the notes are saved.",
+     "복구용 사본도 만들 수 없습니다. 메모가 저장될 때까지 Notara를 닫지 마세요."},
+    {Key::reloadNotesTitle, "Notes changed elsewhere", "다른 창에서 변경된 메모"},
+    {Key::reloadNotesBody,
+     "Another open copy of Notara changed the notes, so the edits made here could not be saved. Reload the "
+     "notes and apply the edits made here on top? Where both copies changed the same note, both versions are "
+     "kept.",
+     "다른 Notara 창에서 메모를 변경해서 이 창의 변경 내용을 저장하지 못했습니다. 메모를 다시 불러와 이 창의 "
+     "변경 내용을 그 위에 적용할까요? 같은 메모를 양쪽에서 고쳤다면 두 버전을 모두 보관합니다."},
+    {Key::reloadNotes, "Reload and apply", "다시 불러와 적용"},
+    {Key::notesReloaded, "Notes reloaded; the edits made here were applied and saved.",
+     "메모를 다시 불러와 이 창의 변경 내용을 적용하고 저장했습니다."},
+    {Key::reloadFailed, "Could not reload the notes. The edits made here are still open in this window.",
+     "메모를 다시 불러올 수 없습니다. 이 창의 변경 내용은 그대로 남아 있습니다."},
+    {Key::unsavedCloseTitle, "Unsaved notes", "저장하지 못한 메모"},
+    {Key::unsavedCloseBody,
+     "Some edits could not be saved. Try saving again, or keep them in a recovery copy and close?",
+     "저장하지 못한 변경 내용이 있습니다. 다시 저장해 볼까요, 아니면 복구용 사본에 보관하고 닫을까요?"},
+    {Key::saveAgain, "Save again", "다시 저장"},
+    {Key::keepRecoveryCopyAndClose, "Keep recovery copy and close", "복구용 사본 보관 후 닫기"},
 }};
 
 // text() indexes the table by key, so a row out of place would silently answer a neighbour's text.
@@ -207,6 +238,29 @@ QString AppStrings::installedVersion(const QString& version, const std::optional
 
 QString AppStrings::noteCount(std::size_t n) const {
     return QString::number(n) + (isKorean() ? QStringLiteral("개") : QString());
+}
+
+QString AppStrings::recoveryCopyKept(const QString& path) const {
+    return (isKorean() ? QString::fromUtf8("저장하지 못한 메모를 복구용 사본에 보관했습니다: ")
+                       : QStringLiteral("The unsaved notes are kept in a recovery copy: ")) +
+           path;
+}
+
+QString AppStrings::conflictingCopiesKept(std::size_t n) const {
+    if (isKorean()) {
+        return QString::fromUtf8(
+                   "양쪽에서 함께 고친 메모 %1개는 이 창의 내용을 충돌 사본으로 따로 보관했습니다.")
+            .arg(n);
+    }
+    return n == 1 ? QStringLiteral("1 note was changed in both copies; the version from here is kept as a "
+                                   "conflicting copy.")
+                  : QStringLiteral("%1 notes were changed in both copies; the versions from here are kept as "
+                                   "conflicting copies.")
+                        .arg(n);
+}
+
+QString AppStrings::conflictingCopyTitle(const QString& title) const {
+    return title + (isKorean() ? QString::fromUtf8(" (충돌 사본)") : QStringLiteral(" (conflicting copy)"));
 }
 
 QString AppStrings::daysLeft(int n) const {

@@ -138,8 +138,23 @@ public:
         backupActiveNotes,
         backupTrashedNotes,
         unknownDate,
+        // Saves that failed, and the way back to saved notes
+        saveFailedAnotherCopy,
+        saveFailedDiskFull,
+        saveFailedReadOnly,
+        saveFailedDamaged,
+        recoveryCopyFailed,
+        reloadNotesTitle,
+        reloadNotesBody,
+        reloadNotes,
+        notesReloaded,
+        reloadFailed,
+        unsavedCloseTitle,
+        unsavedCloseBody,
+        saveAgain,
+        keepRecoveryCopyAndClose,
     };
-    static constexpr std::size_t kKeyCount = std::size_t(Key::unknownDate) + 1;
+    static constexpr std::size_t kKeyCount = std::size_t(Key::keepRecoveryCopyAndClose) + 1;
 
     explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
 
@@ -271,6 +286,26 @@ public:
     QString backupActiveNotes() const { return text(Key::backupActiveNotes); }
     QString backupTrashedNotes() const { return text(Key::backupTrashedNotes); }
     QString unknownDate() const { return text(Key::unknownDate); }
+    QString saveFailedAnotherCopy() const { return text(Key::saveFailedAnotherCopy); }
+    QString saveFailedDiskFull() const { return text(Key::saveFailedDiskFull); }
+    QString saveFailedReadOnly() const { return text(Key::saveFailedReadOnly); }
+    QString saveFailedDamaged() const { return text(Key::saveFailedDamaged); }
+    QString recoveryCopyFailed() const { return text(Key::recoveryCopyFailed); }
+    QString reloadNotesTitle() const { return text(Key::reloadNotesTitle); }
+    QString reloadNotesBody() const { return text(Key::reloadNotesBody); }
+    QString reloadNotes() const { return text(Key::reloadNotes); }
+    QString notesReloaded() const { return text(Key::notesReloaded); }
+    QString reloadFailed() const { return text(Key::reloadFailed); }
+    QString unsavedCloseTitle() const { return text(Key::unsavedCloseTitle); }
+    QString unsavedCloseBody() const { return text(Key::unsavedCloseBody); }
+    QString saveAgain() const { return text(Key::saveAgain); }
+    QString keepRecoveryCopyAndClose() const { return text(Key::keepRecoveryCopyAndClose); }
+    // Where the notes that could not be saved were kept.
+    QString recoveryCopyKept(const QString& path) const;
+    // After a reload: how many notes changed in both copies and were kept twice.
+    QString conflictingCopiesKept(std::size_t n) const;
+    // The title of this copy's version of a note that both copies changed.
+    QString conflictingCopyTitle(const QString& title) const;
     // The help dialog's first version line: the running version, then the newer one when known.
     QString installedVersion(const QString& version, const std::optional<QString>& available) const;
     // A number of notes as the backup summary shows it.

@@ -8,6 +8,7 @@
 #include "workspace/notes_home_page_state.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenuBar>
@@ -88,6 +89,15 @@ void MainWindow::showScreen() {
             workspace_->setFocus(Qt::OtherFocusReason);
         }
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Only the workspace holds edits; the loading and error screens close at once.
+    if (currentScreen() == workspace_ && !state_.confirmClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::addApplicationMenu() {

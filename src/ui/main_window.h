@@ -32,6 +32,10 @@ public:
     WorkspacePage* workspace() const { return workspace_; }
     QWidget* currentScreen() const;
 
+protected:
+    // With unsaved edits the user is asked first and may keep the window open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void showScreen();
     void addApplicationMenu();

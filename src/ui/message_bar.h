@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -23,6 +24,9 @@ public:
     const QStringList& waiting() const { return queue_; }
     // Ends the message on screen now, as its timer would.
     void finishCurrent();
+    // A line the bar never covers while it shows (the editor's save status): the bar moves above
+    // it, or below it when there is no room above.
+    void keepClearOf(QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,7 +35,10 @@ private:
     void showNext();
     void place();
 
+    bool watchesKeptClear(const QObject* object) const;
+
     QStringList queue_;
+    QPointer<QWidget> keptClear_;
     QTimer timer_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "workspace/notes_home_page_state.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -56,7 +57,11 @@ StorageErrorScreen::StorageErrorScreen(NotesHomePageState& state, QWidget* paren
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kErrorMargin, kErrorMargin, kErrorMargin, kErrorMargin);
     auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("storageErrorColumn"));
+    // The column takes the width there is, up to its maximum, so the message wraps to that width
+    // and the layout gives it the height its lines need at any font size.
     column->setMaximumWidth(kErrorColumnWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* inner = new QVBoxLayout(column);
     inner->setSpacing(16);
     message_ = new QLabel;
@@ -72,8 +77,14 @@ StorageErrorScreen::StorageErrorScreen(NotesHomePageState& state, QWidget* paren
     storage_->setObjectName(QStringLiteral("storageButton"));
     storage_->setProperty("variant", QStringLiteral("text"));
     inner->addWidget(storage_, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by an alignment: an aligned widget gets only its size hint, which
+    // for wrapped text is a narrow box one guessed line short.
+    auto* row = new QHBoxLayout;
+    row->addStretch(0);
+    row->addWidget(column, 1);
+    row->addStretch(0);
     outer->addStretch(1);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(1);
 
     // The error screen stays until the new load has finished; retry does not show the loading screen.

@@ -59,6 +59,8 @@ WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, 
     row->addWidget(detail_, 1);
 
     messages_ = new MessageBar(this);
+    // A failed save says why in the bar while the status line below the note says "Save failed".
+    messages_->keepClearOf(editor_->statusLine());
 
     connect(sidebar_, &SidebarPane::storageRequested, this, &WorkspacePage::storageRequested);
     connect(sidebar_, &SidebarPane::settingsRequested, this, &WorkspacePage::settingsRequested);

@@ -77,6 +77,11 @@ void NotesHomePageState::setShowingMobileDetail(bool showing) {
 }
 
 void NotesHomePageState::setLastSaveSucceeded(bool succeeded) {
+    if (succeeded) {
+        // Whatever saved the notes ended the run of failures; a later failure starts a new copy.
+        lastSaveFailure_.reset();
+        unsavedCopyPath_.reset();
+    }
     if (succeeded == lastSaveSucceeded_) {
         return;
     }

@@ -7,6 +7,7 @@
 #include "storage/note_store.h"
 #include "strings/app_strings.h"
 #include "workspace/note_list.h"
+#include "workspace/save_failure.h"
 #include "workspace/text_field_controller.h"
 #include "workspace/workspace_dialogs.h"
 #include "workspace/workspace_seams.h"
@@ -76,6 +77,11 @@ public:
     bool isShowingTrash() const { return isShowingTrash_; }
     bool isLoading() const { return isLoading_; }
     bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
+    // Why the last save failed; nothing once a save succeeded.
+    std::optional<SaveFailure> lastSaveFailure() const { return lastSaveFailure_; }
+    // The recovery copy holding the notes that could not be saved, while saves fail and it could
+    // be written.
+    const std::optional<QString>& unsavedNotesCopy() const { return unsavedCopyPath_; }
     bool isShowingMobileDetail() const { return isShowingMobileDetail_; }
 
     // ---- Life of the page -----------------------------------------------------------------
@@ -112,6 +118,17 @@ public:
     void toggleBodyStyle(NoteStyle style);
     bool saveNotes();
     void manualSave();
+    // After failed saves: saves again, or, when another copy changed the notes, reloads them and
+    // puts this copy's edits on top. Reports its outcome; true once everything is saved.
+    bool retrySave();
+    // Reads the notes another copy saved and applies the notes this copy changed since it last
+    // read or wrote on top of them. A note both copies changed is kept twice: the other copy's
+    // version as it is and this copy's as a new note titled as a conflicting copy.
+    bool reloadAndReapplyEdits();
+    // Asks whether to reload after another copy changed the notes.
+    void offerReload();
+    // Whether the window may close now; with unsaved edits the user is asked first.
+    bool confirmClose();
     // The editor's controls, each turned into the update it stands for.
     void titleEdited(const QString& text);
     // The user changed the body field; the change also becomes (part of) an undo step.
@@ -262,6 +279,13 @@ private:
     void setLoadState(bool loading, std::optional<QString> error);
     void setShowingMobileDetail(bool showing);
     void setLastSaveSucceeded(bool succeeded);
+    // A save failed for `reason`: keeps the unsaved notes in a recovery copy and says so once per
+    // run of failures (again only when the reason changes).
+    void saveFailed(SaveFailure reason);
+    // Writes the notes held here to this run of failures' recovery copy; false when it cannot.
+    bool keepUnsavedCopy();
+    // The reason of the last failure and where the notes are kept, as the message bar says it.
+    QString saveFailureMessage() const;
     std::optional<QString> firstActiveNoteId() const;
     // The selected note's body history, provided it still describes what the body field holds.
     BodyHistory* selectedBodyHistory();
@@ -282,6 +306,8 @@ private:
     bool isShowingTrash_ = false;
     bool isLoading_ = true;
     bool lastSaveSucceeded_ = true;
+    std::optional<SaveFailure> lastSaveFailure_;
+    std::optional<QString> unsavedCopyPath_;
     bool isShowingMobileDetail_ = false;
     // Per note, for as long as the program runs: switching notes and back keeps the steps.
     BodyHistories bodyHistories_;

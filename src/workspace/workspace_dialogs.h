@@ -116,6 +116,17 @@ struct HelpRequest {
     std::function<bool()> openFeedbackForm;
 };
 
+// The question asked when the window is to close while edits are unsaved.
+struct UnsavedCloseRequest {
+    QString title;
+    QString body;
+    QString saveAgainLabel;
+    QString keepCopyLabel;
+    QString cancelLabel;
+};
+
+enum class UnsavedCloseAnswer { saveAgain, keepRecoveryCopy, cancel };
+
 // Everything the workspace needs from the user. The window answers with modal dialogs; tests
 // answer with scripted replies. Each call returns when the user has answered.
 class WorkspaceDialogs {
@@ -137,6 +148,8 @@ public:
     // The outcome of the feedback form when its button closed the dialog; nothing when the dialog
     // was cancelled or dismissed, even while the form was still being opened.
     virtual std::optional<bool> showHelp(const HelpRequest& request) = 0;
+    // Save again, keep the recovery copy and close, or stay (Cancel, Escape, dismissed).
+    virtual UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) = 0;
     // A transient message in the message bar.
     virtual void showMessage(const QString& text) = 0;
 };

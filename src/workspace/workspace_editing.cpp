@@ -137,28 +137,21 @@ void NotesHomePageState::toggleBodyStyle(NoteStyle style) {
 }
 
 bool NotesHomePageState::saveNotes() {
-    bool succeeded = false;
+    std::exception_ptr error;
     try {
         if (!store) {
             throw StateError("Storage is not open.");
         }
         store->save(notes_.payloads(), settings.toJson());
-        succeeded = true;
     } catch (...) {
-        // The reason stays internal; the user sees one message per failed save below.
+        error = std::current_exception();
     }
-    setLastSaveSucceeded(succeeded);
-    if (!succeeded && isShown()) {
-        showMessage(strings().notesSaveFailed());
+    if (error) {
+        saveFailed(classifySaveFailure(error));
+        return false;
     }
-    return succeeded;
-}
-
-void NotesHomePageState::manualSave() {
-    // A failure has already been reported by the save itself.
-    if (saveNotes()) {
-        showMessage(strings().notesSaved());
-    }
+    setLastSaveSucceeded(true);
+    return true;
 }
 
 void NotesHomePageState::titleEdited(const QString& text) {

@@ -156,6 +156,15 @@ int openDescriptorsOf(const QString& path) {
     return count;
 }
 
+// A payload as this program writes it, so the store reads its note straight from the text and
+// keeps only a stand-in and a digest of the row.
+Json written(const char* id, const char* title) {
+    const DateTime time = DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'000'000, true);
+    return Note::make(QString::fromLatin1(id), QString::fromLatin1(title), QStringLiteral("Body"),
+                      QStringLiteral("Personal"), {}, kDefaultLightNoteColor, time, time)
+        .toJson();
+}
+
 class NoteStoreTest : public ::testing::Test {
 protected:
     QString databasePath() const { return dir_.file(NoteStore::kDatabaseFileName); }
@@ -508,12 +517,6 @@ TEST_F(NoteStoreTest, GuardLooksAtNoteRowsOnly) {
 // Notes read straight from their texts are handed out with empty stand-ins, and the store keeps a
 // digest of each row instead of its text; the guard must decide exactly as it does with texts.
 TEST_F(NoteStoreTest, StandInsOfNotesReadStraightVouchForTheirRowsThroughTheGuard) {
-    const auto written = [](const char* id, const char* title) {
-        const DateTime time = DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'000'000, true);
-        return Note::make(QString::fromLatin1(id), QString::fromLatin1(title), QStringLiteral("Body"),
-                          QStringLiteral("Personal"), {}, kDefaultLightNoteColor, time, time)
-            .toJson();
-    };
     NoteStore(dir_.path()).save({written("a", "A"), written("b", "B")}, Json::object());
     NoteStore store(dir_.path());
     const std::vector<StoredNote> stored = store.readNotes();
@@ -577,6 +580,40 @@ int runChild(const std::vector<std::string>& arguments) {
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// After a refused save, each side's changes since the last read or write are told apart, also
+// for notes held only as stand-ins of their rows.
+TEST_F(NoteStoreTest, ComparisonWithTheSnapshotNamesEachSidesChanges) {
+    NoteStore(dir_.path())
+        .save({written("a", "A"), written("b", "B"), written("c", "C"), written("d", "D")}, Json::object());
+    NoteStore mine(dir_.path());
+    const std::vector<StoredNote> stored = mine.readNotes();
+    ASSERT_EQ(stored.size(), 4U);
+    {
+        NoteStore other(dir_.path());
+        other.save({written("a", "A elsewhere"), written("b", "B"), written("c", "C"), written("e", "E")},
+                   Json::object());
+    }
+    // Here: a and d untouched, b retitled, c removed, f added.
+    const std::vector<PreparedPayload> list = {
+        {nullptr, stored[0].text},
+        PreparedPayload::fromJson(written("b", "B here")),
+        {nullptr, stored[3].text},
+        PreparedPayload::fromJson(written("f", "F")),
+    };
+    EXPECT_THROW(mine.save(list, Json::object()), StateError);
+    const SnapshotComparison changes = mine.compareWithSnapshot(list);
+    EXPECT_THAT(changes.changedHere, ElementsAre("b", "c", "f"));
+    EXPECT_THAT(changes.changedElsewhere, ElementsAre("a", "d", "e"));
+    // An unchanged payload handed back as a new object is no change.
+    EXPECT_THAT(
+        mine.compareWithSnapshot(std::vector<PreparedPayload>{PreparedPayload::fromJson(written("a", "A")),
+                                                              PreparedPayload::fromJson(written("b", "B")),
+                                                              PreparedPayload::fromJson(written("c", "C")),
+                                                              PreparedPayload::fromJson(written("d", "D"))})
+            .changedHere,
+        IsEmpty());
 }
 
 TEST_F(NoteStoreTest, GuardSeesAWriteFromAnotherProcess) {

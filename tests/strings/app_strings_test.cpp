@@ -183,11 +183,47 @@ const std::vector<Row> kExpected = {
     {Key::backupActiveNotes, &AppStrings::backupActiveNotes, "Notes", "메모"},
     {Key::backupTrashedNotes, &AppStrings::backupTrashedNotes, "In trash", "휴지통에 있는 메모"},
     {Key::unknownDate, &AppStrings::unknownDate, "Unknown", "알 수 없음"},
+    {Key::saveFailedAnotherCopy, &AppStrings::saveFailedAnotherCopy,
+     "Could not save notes: another open copy of Notara changed them.",
+     "다른 Notara 창에서 메모를 변경해서 저장할 수 없습니다."},
+    {Key::saveFailedDiskFull, &AppStrings::saveFailedDiskFull, "Could not save notes: the disk is full.",
+     "디스크 공간이 부족해서 메모를 저장할 수 없습니다."},
+    {Key::saveFailedReadOnly, &AppStrings::saveFailedReadOnly,
+     "Could not save notes: the storage folder cannot be written to. It may be read-only.",
+     "저장 폴더에 쓸 수 없어서 메모를 저장할 수 없습니다. 읽기 전용인지 확인해주세요."},
+    {Key::saveFailedDamaged, &AppStrings::saveFailedDamaged,
+     "Could not save notes: the note database is damaged.",
+     "메모 데이터베이스가 손상되어 메모를 저장할 수 없습니다."},
+    {Key::recoveryCopyFailed, &AppStrings::recoveryCopyFailed,
+     "A recovery copy could not be written either. Keep Notara open until the notes are saved.",
+     "복구용 사본도 만들 수 없습니다. 메모가 저장될 때까지 Notara를 닫지 마세요."},
+    {Key::reloadNotesTitle, &AppStrings::reloadNotesTitle, "Notes changed elsewhere",
+     "다른 창에서 변경된 메모"},
+    {Key::reloadNotesBody, &AppStrings::reloadNotesBody,
+     "Another open copy of Notara changed the notes, so the edits made here could not be saved. Reload the "
+     "notes and apply the edits made here on top? Where both copies changed the same note, both versions are "
+     "kept.",
+     "다른 Notara 창에서 메모를 변경해서 이 창의 변경 내용을 저장하지 못했습니다. 메모를 다시 불러와 이 창의 "
+     "변경 내용을 그 위에 적용할까요? 같은 메모를 양쪽에서 고쳤다면 두 버전을 모두 보관합니다."},
+    {Key::reloadNotes, &AppStrings::reloadNotes, "Reload and apply", "다시 불러와 적용"},
+    {Key::notesReloaded, &AppStrings::notesReloaded,
+     "Notes reloaded; the edits made here were applied and saved.",
+     "메모를 다시 불러와 이 창의 변경 내용을 적용하고 저장했습니다."},
+    {Key::reloadFailed, &AppStrings::reloadFailed,
+     "Could not reload the notes. The edits made here are still open in this window.",
+     "메모를 다시 불러올 수 없습니다. 이 창의 변경 내용은 그대로 남아 있습니다."},
+    {Key::unsavedCloseTitle, &AppStrings::unsavedCloseTitle, "Unsaved notes", "저장하지 못한 메모"},
+    {Key::unsavedCloseBody, &AppStrings::unsavedCloseBody,
+     "Some edits could not be saved. Try saving again, or keep them in a recovery copy and close?",
+     "저장하지 못한 변경 내용이 있습니다. 다시 저장해 볼까요, 아니면 복구용 사본에 보관하고 닫을까요?"},
+    {Key::saveAgain, &AppStrings::saveAgain, "Save again", "다시 저장"},
+    {Key::keepRecoveryCopyAndClose, &AppStrings::keepRecoveryCopyAndClose, "Keep recovery copy and close",
+     "복구용 사본 보관 후 닫기"},
 
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 113u);
+    EXPECT_EQ(AppStrings::kKeyCount, 127u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {
@@ -221,6 +257,22 @@ TEST(AppStringsTest, OnlyExactKoSelectsKorean) {
                   english.deleteConfirmBody(QStringLiteral("x")));
         EXPECT_EQ(strings.daysLeft(2), english.daysLeft(2));
     }
+}
+
+TEST(AppStringsTest, FailedSaveTextsNameTheCopyAndTheConflicts) {
+    const AppStrings english(QStringLiteral("en"));
+    const AppStrings korean(QStringLiteral("ko"));
+    EXPECT_EQ(english.recoveryCopyKept("C:/x/recovery/unsaved-1.json"),
+              "The unsaved notes are kept in a recovery copy: C:/x/recovery/unsaved-1.json");
+    EXPECT_EQ(korean.recoveryCopyKept("C:/x"), "저장하지 못한 메모를 복구용 사본에 보관했습니다: C:/x");
+    EXPECT_EQ(english.conflictingCopiesKept(1),
+              "1 note was changed in both copies; the version from here is kept as a conflicting copy.");
+    EXPECT_EQ(english.conflictingCopiesKept(3),
+              "3 notes were changed in both copies; the versions from here are kept as conflicting copies.");
+    EXPECT_EQ(korean.conflictingCopiesKept(3),
+              "양쪽에서 함께 고친 메모 3개는 이 창의 내용을 충돌 사본으로 따로 보관했습니다.");
+    EXPECT_EQ(english.conflictingCopyTitle("Plan"), "Plan (conflicting copy)");
+    EXPECT_EQ(korean.conflictingCopyTitle("계획"), "계획 (충돌 사본)");
 }
 
 TEST(AppStringsTest, DeleteConfirmBodyQuotesTheTitleUnchanged) {

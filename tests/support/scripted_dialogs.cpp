@@ -72,4 +72,15 @@ std::optional<bool> ScriptedDialogs::showHelp(const HelpRequest& request) {
     return request.openFeedbackForm();
 }
 
+UnsavedCloseAnswer ScriptedDialogs::askUnsavedClose(const UnsavedCloseRequest& request) {
+    unsavedClosePrompts.push_back(request);
+    if (unsavedCloseAnswers.empty()) {
+        ADD_FAILURE() << "unexpected question about unsaved notes";
+        return UnsavedCloseAnswer::cancel;
+    }
+    const UnsavedCloseAnswer answer = unsavedCloseAnswers.front();
+    unsavedCloseAnswers.pop_front();
+    return answer;
+}
+
 } // namespace notara::test

@@ -24,6 +24,7 @@ public:
     // Closes the help dialog with Cancel (false) or with the feedback button (true), which runs
     // the feedback operation first.
     std::deque<bool> helpAnswers;
+    std::deque<UnsavedCloseAnswer> unsavedCloseAnswers;
 
     std::vector<ConfirmRequest> confirms;
     std::vector<PathPromptRequest> pathPrompts;
@@ -32,6 +33,7 @@ public:
     std::vector<UpdateNoticeRequest> updateNotices;
     std::vector<SettingsDialogRequest> settingsRequests;
     std::vector<HelpRequest> helps;
+    std::vector<UnsavedCloseRequest> unsavedClosePrompts;
     QStringList messages;
 
     bool confirm(const ConfirmRequest& request) override;
@@ -41,6 +43,7 @@ public:
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
+    UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;
     void showMessage(const QString& text) override { messages.append(text); }
 };
 

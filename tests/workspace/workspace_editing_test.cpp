@@ -274,7 +274,7 @@ TEST_F(EditingTest, SyncWithoutSelectionEmptiesEveryField) {
     EXPECT_EQ(state->tagsController.text(), "");
 }
 
-TEST_F(EditingTest, SavesRefusedAfterAnotherInstanceWroteReportEachFailureAndRecover) {
+TEST_F(EditingTest, SavesRefusedAfterAnotherInstanceWroteReportTheFailureOnceAndRecover) {
     select("old");
     int redraws = 0;
     QObject::connect(state.get(), &NotesHomePageState::noteChanged, [&] { ++redraws; });
@@ -291,7 +291,10 @@ TEST_F(EditingTest, SavesRefusedAfterAnotherInstanceWroteReportEachFailureAndRec
     EXPECT_EQ(redraws, 2); // the edit, then the flip of the status
     state->titleEdited("Second");
     EXPECT_EQ(redraws, 3);
-    EXPECT_EQ(fx.dialogs.messages, QStringList({"Could not save notes.", "Could not save notes."}));
+    // Said once for the whole run of failures, with the reason; the status line says the rest.
+    ASSERT_EQ(fx.dialogs.messages.size(), 1);
+    EXPECT_TRUE(
+        fx.dialogs.messages[0].startsWith("Could not save notes: another open copy of Notara changed them."));
     EXPECT_EQ(selected().title, "Second"); // the edit stays in memory
     EXPECT_EQ(storedNote(fx, "old")->title, "Changed elsewhere");
 
@@ -302,7 +305,7 @@ TEST_F(EditingTest, SavesRefusedAfterAnotherInstanceWroteReportEachFailureAndRec
     state->titleEdited("Third");
     EXPECT_TRUE(state->lastSaveSucceeded());
     EXPECT_EQ(redraws, 5);
-    EXPECT_EQ(fx.dialogs.messages.size(), 2);
+    EXPECT_EQ(fx.dialogs.messages.size(), 1);
     EXPECT_EQ(storedNote(fx, "old")->title, "Third");
 }
 
@@ -313,7 +316,8 @@ TEST_F(EditingTest, ManualSaveReportsEachOutcomeOnce) {
 
     state->store.reset();
     state->manualSave();
-    EXPECT_EQ(fx.dialogs.messages, QStringList({"Could not save notes."}));
+    ASSERT_EQ(fx.dialogs.messages.size(), 1);
+    EXPECT_TRUE(fx.dialogs.messages[0].startsWith("Could not save notes. "));
     EXPECT_FALSE(state->lastSaveSucceeded());
     EXPECT_FALSE(state->saveNotes());
 }

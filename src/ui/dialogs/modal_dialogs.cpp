@@ -3,6 +3,7 @@
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/help_dialog.h"
+#include "ui/dialogs/unsaved_close_dialog.h"
 #include "ui/format_date.h"
 #include "ui/message_bar.h"
 #include "ui/theme/font_scaling.h"
@@ -270,6 +271,19 @@ std::optional<bool> ModalDialogs::showHelp(const HelpRequest& request) {
         return std::nullopt;
     }
     return outcome;
+}
+
+UnsavedCloseAnswer ModalDialogs::askUnsavedClose(const UnsavedCloseRequest& request) {
+    if (window_.isNull()) {
+        return UnsavedCloseAnswer::cancel;
+    }
+    const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
+    UnsavedCloseAnswer answer = UnsavedCloseAnswer::cancel;
+    buildUnsavedCloseDialog(*dialog, request, colors(), answer);
+    if (run(dialog.get()) != QDialog::Accepted) {
+        return UnsavedCloseAnswer::cancel;
+    }
+    return answer;
 }
 
 SettingsDialogResult ModalDialogs::showSettings(const SettingsDialogRequest& request) {

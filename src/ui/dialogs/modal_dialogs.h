@@ -39,6 +39,7 @@ public:
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
+    UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;
     void showMessage(const QString& text) override;
 
     // The dialog on screen, if any (for tests and for the window's own checks).

@@ -1,0 +1,106 @@
+#include "window_fixture.h"
+
+#include "ui/editor/editor_pane.h"
+#include "ui/message_bar.h"
+#include "ui/theme/font_scaling.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/theme_controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace notara::test {
+namespace {
+
+QRect rectOnPage(const QWidget& widget, const QWidget& page) {
+    return {widget.mapTo(&page, QPoint(0, 0)), widget.size()};
+}
+
+TEST_F(WindowTest, AFailedSaveSaysWhyBesideTheStatusLineAndClosingAsksFirst) {
+    QString body;
+    for (int line = 0; line < 80; ++line) {
+        body += QStringLiteral("line %1\n").arg(line);
+    }
+    start({sampleNote(fx, "a", "Alpha", 0, body)});
+    {
+        // The database breaks under the running program.
+        QFile file(fx.appFolder() + "/notara.sqlite3");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(QByteArray(100, 'x')), 100);
+    }
+    auto* edit = find<QTextEdit>("note-body");
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "z");
+    ASSERT_EQ(state().lastSaveFailure(), SaveFailure::damaged);
+
+    // The end of the note, with its status line, scrolled to the bottom of the page, where the
+    // message bar floats.
+    auto* scroll = find<QScrollArea>("editorScroll");
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    MessageBar* bar = page().messageBar();
+    EXPECT_TRUE(bar->current().startsWith("Could not save notes: the note database is damaged. The unsaved "
+                                          "notes are kept in a recovery copy: "));
+    QLabel* status = page().editor()->statusLine();
+    EXPECT_TRUE(status->text().startsWith("Save failed"));
+    const QRect line = rectOnPage(*status, page());
+    ASSERT_GT(line.bottom(), page().height() - bar->height() - 16); // where the bar would sit
+    EXPECT_FALSE(bar->geometry().intersects(line));
+    EXPECT_TRUE(page().rect().contains(bar->geometry()));
+
+    // Closing asks; Cancel keeps the window and the edits.
+    QStringList labels;
+    onNextDialog([&labels](QDialog* dialog) {
+        for (const char* name : {"cancelButton", "keepCopyButton", "saveAgainButton"}) {
+            labels.append(dialog->findChild<QPushButton*>(name)->text());
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    });
+    app->window().close();
+    EXPECT_EQ(labels, QStringList({"Cancel", "Keep recovery copy and close", "Save again"}));
+    EXPECT_TRUE(app->window().isVisible());
+
+    QTest::keyClicks(edit, "!");
+    answerNextDialog("keepCopyButton");
+    app->window().close();
+    EXPECT_FALSE(app->window().isVisible());
+    const QStringList copies = QDir(fx.appFolder() + "/recovery").entryList({"unsaved-*.json"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(fx.appFolder() + "/recovery/" + copies.front());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().contains("line 79\\nz!"));
+}
+
+TEST_F(WindowTest, TheStorageErrorMessageGetsEveryLineItNeeds) {
+    for (const char* locale : {"en_US", "ko_KR"}) {
+        fx.localeName = QString::fromLatin1(locale);
+        fx.dir.writeFile("base/Notara/notara.sqlite3", "not a database");
+        app.reset();
+        start();
+        ASSERT_NE(app->window().currentScreen(), &page());
+        auto* message = find<QLabel>("loadError");
+        EXPECT_EQ(message->text(), state().strings().storageOpenFailed());
+        for (const double fontSize : {kNeutralFontSize, kMaxScaledFont}) {
+            AppSettings settings;
+            settings.fontSize = fontSize;
+            app->window().setStyleSheet(styleSheet(app->theme().theme(), settings));
+            for (const int width : {1200, 420}) {
+                app->window().resize(width, 800);
+                QApplication::processEvents();
+                EXPECT_LE(message->width(), 520) << locale << fontSize << width;
+                EXPECT_GE(message->height(), message->heightForWidth(message->width()))
+                    << locale << " " << fontSize << " " << width;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace notara::test

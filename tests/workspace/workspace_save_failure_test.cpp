@@ -1,0 +1,221 @@
+#include "workspace_editing_support.h"
+
+#include "model/errors.h"
+#include "storage/backup_files.h"
+#include "storage/sqlite.h"
+#include "workspace/save_failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace notara::test {
+namespace {
+
+class SaveFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state = startWith(
+            fx, {sampleNote(fx, "a", "Alpha"), sampleNote(fx, "b", "Beta"), sampleNote(fx, "c", "Gamma")});
+        fx.dialogs.messages.clear();
+    }
+
+    // The other running copy, a process of its own, changes the notes in the same folder.
+    void otherCopy(const QStringList& arguments) {
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral(NOTARA_OTHER_COPY), QStringList{fx.appFolder()} + arguments), 0);
+    }
+    QStringList recoveryCopies() const {
+        return QDir(fx.appFolder() + "/recovery").entryList({"unsaved-*.json"}, QDir::Files, QDir::Name);
+    }
+    // The notes a recovery copy holds, read as a restore would.
+    std::vector<Note> copyNotes(const QString& path) const {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        std::vector<Note> notes;
+        for (const Json& payload :
+             NotaraBackup::parse(std::string_view(bytes.constData(), bytes.size())).notes) {
+            notes.push_back(Note::fromJson(payload));
+        }
+        return notes;
+    }
+    static QString titleOf(const std::vector<Note>& notes, const QString& id) {
+        for (const Note& note : notes) {
+            if (note.id == id) {
+                return note.title;
+            }
+        }
+        return QStringLiteral("<none>");
+    }
+    // Breaks the database file under the open store, as a failing disk or a stray program would.
+    void damageStore() {
+        QFile file(fx.appFolder() + "/notara.sqlite3");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(QByteArray(100, 'x')), 100);
+    }
+
+    WorkspaceFixture fx;
+    std::unique_ptr<NotesHomePageState> state;
+};
+
+TEST(SaveFailureKindTest, ErrorsOfASaveNameTheirReason) {
+    const auto kindOf = [](auto error) { return classifySaveFailure(std::make_exception_ptr(error)); };
+    struct Case {
+        int code;
+        SaveFailure expected;
+    };
+    for (const Case& c :
+         {Case{SQLITE_FULL, SaveFailure::diskFull}, Case{SQLITE_READONLY, SaveFailure::readOnly},
+          Case{SQLITE_READONLY_DIRECTORY, SaveFailure::readOnly},
+          Case{SQLITE_CANTOPEN, SaveFailure::readOnly}, Case{SQLITE_PERM, SaveFailure::readOnly},
+          Case{SQLITE_CORRUPT, SaveFailure::damaged}, Case{SQLITE_NOTADB, SaveFailure::damaged},
+          Case{SQLITE_BUSY, SaveFailure::other}, Case{SQLITE_IOERR_WRITE, SaveFailure::other}}) {
+        EXPECT_EQ(kindOf(SqliteError(c.code, "x")), c.expected) << c.code;
+    }
+    EXPECT_EQ(
+        kindOf(StateError("Notes changed in another app instance. Export your edits and reopen Notara.")),
+        SaveFailure::anotherCopy);
+    EXPECT_EQ(kindOf(StateError("Storage is not open.")), SaveFailure::other);
+    EXPECT_EQ(kindOf(FormatError("The note database is damaged.")), SaveFailure::damaged);
+    EXPECT_EQ(kindOf(FormatError("Invalid createdAt.")), SaveFailure::other);
+    EXPECT_EQ(kindOf(std::runtime_error("?")), SaveFailure::other);
+}
+
+// Both copies change notes; this one's saves are refused until it reloads. Nothing either copy
+// wrote is lost: the note both changed is kept twice.
+TEST_F(SaveFailureTest, AnotherCopysChangesAreReportedOnceKeptAndMergedOnReload) {
+    otherCopy({"title", "a", "Theirs A"});
+    otherCopy({"title", "b", "Theirs B"});
+    otherCopy({"remove", "c"});
+
+    state->selectNote("b");
+    state->titleEdited("Mine B");
+    EXPECT_FALSE(state->lastSaveSucceeded());
+    EXPECT_EQ(state->lastSaveFailure(), SaveFailure::anotherCopy);
+    ASSERT_EQ(recoveryCopies().size(), 1);
+    const QString copy = fx.appFolder() + "/recovery/" + recoveryCopies().front();
+    EXPECT_EQ(state->unsavedNotesCopy(), copy);
+    EXPECT_EQ(fx.dialogs.messages,
+              QStringList{"Could not save notes: another open copy of Notara changed them. The unsaved notes "
+                          "are kept in a recovery copy: " +
+                          copy});
+
+    // Further failing edits say nothing new and keep the same copy up to date.
+    state->selectNote("c");
+    state->titleEdited("Mine C");
+    state->titleEdited("Mine C2");
+    EXPECT_EQ(fx.dialogs.messages.size(), 1);
+    EXPECT_EQ(recoveryCopies().size(), 1);
+    EXPECT_EQ(titleOf(copyNotes(copy), "b"), "Mine B");
+    EXPECT_EQ(titleOf(copyNotes(copy), "c"), "Mine C2");
+    EXPECT_EQ(storedNote(fx, "b")->title, "Theirs B");
+
+    // Once the edit is over, the user is offered the reload.
+    fx.dialogs.confirmAnswers = {true};
+    fx.runFrame();
+    ASSERT_EQ(fx.dialogs.confirms.size(), 1u);
+    EXPECT_EQ(fx.dialogs.confirms[0].confirmLabel, "Reload and apply");
+    EXPECT_TRUE(state->lastSaveSucceeded());
+    EXPECT_EQ(state->lastSaveFailure(), std::nullopt);
+    EXPECT_EQ(state->unsavedNotesCopy(), std::nullopt);
+    EXPECT_EQ(
+        fx.dialogs.messages.back(),
+        "Notes reloaded; the edits made here were applied and saved. 1 note was changed in both copies; "
+        "the version from here is kept as a conflicting copy.");
+
+    const std::vector<Json> stored = storedPayloads(fx);
+    std::vector<Note> storedNotes;
+    for (const Json& payload : stored) {
+        storedNotes.push_back(Note::fromJson(payload));
+    }
+    EXPECT_EQ(state->notes(), storedNotes);
+    ASSERT_EQ(storedNotes.size(), 4u);
+    EXPECT_EQ(titleOf(storedNotes, "a"), "Theirs A"); // changed there only
+    EXPECT_EQ(titleOf(storedNotes, "b"), "Theirs B"); // changed on both sides: theirs as it is...
+    const Note& conflicting = storedNotes[2];         // ...and ours right after it
+    EXPECT_EQ(conflicting.title, "Mine B (conflicting copy)");
+    EXPECT_NE(conflicting.id, "b");
+    EXPECT_FALSE(conflicting.hasAutomaticTitle);
+    EXPECT_EQ(titleOf(storedNotes, "c"), "Mine C2"); // removed there, changed here: kept
+    EXPECT_EQ(*state->selectedNoteId(), "c");
+    EXPECT_EQ(state->titleController.text(), "Mine C2");
+
+    // Saves go through again, and a later refusal starts a copy of its own beside the first.
+    state->titleEdited("Saved C");
+    EXPECT_TRUE(state->lastSaveSucceeded());
+    QFile first(copy);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = first.readAll();
+    fx.clock.advanceSeconds(1);
+    otherCopy({"title", "a", "Theirs again"});
+    state->titleEdited("Lost?");
+    EXPECT_EQ(recoveryCopies().size(), 2);
+    EXPECT_EQ(titleOf(copyNotes(*state->unsavedNotesCopy()), "c"), "Lost?");
+    first.seek(0);
+    EXPECT_EQ(first.readAll(), firstBytes);
+}
+
+TEST_F(SaveFailureTest, ADamagedFileIsNamedAndClosingAsksFirst) {
+    EXPECT_TRUE(state->confirmClose()); // nothing unsaved: no question
+    EXPECT_TRUE(fx.dialogs.unsavedClosePrompts.empty());
+
+    damageStore();
+    state->selectNote("a");
+    state->titleEdited("Typed after the damage");
+    EXPECT_EQ(state->lastSaveFailure(), SaveFailure::damaged);
+    ASSERT_EQ(fx.dialogs.messages.size(), 1);
+    EXPECT_TRUE(fx.dialogs.messages[0].startsWith("Could not save notes: the note database is damaged. The "
+                                                  "unsaved notes are kept in a recovery copy: "));
+    fx.runFrame();
+    EXPECT_TRUE(fx.dialogs.confirms.empty()); // nothing to reload from
+
+    // Asked to save, the user hears the reason again even though the failure is not new.
+    state->manualSave();
+    EXPECT_EQ(fx.dialogs.messages.size(), 2);
+    EXPECT_EQ(fx.dialogs.messages[1], fx.dialogs.messages[0]);
+
+    fx.dialogs.unsavedCloseAnswers = {UnsavedCloseAnswer::cancel, UnsavedCloseAnswer::saveAgain,
+                                      UnsavedCloseAnswer::keepRecoveryCopy};
+    EXPECT_FALSE(state->confirmClose());
+    ASSERT_EQ(fx.dialogs.unsavedClosePrompts.size(), 1u);
+    const UnsavedCloseRequest& question = fx.dialogs.unsavedClosePrompts[0];
+    EXPECT_EQ(question.title, "Unsaved notes");
+    EXPECT_EQ(question.body, "Could not save notes: the note database is damaged.\nSome edits could not be "
+                             "saved. Try saving again, or keep them in a recovery copy and close?");
+    EXPECT_EQ(question.saveAgainLabel, "Save again");
+    EXPECT_EQ(question.keepCopyLabel, "Keep recovery copy and close");
+    EXPECT_EQ(question.cancelLabel, "Cancel");
+
+    EXPECT_FALSE(state->confirmClose()); // saving again fails again: the window stays
+    state->titleEdited("Last words");
+    EXPECT_TRUE(state->confirmClose());
+    ASSERT_EQ(recoveryCopies().size(), 1);
+    EXPECT_EQ(titleOf(copyNotes(*state->unsavedNotesCopy()), "a"), "Last words");
+}
+
+TEST_F(SaveFailureTest, KoreanTextsSayTheReasonAndTheConflictingCopy) {
+    AppSettings settings = state->settings;
+    settings.languageCode = QStringLiteral("ko");
+    state->settings = settings;
+    state->saveNotes();
+    fx.dialogs.messages.clear();
+    otherCopy({"title", "b", "Theirs"});
+    state->selectNote("b");
+    state->titleEdited("Mine");
+    ASSERT_EQ(fx.dialogs.messages.size(), 1);
+    EXPECT_TRUE(fx.dialogs.messages[0].startsWith("다른 Notara 창에서 메모를 변경해서 저장할 수 없습니다. "
+                                                  "저장하지 못한 메모를 복구용 사본에 보관했습니다: "));
+    EXPECT_TRUE(state->reloadAndReapplyEdits());
+    EXPECT_EQ(state->notes().back().title, "Mine (충돌 사본)");
+    EXPECT_EQ(fx.dialogs.messages.back(),
+              "메모를 다시 불러와 이 창의 변경 내용을 적용하고 저장했습니다. 양쪽에서 함께 "
+              "고친 메모 1개는 이 창의 내용을 충돌 사본으로 따로 보관했습니다.");
+}
+
+} // namespace
+} // namespace notara::test
