@@ -25,6 +25,10 @@ public:
     // the feedback operation first.
     std::deque<bool> helpAnswers;
 
+    // Stops a background task at once (false), as its Cancel button would; without an answer the
+    // task runs to its end.
+    std::deque<bool> progressAnswers;
+
     std::vector<ConfirmRequest> confirms;
     std::vector<PathPromptRequest> pathPrompts;
     std::vector<StorageLocationRequest> storagePrompts;
@@ -32,6 +36,7 @@ public:
     std::vector<UpdateNoticeRequest> updateNotices;
     std::vector<SettingsDialogRequest> settingsRequests;
     std::vector<HelpRequest> helps;
+    std::vector<ProgressRequest> progressRequests;
     QStringList messages;
 
     bool confirm(const ConfirmRequest& request) override;
@@ -41,6 +46,7 @@ public:
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
+    bool waitForTask(const ProgressRequest& request, BackgroundTask& task) override;
     void showMessage(const QString& text) override { messages.append(text); }
 };
 
