@@ -1,4 +1,5 @@
 #include "model/json.h"
+#include "model/json_checkpoint.h"
 
 #include "model/errors.h"
 

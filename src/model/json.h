@@ -4,9 +4,7 @@
 
 #include <QString>
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +22,6 @@ inline std::string compactJson(const Json& value) {
 
 // Parses UTF-8 JSON text. Raises FormatError on malformed JSON or malformed UTF-8.
 Json parseJson(std::string_view text);
-
-// Called with the number of bytes read so far, every kParseCheckpointBytes, by a parse that runs
-// away from the user-interface thread; whatever it raises (a cancellation) ends the parse.
-using ParseCheckpoint = std::function<void(std::size_t consumed)>;
-inline constexpr std::size_t kParseCheckpointBytes = std::size_t(1) << 20;
-Json parseJson(std::string_view text, const ParseCheckpoint& checkpoint);
 
 inline QString toQString(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));

@@ -1,6 +1,7 @@
 #include "storage/backup_files.h"
 
 #include "model/errors.h"
+#include "model/json_checkpoint.h"
 #include "storage/validate_notes.h"
 
 #include <QByteArrayView>

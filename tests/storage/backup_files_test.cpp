@@ -1,4 +1,5 @@
 #include "model/errors.h"
+#include "model/json_checkpoint.h"
 #include "storage/backup_files.h"
 #include "storage/validate_notes.h"
 #include "support/fake_clock.h"
