@@ -8,6 +8,7 @@
 #include "model/note.h"
 #include "storage/note_store.h"
 #include "storage/storage_paths.h"
+#include "workspace/background_task.h"
 #include "workspace/notes_home_page_state.h"
 
 #include <QTemporaryDir>
@@ -41,6 +42,10 @@ public:
     std::optional<bool> showHelp(const HelpRequest&) override { return std::nullopt; }
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest&) override {
         return UnsavedCloseAnswer::cancel;
+    }
+    bool waitForTask(const ProgressRequest&, BackgroundTask& task) override {
+        task.wait();
+        return true;
     }
     void showMessage(const QString&) override {}
 };

@@ -1,7 +1,10 @@
 #include "model/json.h"
+#include "model/json_checkpoint.h"
 
 #include "model/errors.h"
 
+#include <cstddef>
+#include <iterator>
 #include <limits>
 
 namespace notara {
@@ -38,14 +41,62 @@ bool nestsTooDeep(std::string_view text) {
     return false;
 }
 
+// Hands the text to the JSON reader one byte at a time, as a pointer would, and calls the
+// checkpoint each time another stretch of it has been consumed.
+class CheckpointIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CheckpointIterator() = default;
+    CheckpointIterator(const char* at, const char* begin, const ParseCheckpoint* checkpoint)
+        : at_(at), begin_(begin), checkpoint_(checkpoint) {}
+
+    reference operator*() const { return *at_; }
+    CheckpointIterator& operator++() {
+        ++at_;
+        if (--untilCheckpoint_ == 0) {
+            untilCheckpoint_ = kParseCheckpointBytes;
+            (*checkpoint_)(std::size_t(at_ - begin_));
+        }
+        return *this;
+    }
+    CheckpointIterator operator++(int) {
+        CheckpointIterator before = *this;
+        ++*this;
+        return before;
+    }
+    friend bool operator==(const CheckpointIterator& a, const CheckpointIterator& b) {
+        return a.at_ == b.at_;
+    }
+
+private:
+    const char* at_ = nullptr;
+    const char* begin_ = nullptr;
+    const ParseCheckpoint* checkpoint_ = nullptr;
+    std::size_t untilCheckpoint_ = kParseCheckpointBytes;
+};
+
 } // namespace
 
 Json parseJson(std::string_view text) {
+    return parseJson(text, {});
+}
+
+Json parseJson(std::string_view text, const ParseCheckpoint& checkpoint) {
     if (nestsTooDeep(text)) {
         throw FormatError("JSON is nested too deeply.");
     }
     try {
-        return Json::parse(text.begin(), text.end());
+        if (!checkpoint) {
+            return Json::parse(text.begin(), text.end());
+        }
+        const char* begin = text.data();
+        return Json::parse(CheckpointIterator(begin, begin, &checkpoint),
+                           CheckpointIterator(begin + text.size(), begin, &checkpoint));
     } catch (const Json::exception& error) {
         throw FormatError(error.what());
     }

@@ -1,10 +1,12 @@
 #include "storage/backup_files.h"
 
 #include "model/errors.h"
+#include "model/json_checkpoint.h"
 #include "storage/validate_notes.h"
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -345,8 +347,16 @@ QString recoveryCopyPath(const QString& storageFolder, const QString& prefix, co
     return path;
 }
 
-NotaraBackup NotaraBackup::parse(std::string_view utf8Text) {
-    Json document = parseJson(utf8Text);
+NotaraBackup NotaraBackup::parse(std::string_view utf8Text, const TaskProgress* progress) {
+    const auto checkCancelled = [progress] {
+        if (progress != nullptr) {
+            progress->checkCancelled();
+        }
+    };
+    Json document = progress == nullptr
+                        ? parseJson(utf8Text)
+                        : parseJson(utf8Text, [progress](std::size_t) { progress->checkCancelled(); });
+    checkCancelled();
     if (document.is_array()) {
         validateNotes(document);
         NotaraBackup backup;
@@ -358,6 +368,7 @@ NotaraBackup NotaraBackup::parse(std::string_view utf8Text) {
         throw FormatError("Unsupported backup.");
     }
     validateNotes(memberOrNull(document, "notes"));
+    checkCancelled();
     NotaraBackup backup;
     backup.notes = std::move(document["notes"]);
     if (const Json& exportedAt = memberOrNull(document, "exportedAt"); exportedAt.is_string()) {
@@ -378,6 +389,59 @@ NotaraBackup NotaraBackup::parse(std::string_view utf8Text) {
     backup.settings = std::move(*settings);
     backup.digest = digest.get<std::string>();
     return backup;
+}
+
+QByteArray readBackupFile(const QString& path, TaskProgress* progress) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        throw FileSystemError("Not a regular file.", path);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileSystemError("The file could not be read.", path);
+    }
+    // Replaced by a pipe or device between the test above and the opening.
+    if (file.isSequential()) {
+        throw FileSystemError("Not a regular file.", path);
+    }
+    const qint64 size = file.size();
+    if (size > kMaxBackupFileBytes) {
+        throw BackupTooLarge(path);
+    }
+    if (progress != nullptr) {
+        progress->beginStage(kBackupReading, size);
+    }
+
+    constexpr qint64 kChunkBytes = qint64(1) << 20;
+    QByteArray bytes;
+    bytes.reserve(size + 1);
+    for (;;) {
+        if (progress != nullptr) {
+            progress->checkCancelled();
+        }
+        // Chunks up to the size found above, then one byte to see whether the file ends there, and
+        // never more than one byte beyond the limit: enough to tell a file that grew past it.
+        const qint64 start = bytes.size();
+        const qint64 wanted = start < size    ? std::min(kChunkBytes, size - start)
+                              : start == size ? 1
+                                              : kChunkBytes;
+        bytes.resize(start + std::min(wanted, kMaxBackupFileBytes + 1 - start));
+        const qint64 read = file.read(bytes.data() + start, bytes.size() - start);
+        if (read < 0) {
+            throw FileSystemError("The file could not be read.", path);
+        }
+        bytes.resize(start + read);
+        if (bytes.size() > kMaxBackupFileBytes) {
+            throw BackupTooLarge(path);
+        }
+        if (read == 0) {
+            break;
+        }
+        if (progress != nullptr) {
+            progress->setDone(bytes.size());
+        }
+    }
+    return bytes;
 }
 
 void verifyBackupFile(const QString& path, const Json& document) {

@@ -1,8 +1,15 @@
 #pragma once
 
 #include "model/clock.h"
+#include "model/errors.h"
 #include "model/json.h"
 #include "storage/atomic_file.h"
+#include "storage/task_progress.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
 
 #include <optional>
 #include <string>
@@ -11,6 +18,27 @@
 namespace notara {
 
 inline constexpr int kBackupFormatVersion = 2;
+
+// The largest backup file a restore reads: many times what years of notes take, yet small enough
+// that reading and checking it cannot exhaust the memory of an ordinary computer.
+inline constexpr std::int64_t kMaxBackupFileBytes = std::int64_t(256) << 20;
+
+// The stages of reading a backup for a restore, as TaskProgress reports them: the bytes read
+// (counted against the file's size), then the checks (of unknown length).
+enum BackupReadStage : int { kBackupReading = 0, kBackupChecking = 1 };
+
+// A file larger than kMaxBackupFileBytes, refused before it is read.
+class BackupTooLarge : public FileSystemError {
+public:
+    explicit BackupTooLarge(const QString& path) : FileSystemError("The backup file is too large.", path) {}
+};
+
+// The bytes of a backup file for a restore. Only a regular file is read (or what a link names): a
+// pipe would block until something writes to it and a device may never end. It must hold at most
+// kMaxBackupFileBytes, or BackupTooLarge is raised; a file that grows while it is read is stopped
+// at the limit all the same. Reads in chunks, reporting to `progress` and stopping with
+// OperationCancelled when it is cancelled. Other failures raise FileSystemError.
+QByteArray readBackupFile(const QString& path, TaskProgress* progress = nullptr);
 
 // The text a digest is taken over, independent of how a document was spaced or ordered: object
 // members sorted by the UTF-16 code units of their keys, no white space, integers in decimal,
@@ -52,7 +80,8 @@ struct NotaraBackup {
 
     // Raises FormatError: the JSON reader's error for text that is not JSON, "Unsupported backup.",
     // "Expected a note list.", a payload validation message, or "Backup integrity check failed.".
-    static NotaraBackup parse(std::string_view utf8Text);
+    // With `progress`, stops with OperationCancelled once it is cancelled.
+    static NotaraBackup parse(std::string_view utf8Text, const TaskProgress* progress = nullptr);
 };
 
 } // namespace notara

@@ -115,6 +115,10 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
      "현재 메모를 백업 파일 내용으로 교체할까요? 복원 전에 JSON 백업을 먼저 만들어두는 것을 권장합니다."},
     {Key::restoreComplete, "Notes restored from backup.", "백업에서 메모를 복원했습니다."},
     {Key::restoreFailed, "Could not restore backup.", "백업 파일을 복원할 수 없습니다."},
+    {Key::restorePathHelp, "Enter the local path of an existing JSON backup file.",
+     "기존 JSON 백업 파일의 로컬 경로를 입력하세요."},
+    {Key::readingBackup, "Reading the backup file…", "백업 파일을 읽는 중…"},
+    {Key::checkingBackup, "Checking the backup file…", "백업 파일을 확인하는 중…"},
     // Storage location
     {Key::localFolderPath, "Local folder path", "로컬 폴더 경로"},
     {Key::storagePathHelp, "If the folder does not exist, it will be created automatically.",
@@ -234,6 +238,17 @@ QString AppStrings::installedVersion(const QString& version, const std::optional
         line += (isKorean() ? QStringLiteral(" · 새 버전: ") : QStringLiteral(" · Available: ")) + *available;
     }
     return line;
+}
+
+QString AppStrings::restoreTooLarge(std::int64_t megabytes) const {
+    const QString size = QString::number(megabytes);
+    if (isKorean()) {
+        return QString::fromUtf8(
+                   "백업 파일을 복원할 수 없습니다. %1MB보다 큰 백업 파일은 복원할 수 없습니다.")
+            .arg(size);
+    }
+    return QStringLiteral("Could not restore backup. Backup files larger than %1 MB cannot be restored.")
+        .arg(size);
 }
 
 QString AppStrings::noteCount(std::size_t n) const {

@@ -103,6 +103,9 @@ public:
         restoreConfirmBody,
         restoreComplete,
         restoreFailed,
+        restorePathHelp,
+        readingBackup,
+        checkingBackup,
         // Storage location
         localFolderPath,
         storagePathHelp,
@@ -253,6 +256,13 @@ public:
     QString restoreConfirmBody() const { return text(Key::restoreConfirmBody); }
     QString restoreComplete() const { return text(Key::restoreComplete); }
     QString restoreFailed() const { return text(Key::restoreFailed); }
+    // The restore prompt's help line: a restore reads a file and creates nothing.
+    QString restorePathHelp() const { return text(Key::restorePathHelp); }
+    // The two stages shown while a backup is read and checked.
+    QString readingBackup() const { return text(Key::readingBackup); }
+    QString checkingBackup() const { return text(Key::checkingBackup); }
+    // A backup file over the size a restore reads, the limit given in megabytes.
+    QString restoreTooLarge(std::int64_t megabytes) const;
     // Storage location
     QString localFolderPath() const { return text(Key::localFolderPath); }
     QString storagePathHelp() const { return text(Key::storagePathHelp); }

@@ -211,6 +211,9 @@ public:
     Json backupPayload() const;
     void exportJsonBackup();
     void restoreJsonBackup();
+    // What the restore prompt offers: the newest backup the export left in the storage folder, or
+    // the export's fresh name when there is none.
+    QString restorePromptPath() const;
     QString notesAsText() const;
     void exportTxt();
 

@@ -4,7 +4,9 @@
 #include "model/errors.h"
 #include "storage/atomic_file.h"
 #include "storage/backup_files.h"
+#include "workspace/background_task.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -109,55 +111,107 @@ void NotesHomePageState::exportJsonBackup() {
 
 namespace {
 
+// A backup read and checked away from the user-interface thread, ready to replace the notes.
+struct ReadBackup {
+    std::vector<Note> notes;
+    // None when the file carries no settings (a bare list, a version 1 document).
+    std::optional<AppSettings> settings;
+    std::optional<DateTime> exportedAt;
+};
+
+// Runs on the task's thread: touches nothing but the file, the clock and what it returns.
+ReadBackup readBackup(const QString& path, TaskProgress& progress, const Clock& clock) {
+    const QByteArray bytes = readBackupFile(path, &progress);
+    progress.beginStage(kBackupChecking, 0);
+    const NotaraBackup backup =
+        NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &progress);
+    ReadBackup read;
+    read.notes.reserve(backup.notes.size());
+    for (const Json& payload : backup.notes) {
+        progress.checkCancelled();
+        read.notes.push_back(Note::fromJson(payload, clock));
+    }
+    if (backup.settings) {
+        read.settings = AppSettings::fromJson(*backup.settings);
+    }
+    read.exportedAt = backup.exportedAt;
+    return read;
+}
+
 // What the restore confirmation tells about the file: when it was made, how many notes it holds
 // and how many of them are in the trash.
-std::vector<ConfirmDetail> backupSummary(const AppStrings& texts, const NotaraBackup& backup,
-                                         const std::vector<Note>& notes) {
-    const auto trashed =
-        std::size_t(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.isTrashed(); }));
+std::vector<ConfirmDetail> backupSummary(const AppStrings& texts, const ReadBackup& backup) {
+    const auto trashed = std::size_t(
+        std::count_if(backup.notes.begin(), backup.notes.end(), [](const Note& n) { return n.isTrashed(); }));
     return {
         {texts.backupCreatedAt(), texts.unknownDate(),
          backup.exportedAt ? std::optional<DateTime>(backup.exportedAt->toLocal()) : std::nullopt},
-        {texts.backupActiveNotes(), texts.noteCount(notes.size() - trashed), std::nullopt},
+        {texts.backupActiveNotes(), texts.noteCount(backup.notes.size() - trashed), std::nullopt},
         {texts.backupTrashedNotes(), texts.noteCount(trashed), std::nullopt},
     };
 }
 
 } // namespace
 
+QString NotesHomePageState::restorePromptPath() const {
+    // The backups the export names by default, newest first; a name breaks a tie of times.
+    const QFileInfoList candidates =
+        QDir(storageDirectoryPath).entryInfoList({QStringLiteral("Notara-*.json")}, QDir::Files);
+    const auto newest =
+        std::max_element(candidates.begin(), candidates.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            const QDateTime aTime = a.lastModified();
+            const QDateTime bTime = b.lastModified();
+            return aTime != bTime ? aTime < bTime : a.fileName() < b.fileName();
+        });
+    if (newest == candidates.end()) {
+        return defaultExportPath(QStringLiteral("json"));
+    }
+    return storageDirectoryPath + u'/' + newest->fileName();
+}
+
 void NotesHomePageState::restoreJsonBackup() {
     // Messages stay in the language the flow started in, even when the backup changes it.
     const AppStrings texts = strings();
     const std::optional<QString> path =
-        askFilePath(texts.restore(), defaultExportPath(QStringLiteral("json")), texts.restoreJsonPath(),
-                    texts.restoreJson());
+        askFilePath(texts.restore(), restorePromptPath(), texts.restoreJsonPath(), texts.restoreJson(),
+                    texts.restorePathHelp());
     if (!path || path->trimmed().isEmpty() || !isShown()) {
         return;
     }
 
     // The file is read and fully validated before the question, so the user sees what it holds
     // and a file that fails never reaches the question. What is restored is what was shown, even
-    // if the file changes while the question is open.
-    std::vector<Note> restoredNotes;
-    AppSettings restoredSettings = settings;
-    ConfirmRequest question;
-    try {
-        const QByteArray bytes = readFileBytes(expandUserPath(path->trimmed()));
-        const NotaraBackup backup =
-            NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
-        restoredNotes.reserve(backup.notes.size());
-        for (const Json& payload : backup.notes) {
-            restoredNotes.push_back(Note::fromJson(payload, clock()));
+    // if the file changes while the question is open. Reading and checking a large file takes a
+    // while, so it happens on a thread of its own while the window shows how far it has come.
+    ReadBackup restored;
+    {
+        const QString file = expandUserPath(path->trimmed());
+        const Clock& clock = this->clock();
+        BackgroundTask task([&restored, file, &clock](TaskProgress& progress) {
+            restored = readBackup(file, progress, clock);
+        });
+        const ProgressRequest waiting{
+            texts.restoreJson(), {texts.readingBackup(), texts.checkingBackup()}, texts.cancel()};
+        if (!dialogs_.waitForTask(waiting, task)) {
+            return;
         }
-        if (backup.settings) {
-            restoredSettings = AppSettings::fromJson(*backup.settings);
+        try {
+            task.result();
+        } catch (const BackupTooLarge&) {
+            showMessage(texts.restoreTooLarge(kMaxBackupFileBytes >> 20));
+            return;
+        } catch (...) {
+            showMessage(texts.restoreFailed());
+            return;
         }
-        question.details = backupSummary(texts, backup, restoredNotes);
-    } catch (...) {
-        showMessage(texts.restoreFailed());
+    }
+    if (!isShown()) {
         return;
     }
-
+    ConfirmRequest question;
+    question.details = backupSummary(texts, restored);
+    const AppSettings restoredSettings = restored.settings ? *restored.settings : settings;
+    std::vector<Note> restoredNotes = std::move(restored.notes);
     question.title = texts.restoreConfirmTitle();
     question.body = texts.restoreConfirmBody();
     question.cancelLabel = texts.cancel();

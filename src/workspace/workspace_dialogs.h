@@ -11,6 +11,8 @@
 
 namespace notara {
 
+class BackgroundTask;
+
 // One fact shown under a question: a label and its value, or a time that the window writes in its
 // own date form.
 struct ConfirmDetail {
@@ -39,6 +41,14 @@ struct PathPromptRequest {
     QString confirmLabel;
     QString initialPath;
     QString cancelLabel = {};
+};
+
+// What the window shows while a long task runs: a title, one line per stage of the task (its
+// TaskProgress says which stage it is in and how far it has come) and a button that stops it.
+struct ProgressRequest {
+    QString title;
+    std::vector<QString> stageTexts;
+    QString cancelLabel;
 };
 
 // The storage location dialog: a folder path field with its help line and a hint while empty.
@@ -150,6 +160,10 @@ public:
     virtual std::optional<bool> showHelp(const HelpRequest& request) = 0;
     // Save again, keep the recovery copy and close, or stay (Cancel, Escape, dismissed).
     virtual UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) = 0;
+    // Waits until `task` has finished while the window keeps drawing, showing its progress when it
+    // takes more than a moment. False when the user stopped it first (the task is then cancelled
+    // and may still be running).
+    virtual bool waitForTask(const ProgressRequest& request, BackgroundTask& task) = 0;
     // A transient message in the message bar.
     virtual void showMessage(const QString& text) = 0;
 };

@@ -1,4 +1,5 @@
 #include "model/errors.h"
+#include "model/json_checkpoint.h"
 #include "storage/backup_files.h"
 #include "storage/validate_notes.h"
 #include "support/fake_clock.h"
@@ -8,6 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <future>
 #include <limits>
 #include <string>
 #include <utility>
@@ -408,6 +417,94 @@ TEST(CanonicalJsonTest, DeepNestingDoesNotExhaustTheStack) {
         value = std::move(outer);
     }
     EXPECT_EQ(canonicalJson(value), std::string(kDepth, '[') + "{}" + std::string(kDepth, ']'));
+}
+
+// What reading a path for a restore ends with: "" when it gives bytes, else the kind of refusal.
+std::string readFailure(const QString& path) {
+    try {
+        readBackupFile(path);
+    } catch (const BackupTooLarge&) {
+        return "too large";
+    } catch (const FileSystemError&) {
+        return "file system";
+    }
+    return "";
+}
+
+TEST(ReadBackupFileTest, ReadsARegularFileReportingItsSize) {
+    const test::TempDir dir;
+    const QByteArray text = QByteArray::fromStdString(sampleText());
+    dir.writeFile("backup.json", text);
+    QFile::link(dir.file("backup.json"), dir.file("link.json"));
+    TaskProgress progress;
+    EXPECT_EQ(readBackupFile(dir.file("backup.json"), &progress), text);
+    EXPECT_EQ(progress.stage(), kBackupReading);
+    EXPECT_EQ(progress.total(), text.size());
+    EXPECT_EQ(progress.done(), text.size());
+    // A link is followed to the file it names.
+    EXPECT_EQ(readBackupFile(dir.file("link.json")), text);
+    dir.writeFile("empty.json", "");
+    EXPECT_EQ(readBackupFile(dir.file("empty.json")), QByteArray());
+}
+
+TEST(ReadBackupFileTest, RefusesWhatIsNotARegularFileOrIsTooLarge) {
+    const test::TempDir dir;
+    dir.writeFile("folder/inside.json", "[]");
+    // A sparse file one byte over the limit: refused by its size, before any of it is read.
+    {
+        QFile huge(dir.file("huge.json"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(kMaxBackupFileBytes + 1));
+    }
+    EXPECT_EQ(readFailure(dir.file("folder")), "file system");
+    EXPECT_EQ(readFailure(dir.file("missing.json")), "file system");
+    EXPECT_EQ(readFailure(dir.file("huge.json")), "too large");
+#if defined(Q_OS_UNIX)
+    // A device never ends.
+    EXPECT_EQ(readFailure(QStringLiteral("/dev/zero")), "file system");
+#endif
+}
+
+#if defined(Q_OS_UNIX)
+// Opening a pipe for reading waits for a writer. The read must refuse it at once; should it
+// block, a writer is opened so that the test ends and reports the fault instead of hanging.
+TEST(ReadBackupFileTest, RefusesAPipeWithoutWaitingForAWriter) {
+    const test::TempDir dir;
+    const QByteArray fifo = dir.file("pipe.json").toLocal8Bit();
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return readFailure(dir.file("pipe.json")); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        const int writer = open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            close(writer);
+        }
+        ADD_FAILURE() << "reading the pipe blocked";
+    }
+    EXPECT_EQ(reading.get(), "file system");
+}
+#endif
+
+TEST(ReadBackupFileTest, ACancelledReadOrParseStops) {
+    const test::TempDir dir;
+    dir.writeFile("backup.json", QByteArray::fromStdString(sampleText()));
+    TaskProgress progress;
+    progress.cancel();
+    EXPECT_THROW(readBackupFile(dir.file("backup.json"), &progress), OperationCancelled);
+    EXPECT_THROW(NotaraBackup::parse(sampleText(), &progress), OperationCancelled);
+    // A parse stops within the text too, not only between the steps around it.
+    std::string padded = sampleText();
+    padded.insert(padded.find('{') + 1, std::string(3 * kParseCheckpointBytes, ' '));
+    std::size_t checkpoints = 0;
+    EXPECT_THROW(parseJson(padded,
+                           [&checkpoints](std::size_t consumed) {
+                               ++checkpoints;
+                               if (consumed >= 2 * kParseCheckpointBytes) {
+                                   throw OperationCancelled();
+                               }
+                           }),
+                 OperationCancelled);
+    EXPECT_EQ(checkpoints, 2u);
+    EXPECT_EQ(parseJson(padded, [](std::size_t) {}), sample());
 }
 
 } // namespace

@@ -126,6 +126,10 @@ const std::vector<Row> kExpected = {
      "백업에서 메모를 복원했습니다."},
     {Key::restoreFailed, &AppStrings::restoreFailed, "Could not restore backup.",
      "백업 파일을 복원할 수 없습니다."},
+    {Key::restorePathHelp, &AppStrings::restorePathHelp, "Enter the local path of an existing JSON backup file.",
+     "기존 JSON 백업 파일의 로컬 경로를 입력하세요."},
+    {Key::readingBackup, &AppStrings::readingBackup, "Reading the backup file…", "백업 파일을 읽는 중…"},
+    {Key::checkingBackup, &AppStrings::checkingBackup, "Checking the backup file…", "백업 파일을 확인하는 중…"},
     {Key::localFolderPath, &AppStrings::localFolderPath, "Local folder path", "로컬 폴더 경로"},
     {Key::storagePathHelp, &AppStrings::storagePathHelp,
      "If the folder does not exist, it will be created automatically.",
@@ -223,7 +227,7 @@ const std::vector<Row> kExpected = {
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 127u);
+    EXPECT_EQ(AppStrings::kKeyCount, 130u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {
@@ -352,6 +356,13 @@ TEST(ResolveLanguageCodeTest, OtherSettingsDeferToTheSystemLanguage) {
         EXPECT_EQ(resolveLanguageCode(c.setting, QString::fromUtf8(c.system)), QString::fromUtf8(c.expected))
             << (c.setting ? c.setting->toStdString() : "<none>") << " / " << c.system;
     }
+}
+
+TEST(AppStringsTest, RestoreTooLargeNamesTheLimit) {
+    EXPECT_EQ(AppStrings("en").restoreTooLarge(256),
+              "Could not restore backup. Backup files larger than 256 MB cannot be restored.");
+    EXPECT_EQ(AppStrings("ko").restoreTooLarge(256),
+              QString::fromUtf8("백업 파일을 복원할 수 없습니다. 256MB보다 큰 백업 파일은 복원할 수 없습니다."));
 }
 
 TEST(AppStringsTest, InstalledVersionNamesTheAvailableVersionOnlyWhenKnown) {

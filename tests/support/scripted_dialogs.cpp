@@ -1,5 +1,7 @@
 #include "support/scripted_dialogs.h"
 
+#include "workspace/background_task.h"
+
 #include <gtest/gtest.h>
 
 namespace notara::test {
@@ -17,6 +19,20 @@ bool next(std::deque<bool>& answers, const char* what) {
 }
 
 } // namespace
+
+bool ScriptedDialogs::waitForTask(const ProgressRequest& request, BackgroundTask& task) {
+    progressRequests.push_back(request);
+    if (!progressAnswers.empty()) {
+        const bool runToTheEnd = progressAnswers.front();
+        progressAnswers.pop_front();
+        if (!runToTheEnd) {
+            task.cancel();
+            return false;
+        }
+    }
+    task.wait();
+    return true;
+}
 
 bool ScriptedDialogs::confirm(const ConfirmRequest& request) {
     confirms.push_back(request);

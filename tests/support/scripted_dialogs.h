@@ -26,6 +26,10 @@ public:
     std::deque<bool> helpAnswers;
     std::deque<UnsavedCloseAnswer> unsavedCloseAnswers;
 
+    // Stops a background task at once (false), as its Cancel button would; without an answer the
+    // task runs to its end.
+    std::deque<bool> progressAnswers;
+
     std::vector<ConfirmRequest> confirms;
     std::vector<PathPromptRequest> pathPrompts;
     std::vector<StorageLocationRequest> storagePrompts;
@@ -34,6 +38,7 @@ public:
     std::vector<SettingsDialogRequest> settingsRequests;
     std::vector<HelpRequest> helps;
     std::vector<UnsavedCloseRequest> unsavedClosePrompts;
+    std::vector<ProgressRequest> progressRequests;
     QStringList messages;
 
     bool confirm(const ConfirmRequest& request) override;
@@ -44,6 +49,7 @@ public:
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;
+    bool waitForTask(const ProgressRequest& request, BackgroundTask& task) override;
     void showMessage(const QString& text) override { messages.append(text); }
 };
 

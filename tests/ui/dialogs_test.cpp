@@ -10,12 +10,14 @@
 #include "ui/workspace_page.h"
 #include "updates/https_test_server.h"
 #include "updates/version.h"
+#include "workspace/background_task.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSslSocket>
 #include <QTest>
@@ -24,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace notara::test {
 namespace {
@@ -337,6 +341,62 @@ TEST_F(DialogsTest, TheGuideThenTheUpdateNoticeOncePerVersion) {
     });
     state().openHelpAndFeedback(false);
     EXPECT_EQ(opened, QStringList({"welcomeGuide", "updateNotice", "helpDialog"}));
+}
+
+// A task that runs until the test lets it end, having read 40 of 100 bytes.
+class HeldTask {
+public:
+    HeldTask()
+        : task([this](TaskProgress& progress) {
+              progress.beginStage(0, 100);
+              progress.setDone(40);
+              while (!released) {
+                  progress.checkCancelled();
+                  std::this_thread::yield();
+              }
+          }) {}
+    std::atomic<bool> released = false;
+    BackgroundTask task;
+};
+
+const ProgressRequest kReading{QStringLiteral("Restore JSON"),
+                               {QStringLiteral("Reading"), QStringLiteral("Checking")},
+                               QStringLiteral("Cancel")};
+
+// While a long task runs, the window goes on handling events and shows how far the task has come.
+TEST_F(DialogsTest, ALongTaskShowsItsProgressWhileTheWindowKeepsRunning) {
+    start({sampleNote(fx, "a", "Alpha")});
+    HeldTask held;
+    bool handledMeanwhile = false;
+    QTimer::singleShot(0, &app->window(), [&] { handledMeanwhile = true; });
+    int shown = 0;
+    QObject::connect(&app->dialogs(), &ModalDialogs::progressOpened, [&](QDialog* dialog) {
+        ++shown;
+        EXPECT_TRUE(handledMeanwhile);
+        EXPECT_TRUE(dialog->isModal());
+        EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), "Restore JSON");
+        EXPECT_EQ(dialog->findChild<QLabel*>("progressStage")->text(), "Reading");
+        auto* bar = dialog->findChild<QProgressBar*>("progressBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(double(bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum()), 0.4);
+        held.released = true;
+    });
+    EXPECT_TRUE(app->dialogs().waitForTask(kReading, held.task));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(held.task.isFinished());
+    EXPECT_NO_THROW(held.task.result());
+    // A progress display is no question: nothing was asked.
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(DialogsTest, CancellingTheProgressStopsTheTask) {
+    start({sampleNote(fx, "a", "Alpha")});
+    HeldTask held;
+    QObject::connect(&app->dialogs(), &ModalDialogs::progressOpened, [](QDialog* dialog) {
+        QTimer::singleShot(0, dialog, [dialog] { click(dialog, "cancelButton"); });
+    });
+    EXPECT_FALSE(app->dialogs().waitForTask(kReading, held.task));
+    EXPECT_THROW(held.task.result(), OperationCancelled);
 }
 
 } // namespace

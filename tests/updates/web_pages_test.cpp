@@ -37,6 +37,57 @@ TEST(WebPagesTest, OnlyHttpAndHttpsAddressesWithAHostReachTheBrowser) {
     }
 }
 
+// Every character that shows as a blank, breaks a line or hides itself is refused wherever it
+// stands, and so is an address far longer than any real page's.
+TEST(WebPagesTest, NoBlankOrInvisibleCharacterAndNoEndlessAddressReachesTheBrowser) {
+    const QString base = QStringLiteral("https://notara.example/form");
+    struct Case {
+        char32_t character;
+        const char* name;
+    };
+    const Case refused[] = {
+        {0x00A0, "no-break space"},
+        {0x1680, "ogham space mark"},
+        {0x2003, "em space"},
+        {0x3000, "ideographic space"},
+        {0x2028, "line separator"},
+        {0x2029, "paragraph separator"},
+        {0x0085, "next line"},
+        {0x007F, "delete"},
+        {0x200B, "zero-width space"},
+        {0x202E, "right-to-left override"},
+        {0x2066, "left-to-right isolate"},
+        {0xFEFF, "byte order mark"},
+        {0xE0041, "tag letter A"},
+    };
+    for (const Case& c : refused) {
+        // Built by hand: a conversion from UTF-32 would drop a leading byte order mark.
+        const QString character =
+            QChar::requiresSurrogates(c.character)
+                ? QString(QChar(QChar::highSurrogate(c.character))) + QChar(QChar::lowSurrogate(c.character))
+                : QString(QChar(char16_t(c.character)));
+        EXPECT_FALSE(isWebPageAddress(base + character + QStringLiteral("x"))) << c.name << " inside";
+        EXPECT_FALSE(isWebPageAddress(base + character)) << c.name << " at the end";
+        EXPECT_FALSE(isWebPageAddress(character + base)) << c.name << " at the start";
+        EXPECT_FALSE(
+            isWebPageAddress(QStringLiteral("https://notara") + character + QStringLiteral(".example/")))
+            << c.name << " in the host";
+    }
+    EXPECT_FALSE(isWebPageAddress(base + QChar(0xD800))) << "a lone high surrogate";
+    EXPECT_FALSE(isWebPageAddress(base + QChar(0xDC00) + u'x')) << "a lone low surrogate";
+
+    // Letters of any script and characters beyond U+FFFF that are not format characters pass.
+    EXPECT_TRUE(isWebPageAddress(base + QString::fromUtf8("/caf\u00e9/\ud55c\uae00")));
+    EXPECT_TRUE(isWebPageAddress(base + QString::fromUtf8("/\U0001F600")));
+
+    const QString longest =
+        base + QStringLiteral("?q=") + QString(kMaxWebAddressLength - base.size() - 3, u'a');
+    ASSERT_EQ(longest.size(), kMaxWebAddressLength);
+    EXPECT_TRUE(isWebPageAddress(longest));
+    EXPECT_FALSE(isWebPageAddress(longest + u'a'));
+    EXPECT_FALSE(isWebPageAddress(base + QStringLiteral("?q=") + QString(1 << 20, u'a')));
+}
+
 TEST(WebPagesTest, TheBrowserCommandPassesTheAddressAsOneArgument) {
     const QString address = QStringLiteral("https://notara.example/a?b=c&d=e");
     const ProgramCommand command = browserCommand(address);

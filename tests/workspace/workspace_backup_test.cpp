@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 namespace notara {
 namespace {
@@ -199,7 +204,8 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     const PathPromptRequest& prompt = fx.dialogs.pathPrompts[1];
     EXPECT_EQ(prompt.title, englishTexts.restoreJson());
     EXPECT_EQ(prompt.fieldLabel, englishTexts.restoreJsonPath());
-    EXPECT_EQ(prompt.help, englishTexts.choosePathHelp());
+    // A restore creates nothing, so its help line does not promise folders.
+    EXPECT_EQ(prompt.help, englishTexts.restorePathHelp());
     EXPECT_EQ(prompt.confirmLabel, englishTexts.restore());
     EXPECT_EQ(prompt.initialPath, folder() + "/Notara-20250102-030405.json");
     ASSERT_EQ(fx.dialogs.confirms.size(), 1u);
@@ -209,6 +215,13 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     EXPECT_EQ(question.cancelLabel, englishTexts.cancel());
     EXPECT_EQ(question.confirmLabel, englishTexts.restore());
     EXPECT_EQ(question.confirmIcon, ConfirmRequest::Icon::restore);
+    // The file was read and checked while the window showed how far it had come.
+    ASSERT_EQ(fx.dialogs.progressRequests.size(), 1u);
+    const ProgressRequest& progress = fx.dialogs.progressRequests[0];
+    EXPECT_EQ(progress.title, englishTexts.restoreJson());
+    EXPECT_EQ(progress.stageTexts,
+              (std::vector<QString>{englishTexts.readingBackup(), englishTexts.checkingBackup()}));
+    EXPECT_EQ(progress.cancelLabel, englishTexts.cancel());
     // What the file holds, told before anything is replaced: two notes and one in the trash.
     ASSERT_EQ(question.details.size(), 3u);
     EXPECT_EQ(question.details[0].label, englishTexts.backupCreatedAt());
@@ -395,6 +408,84 @@ TEST_F(BackupFlowTest, ASecondRestoreInTheSameMicrosecondKeepsTheFirstCopy) {
         "before-restore-" + QString::number(fx.clock.now().microsecondsSinceEpoch() + 1) + ".json";
     EXPECT_EQ(recoveryCopies(), (QStringList{firstName, nextName}));
     EXPECT_EQ(fileBytes(folder() + "/recovery/" + firstName), firstCopy);
+}
+
+TEST_F(BackupFlowTest, TheRestorePromptOffersTheNewestBackupInTheStorageFolder) {
+    open(sample);
+    const auto prompted = [&] {
+        fx.dialogs.pathAnswers.push_back(std::nullopt);
+        state->restoreJsonBackup();
+        return fx.dialogs.pathPrompts.back().initialPath;
+    };
+    // Nothing to offer yet: the export's fresh name.
+    EXPECT_EQ(prompted(), folder() + "/Notara-20250102-030405.json");
+
+    const auto writeAged = [&](const QString& name, int hoursAgo) {
+        fx.dir.writeFile("storage/" + name, "[]");
+        QFile file(folder() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600 * hoursAgo),
+                                     QFileDevice::FileModificationTime));
+    };
+    writeAged("Notara-20240101-000000.json", 48);
+    writeAged("Notara-20240301-000000.json", 24);
+    writeAged("Notara-20230101-000000.json", 36);
+    // Newer, but not a backup of the export's naming, or not a file.
+    writeAged("notes.json", 1);
+    writeAged("Notara-20250101-000000.txt", 1);
+    QDir(folder()).mkdir("Notara-20990101-000000.json");
+    EXPECT_EQ(prompted(), folder() + "/Notara-20240301-000000.json");
+
+    // An export with the offered name is the newest backup from then on.
+    exportTo(state->defaultExportPath(QStringLiteral("json")));
+    EXPECT_EQ(prompted(), folder() + "/Notara-20250102-030405.json");
+    EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().backupSaved()});
+}
+
+TEST_F(BackupFlowTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    open(sample);
+    {
+        QFile huge(fx.dir.file("huge.json"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(kMaxBackupFileBytes + 1));
+    }
+    std::vector<std::pair<QString, QString>> cases = {
+        {fx.dir.file("huge.json"), state->strings().restoreTooLarge(256)},
+        {fx.dir.path(), state->strings().restoreFailed()},
+    };
+#if defined(Q_OS_UNIX)
+    ASSERT_EQ(mkfifo(fx.dir.file("pipe.json").toLocal8Bit().constData(), 0600), 0);
+    cases.emplace_back(fx.dir.file("pipe.json"), state->strings().restoreFailed());
+#endif
+    const auto databaseBefore = stored();
+    for (const auto& [path, message] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        fx.dialogs.messages.clear();
+        restoreFrom(path, std::nullopt);
+        EXPECT_EQ(fx.dialogs.messages, QStringList{message});
+    }
+    EXPECT_TRUE(fx.dialogs.confirms.empty());
+    EXPECT_EQ(state->notes(), sample);
+    EXPECT_EQ(stored(), databaseBefore);
+    EXPECT_FALSE(QDir(folder() + "/recovery").exists());
+}
+
+TEST_F(BackupFlowTest, StoppingTheReadEndsTheRestoreSilently) {
+    open(sample);
+    const QString backup = fx.dir.file("backup.json");
+    exportTo(backup);
+    open({note("9", "Other", 3, 5)});
+    fx.dialogs.messages.clear();
+    const auto databaseBefore = stored();
+
+    fx.dialogs.progressAnswers.push_back(false);
+    restoreFrom(backup, std::nullopt);
+    EXPECT_EQ(fx.dialogs.progressRequests.size(), 1u);
+    EXPECT_TRUE(fx.dialogs.confirms.empty());
+    EXPECT_TRUE(fx.dialogs.messages.isEmpty());
+    EXPECT_EQ(state->notes().size(), 1u);
+    EXPECT_EQ(stored(), databaseBefore);
+    EXPECT_FALSE(QDir(folder() + "/recovery").exists());
 }
 
 } // namespace

@@ -9,16 +9,21 @@
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/widgets/icons.h"
+#include "workspace/background_task.h"
 
 #include <QDialog>
 #include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -36,6 +41,10 @@ constexpr int kStorageFieldWidth = 520;
 constexpr int kPathFieldWidth = 560;
 constexpr int kGuideContentWidth = 520;
 constexpr int kHelpLines = 3;
+// How long a background task may take before its progress is shown, and how often it is redrawn.
+constexpr int kQuietTaskMs = 400;
+constexpr int kProgressTickMs = 100;
+constexpr int kProgressSteps = 1000;
 
 // The facts under a question, label beside value, on a card.
 QFrame* detailsCard(const std::vector<ConfirmDetail>& details) {
@@ -85,7 +94,7 @@ int ModalDialogs::scaledPixels(double base) const {
     return int(std::lround(settings_ != nullptr ? scaledFont(*settings_, base) : base));
 }
 
-int ModalDialogs::run(QDialog* dialog) {
+int ModalDialogs::run(QDialog* dialog, bool question) {
     // One question at a time: wait for the dialog on screen to close first.
     while (!open_.isNull()) {
         QEventLoop waiting;
@@ -101,7 +110,11 @@ int ModalDialogs::run(QDialog* dialog) {
             open_ = nullptr;
         }
     });
-    emit dialogOpened(dialog);
+    if (question) {
+        emit dialogOpened(dialog);
+    } else {
+        emit progressOpened(dialog);
+    }
     const int result = dialog->exec();
     if (open_ == dialog) {
         open_ = nullptr;
@@ -296,6 +309,81 @@ SettingsDialogResult ModalDialogs::showSettings(const SettingsDialogRequest& req
         std::make_unique<SettingsDialog>(request, *theme_, window_);
     run(dialog.get());
     return dialog->result();
+}
+
+bool ModalDialogs::waitForTask(const ProgressRequest& request, BackgroundTask& task) {
+    if (task.isFinished()) {
+        return true;
+    }
+    // A quick task ends before anything would be shown. Meanwhile the window keeps drawing, and
+    // what the user types or clicks waits until the task is over, as under a dialog.
+    {
+        QEventLoop quiet;
+        QTimer::singleShot(kQuietTaskMs, &quiet, &QEventLoop::quit);
+        connect(&task, &BackgroundTask::finished, &quiet, &QEventLoop::quit);
+        if (!task.isFinished()) {
+            quiet.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    if (task.isFinished()) {
+        return true;
+    }
+    if (window_.isNull()) {
+        task.wait();
+        return true;
+    }
+
+    const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
+    dialog->setObjectName(QStringLiteral("progressDialog"));
+    QVBoxLayout* column = frame(*dialog, request.title);
+    QLabel* stage = bodyLabel(QString());
+    stage->setObjectName(QStringLiteral("progressStage"));
+    stage->setMinimumWidth(360);
+    column->addWidget(stage);
+    auto* bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("progressBar"));
+    bar->setTextVisible(false);
+    column->addWidget(bar);
+    QPushButton* cancel = button(request.cancelLabel, "text");
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    column->addSpacing(6);
+    column->addLayout(buttons);
+
+    // The task reports through plain numbers; the dialog reads them a few times a second. The
+    // tick also closes a dialog that only came on screen after the task had ended.
+    QDialog* shown = dialog.get();
+    const auto show = [&request, &task, shown, stage, bar] {
+        if (task.isFinished()) {
+            shown->accept();
+            return;
+        }
+        const TaskProgress& progress = task.progress();
+        const auto index = std::size_t(progress.stage());
+        stage->setText(index < request.stageTexts.size() ? request.stageTexts[index] : QString());
+        const std::int64_t total = progress.total();
+        if (total > 0) {
+            bar->setRange(0, kProgressSteps);
+            bar->setValue(int(std::min(progress.done(), total) * kProgressSteps / total));
+        } else {
+            // A stage of unknown length: the bar shows activity without a measure.
+            bar->setRange(0, 0);
+        }
+    };
+    show();
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, dialog.get(), show);
+    ticks.start(kProgressTickMs);
+    connect(&task, &BackgroundTask::finished, dialog.get(), &QDialog::accept);
+    if (task.isFinished() || run(dialog.get(), false) == QDialog::Accepted) {
+        return true;
+    }
+    // Cancel, Escape or closing the dialog: the user stops the task, even one that just ended.
+    task.cancel();
+    return false;
 }
 
 void ModalDialogs::showMessage(const QString& text) {

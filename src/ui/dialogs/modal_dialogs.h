@@ -40,6 +40,7 @@ public:
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;
+    bool waitForTask(const ProgressRequest& request, BackgroundTask& task) override;
     void showMessage(const QString& text) override;
 
     // The dialog on screen, if any (for tests and for the window's own checks).
@@ -48,10 +49,12 @@ public:
 signals:
     // A dialog was shown; tests answer it from here.
     void dialogOpened(QDialog* dialog);
+    // The progress of a background task was shown. Not a question, so apart from dialogOpened.
+    void progressOpened(QDialog* dialog);
 
 private:
     // Runs `dialog` modally once no other dialog is open; gives its result code.
-    int run(QDialog* dialog);
+    int run(QDialog* dialog, bool question = true);
     DialogColors colors() const;
     // A text size of the theme scaled by the user's font size.
     int scaledPixels(double base) const;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "storage/task_progress.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace notara {
+
+// Work that runs on a thread of its own, so that the user-interface thread keeps drawing and
+// answering while a large file is read and checked. The work shares nothing with the interface
+// but what it was given and its TaskProgress; its outcome is picked up with result().
+class BackgroundTask : public QObject {
+    Q_OBJECT
+
+public:
+    using Work = std::function<void(TaskProgress& progress)>;
+
+    // Starts `work` at once.
+    explicit BackgroundTask(Work work, QObject* parent = nullptr);
+    // Asks the work to stop and waits until it has: nothing it refers to may go away under it.
+    ~BackgroundTask() override;
+    BackgroundTask(const BackgroundTask&) = delete;
+    BackgroundTask& operator=(const BackgroundTask&) = delete;
+
+    const TaskProgress& progress() const { return progress_; }
+    bool isFinished() const { return finished_.load(std::memory_order_acquire); }
+    // Asks the work to stop at its next check; it ends with OperationCancelled.
+    void cancel() { progress_.cancel(); }
+    // Waits for the work to end. After it returns, everything the work wrote may be read.
+    void wait() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    // Waits, then raises what the work raised.
+    void result();
+
+signals:
+    // The work has ended, however it ended. Delivered on the thread that made the task, through
+    // its event loop.
+    void finished();
+
+private:
+    TaskProgress progress_;
+    std::atomic<bool> finished_{false};
+    std::exception_ptr error_;
+    std::thread thread_;
+};
+
+} // namespace notara
