@@ -9,12 +9,14 @@
 #include <QTimeZone>
 
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace notara {
 
 namespace {
 
+constexpr const char* kOutOfRange = "The date is outside the supported range.";
 constexpr std::int64_t kMicrosPerMilli = 1000;
 constexpr std::int64_t kMicrosPerSecond = 1'000'000;
 
@@ -168,43 +170,61 @@ std::optional<std::int64_t> secondsAndMicros(std::int64_t seconds, std::int64_t 
                      : whole * kMicrosPerSecond + rest;
 }
 
-// The instant of the fields, minus `offsetMinutes`, in microseconds since the epoch; nothing when
-// it does not fit in 64 bits (about 292,000 years either side of 1970).
-std::optional<std::int64_t> microsFromFields(const DateTime::Fields& f, Qt::TimeSpec zone,
-                                             int offsetMinutes = 0) {
+// An instant made from fields: for local fields the clock skipped, also the offset that reads the
+// instant as those fields again.
+struct FieldInstant {
+    std::int64_t micros = 0;
+    std::optional<std::int32_t> skippedOffset;
+};
+
+// The instant of the fields, minus `offsetMinutes`; nothing when it does not fit in 64 bits of
+// microseconds since the epoch (about 292,000 years either side of 1970). Local fields in a gap
+// are shifted forward by the gap: they are read with the offset in force before it.
+std::optional<FieldInstant> instantOfFields(const DateTime::Fields& f, Qt::TimeSpec zone,
+                                            int offsetMinutes = 0) {
+    const std::int64_t micros =
+        std::int64_t(f.microsecond) - std::int64_t(offsetMinutes) * 60 * kMicrosPerSecond;
+    const auto withSeconds = [&](std::int64_t seconds,
+                                 std::optional<std::int32_t> skippedOffset) -> std::optional<FieldInstant> {
+        const auto total = secondsAndMicros(seconds, micros);
+        if (!total) {
+            return std::nullopt;
+        }
+        return FieldInstant{*total, skippedOffset};
+    };
     if (isArithmeticYear(f.year) && QDate::isValid(f.year, f.month, f.day) && f.hour >= 0 && f.hour < 24 &&
         f.minute >= 0 && f.minute < 60 && f.second >= 0 && f.second < 60) {
         const std::int64_t fieldSeconds = daysFromCivil(f.year, f.month, f.day) * kSecondsPerDay +
                                           f.hour * 3600 + f.minute * 60 + f.second;
-        const std::int64_t micros =
-            std::int64_t(f.microsecond) - std::int64_t(offsetMinutes) * 60 * kMicrosPerSecond;
         if (zone == Qt::UTC) {
-            return secondsAndMicros(fieldSeconds, micros);
+            return withSeconds(fieldSeconds, std::nullopt);
         }
         if (const auto local = LocalOffsetCache::forThisThread().utcOfLocal(fieldSeconds)) {
-            // A time the clock skipped is no time at all, as for Qt's own conversion.
+            std::optional<std::int32_t> skipped;
             if (!local->exists) {
-                return std::nullopt;
+                skipped = std::int32_t(fieldSeconds - local->utcSeconds);
             }
-            return secondsAndMicros(local->utcSeconds, micros);
+            return withSeconds(local->utcSeconds, skipped);
         }
     }
-    const QDateTime dt(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), zone);
-    if (!dt.isValid()) {
-        return std::nullopt;
-    }
+    const QDate date(f.year, f.month, f.day);
+    const QTime time(f.hour, f.minute, f.second);
+    const QDateTime dt(date, time, zone);
     // The fields name a whole second, so the milliseconds divide exactly.
     const std::int64_t seconds = floorDiv(dt.toMSecsSinceEpoch(), kMicrosPerMilli);
-    return secondsAndMicros(seconds, std::int64_t(f.microsecond) -
-                                         std::int64_t(offsetMinutes) * 60 * kMicrosPerSecond);
-}
-
-DateTime fromFieldsOrRaise(const DateTime::Fields& f, Qt::TimeSpec zone) {
-    const auto micros = microsFromFields(f, zone);
-    if (!micros) {
-        throw FormatError("The date is outside the supported range.");
+    if (dt.isValid()) {
+        return withSeconds(seconds, std::nullopt);
     }
-    return DateTime::fromMicrosecondsSinceEpoch(*micros, zone == Qt::UTC);
+    // Qt marks local fields in a gap invalid, yet converts them shifted forward by the gap.
+    if (zone != Qt::LocalTime || !date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    const std::int64_t wallSeconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    const std::int64_t skippedOffset = wallSeconds - seconds;
+    if (std::abs(skippedOffset) > LocalOffsetCache::kLargestOffset) {
+        return std::nullopt;
+    }
+    return withSeconds(seconds, std::int32_t(skippedOffset));
 }
 
 } // namespace
@@ -216,12 +236,27 @@ DateTime DateTime::fromMicrosecondsSinceEpoch(std::int64_t microseconds, bool is
     return result;
 }
 
+DateTime DateTime::fromParts(std::int64_t microseconds, bool isUtc,
+                             std::optional<std::int32_t> skippedOffset) {
+    DateTime result = fromMicrosecondsSinceEpoch(microseconds, isUtc);
+    result.skippedOffset_ = skippedOffset.value_or(kNotSkipped);
+    return result;
+}
+
 DateTime DateTime::fromLocalFields(const Fields& fields) {
-    return fromFieldsOrRaise(fields, Qt::LocalTime);
+    const auto instant = instantOfFields(fields, Qt::LocalTime);
+    if (!instant) {
+        throw FormatError(kOutOfRange);
+    }
+    return fromParts(instant->micros, false, instant->skippedOffset);
 }
 
 DateTime DateTime::fromUtcFields(const Fields& fields) {
-    return fromFieldsOrRaise(fields, Qt::UTC);
+    const auto instant = instantOfFields(fields, Qt::UTC);
+    if (!instant) {
+        throw FormatError(kOutOfRange);
+    }
+    return fromParts(instant->micros, true, std::nullopt);
 }
 
 std::optional<DateTime> DateTime::parse(const QString& text) {
@@ -331,13 +366,9 @@ std::optional<ParsedText> parseText(std::string_view text) {
 
 namespace {
 
-std::optional<DateTime> instantOf(const ParsedText& parsed) {
-    const auto micros = parsed.hasZone ? microsFromFields(parsed.fields, Qt::UTC, parsed.offsetMinutes)
-                                       : microsFromFields(parsed.fields, Qt::LocalTime);
-    if (!micros) {
-        return std::nullopt;
-    }
-    return DateTime::fromMicrosecondsSinceEpoch(*micros, parsed.hasZone);
+std::optional<FieldInstant> instantOf(const ParsedText& parsed) {
+    return parsed.hasZone ? instantOfFields(parsed.fields, Qt::UTC, parsed.offsetMinutes)
+                          : instantOfFields(parsed.fields, Qt::LocalTime);
 }
 
 } // namespace
@@ -360,12 +391,24 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
     if (!parsed) {
         return std::nullopt;
     }
-    return instantOf(*parsed);
+    const auto instant = instantOf(*parsed);
+    if (!instant) {
+        return std::nullopt;
+    }
+    return fromParts(instant->micros, parsed->hasZone, instant->skippedOffset);
 }
 
 DateTime::Fields DateTime::fields() const {
     const std::int64_t seconds = floorDiv(micros_, kMicrosPerSecond);
-    const std::optional<int> offset = utc_ ? std::optional<int>(0) : LocalOffsetCache::forThisThread().offsetAtUtc(seconds);
+    const bool skipped = skippedOffset_ != kNotSkipped;
+    std::optional<int> offset;
+    if (utc_) {
+        offset = 0;
+    } else if (skipped) {
+        offset = skippedOffset_;
+    } else {
+        offset = LocalOffsetCache::forThisThread().offsetAtUtc(seconds);
+    }
     if (offset) {
         Fields f;
         civilFromSeconds(seconds + *offset, f);
@@ -374,7 +417,9 @@ DateTime::Fields DateTime::fields() const {
             return f;
         }
     }
-    const QDateTime dt = utc_ ? utcDateTime(micros_) : localDateTime(micros_);
+    const QDateTime dt = utc_      ? utcDateTime(micros_)
+                         : skipped ? QDateTime::fromSecsSinceEpoch(seconds + skippedOffset_, Qt::UTC)
+                                   : localDateTime(micros_);
     const QDate d = dt.date();
     const QTime t = dt.time();
     Fields f;

@@ -15,8 +15,6 @@ constexpr std::int64_t kFirstServed = -2'208'988'800;
 constexpr std::int64_t kEndServed = 7'258'118'400;
 constexpr std::int64_t kChunkSeconds = 365 * 86'400;
 constexpr std::int64_t kProbeStep = 7 * 86'400;
-// Every offset in use lies within this many seconds of zero.
-constexpr std::int64_t kLargestOffset = 18 * 3600;
 
 class SystemZoneRules final : public LocalZoneRules {
 public:
@@ -138,16 +136,23 @@ std::optional<LocalOffsetCache::LocalInstant> LocalOffsetCache::utcOfLocal(std::
     }
     checkZone();
     // Each stretch that could hold the instant, in order: its offset gives the instant, which
-    // counts when it lies inside that stretch. In order, the first fit is the earlier of two.
+    // counts when it lies inside that stretch. In order, the first fit is the earlier of two. A
+    // stretch whose instant lies before its start, after one whose instant lay past its end, means
+    // the clock jumped over the local time between the two.
+    std::optional<int> before;
     for (std::int64_t at = from; at <= to;) {
         const Found stretch = find(at);
         const std::int64_t utc = localSeconds - stretch.offset;
         if (utc >= at && utc < stretch.end) {
             return LocalInstant{true, utc};
         }
+        if (utc < at && before) {
+            break;
+        }
+        before = stretch.offset;
         at = stretch.end;
     }
-    return LocalInstant{false, 0};
+    return LocalInstant{false, localSeconds - before.value_or(0)};
 }
 
 } // namespace notara

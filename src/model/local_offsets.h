@@ -34,13 +34,17 @@ public:
 // one week would be missed; no zone has done that.
 class LocalOffsetCache {
 public:
+    // Every offset from UTC in use lies within this many seconds of zero.
+    static constexpr std::int64_t kLargestOffset = 18 * 3600;
+
     explicit LocalOffsetCache(std::unique_ptr<LocalZoneRules> rules);
 
     // The offset in seconds at a UTC instant.
     std::optional<int> offsetAtUtc(std::int64_t seconds);
 
     struct LocalInstant {
-        // False when the local time falls into a gap, where the clock jumped forward.
+        // False when the local time falls into a gap, where the clock jumped forward; the instant
+        // is then the one the offset before the jump gives, past the gap by the gap's length.
         bool exists = false;
         std::int64_t utcSeconds = 0;
     };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,7 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
         throw FileSystemError("Cannot create the storage folder.", folder);
     }
     const QString databasePath = folder + "/" + kDatabaseFileName;
+    removeStaleTemporaries(folder);
     const bool existed = QFileInfo::exists(databasePath);
 
     // The legacy file is read completely before the database is touched, so that a bad file
@@ -142,6 +144,8 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     if (versionRows != 1 || userVersion != 1) {
         throw FormatError(kUnsupported);
     }
+
+    checkSchema();
 
     isNew_ = created && !importList.has_value();
     loadSnapshot();
@@ -194,6 +198,28 @@ void NoteStore::createSchema(const SqliteDatabase& database, const std::optional
     } catch (...) {
         database.rollbackQuietly();
         throw;
+    }
+}
+
+// A creation builds the database as "notara.sqlite3.<process id>_<microseconds>.tmp", beside
+// which SQLite keeps its "-journal" while writing. A creation that was killed leaves them behind;
+// only the process named in the file could still be using them.
+void NoteStore::removeStaleTemporaries(const QString& folder) {
+    static const QRegularExpression temporaryName(
+        QStringLiteral("^%1\\.([0-9]{1,18})_[0-9]+\\.tmp(-journal)?$")
+            .arg(QRegularExpression::escape(kDatabaseFileName)));
+    const std::int64_t self = platform::currentProcessId();
+    const QStringList names = QDir(folder).entryList({QString::fromLatin1(kDatabaseFileName) + ".*.tmp*"},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = temporaryName.match(name);
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const std::int64_t owner = match.captured(1).toLongLong();
+        if (owner != self && !platform::isProcessRunning(owner)) {
+            QFile::remove(folder + "/" + name);
+        }
     }
 }
 
@@ -353,9 +379,34 @@ void NoteStore::loadSnapshot() {
 // Past the guard every row the snapshot names exists once, so each statement of a save changes
 // exactly one row. Anything else means the file no longer behaves like the rows that were read
 // (an index that lost a row, say), and a save that went on would leave a store that cannot open.
-void NoteStore::expectOneChangedRow() const {
-    if (database_.changes() != 1) {
+// sqlite3_changes() leaves out what triggers did, so the connection's total is compared as well:
+// a trigger that deleted or added other rows must not pass for one changed row.
+void NoteStore::writeOneRow(SqliteStatement& statement) const {
+    const std::int64_t totalBefore = database_.totalChanges();
+    statement.run();
+    if (database_.changes() != 1 || database_.totalChanges() - totalBefore != 1) {
         throw FormatError(kDamaged);
+    }
+}
+
+// Only the program's two tables, their indexes and SQLite's own tables may be in the file. A
+// trigger or a view would let the file change or show rows behind the store's back (a trigger
+// could delete other notes on every save, or make the next opening fail for good), so a file that
+// holds anything else is not one this program made.
+void NoteStore::checkSchema() {
+    bool foreign = false;
+    database_.prepare("SELECT type, name, tbl_name FROM sqlite_master")
+        .forEachRow([&](const SqliteStatement& row) {
+            const std::string_view type = row.columnText(0);
+            const std::string_view name = row.columnText(1);
+            const std::string_view table = row.columnText(2);
+            const bool ownTable = table == "notes" || table == "metadata";
+            const bool known = (type == "table" && (ownTable || name.starts_with("sqlite_"))) ||
+                               (type == "index" && ownTable);
+            foreign = foreign || !known;
+        });
+    if (foreign) {
+        throw FormatError(kUnsupported);
     }
 }
 
@@ -441,7 +492,18 @@ std::optional<Json> NoteStore::readSettings() {
 
 void NoteStore::saveSettings(const Json& settings) {
     ensureOpen();
-    statement(statements_->writeSettings, kWriteSettings).bindText(1, compactText(settings)).run();
+    const std::string text = compactText(settings);
+    // In a transaction of its own, so that a write found to have changed more than the row is
+    // taken back.
+    statement(statements_->begin, "BEGIN IMMEDIATE").run();
+    try {
+        writeOneRow(statement(statements_->writeSettings, kWriteSettings).bindText(1, text));
+        statement(statements_->commit, "COMMIT").run();
+    } catch (...) {
+        database_.rollbackQuietly();
+        settingsVersion_.reset();
+        throw;
+    }
     // Whether another connection committed before this write cannot be told afterwards, so the
     // next save reads the row again.
     settingsVersion_.reset();
@@ -702,19 +764,19 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
                 continue;
             }
             if (item.snapshotPosition) {
-                statement(statements.update, kUpdateNote).bindText(1, *item.text).bindText(2, item.id).run();
+                writeOneRow(
+                    statement(statements.update, kUpdateNote).bindText(1, *item.text).bindText(2, item.id));
             } else {
-                statement(statements.insert, kInsertNote).bindText(1, item.id).bindText(2, *item.text).run();
+                writeOneRow(
+                    statement(statements.insert, kInsertNote).bindText(1, item.id).bindText(2, *item.text));
             }
-            expectOneChangedRow();
         }
         for (const std::size_t position : deletions) {
-            statement(statements.remove, kDeleteNote).bindText(1, snapshot_[position].id).run();
-            expectOneChangedRow();
+            writeOneRow(statement(statements.remove, kDeleteNote).bindText(1, snapshot_[position].id));
         }
         settingsText = compactText(settings);
         if (currentSettingsText(version) != settingsText) {
-            statement(statements.writeSettings, kWriteSettings).bindText(1, settingsText).run();
+            writeOneRow(statement(statements.writeSettings, kWriteSettings).bindText(1, settingsText));
         }
         statement(statements.commit, "COMMIT").run();
     } catch (...) {

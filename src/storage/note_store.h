@@ -129,12 +129,16 @@ private:
 
     using IdIndex = std::unordered_map<std::string, std::size_t, detail::TextHash, std::equal_to<>>;
 
+    // Removes the files that creations of other, no longer running processes left in `folder`.
+    static void removeStaleTemporaries(const QString& folder);
     static void createSchema(const SqliteDatabase& database, const std::optional<Json>& importList);
     // Builds a new database with the import list and moves it to `databasePath` unless a file
     // appeared there meanwhile. True when this call put the database in place.
     static bool createDatabase(const QString& databasePath, const std::optional<Json>& importList);
     void checkIntegrity();
-    void expectOneChangedRow() const;
+    void checkSchema();
+    // Runs one write that must change exactly one row and nothing else.
+    void writeOneRow(SqliteStatement& statement) const;
     // One row as validated while opening.
     struct OpenedRow {
         std::optional<Note> note;

@@ -137,13 +137,30 @@ bool moveFileIfAbsent(const QString& from, const QString& to) {
 // The Windows calls are not instrumented; the seam serves the tests, which run on POSIX systems.
 void setFileFaultHook(FileFaultHook) {}
 
+bool isProcessRunning(std::int64_t processId) {
+    if (processId <= 0 || processId > std::int64_t(MAXDWORD)) {
+        return false;
+    }
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(processId));
+    if (process == nullptr) {
+        // No such process gives an invalid parameter; anything else (access denied) means it exists.
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    // A process that has ended stays openable while anybody holds a handle to it.
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
 } // namespace notara::platform
 
 #else // POSIX
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <system_error>
 #include <unistd.h>
 
@@ -307,6 +324,15 @@ void replaceFileAtomically(const QString& from, const QString& to) {
 
 void setFileFaultHook(FileFaultHook hook) {
     faultHook = hook;
+}
+
+bool isProcessRunning(std::int64_t processId) {
+    if (processId <= 0 || processId > std::int64_t(std::numeric_limits<pid_t>::max())) {
+        return false;
+    }
+    // Signal 0 only asks whether the process could be signalled; a process of another user
+    // answers with EPERM, and still runs.
+    return ::kill(pid_t(processId), 0) == 0 || errno == EPERM;
 }
 
 } // namespace notara::platform

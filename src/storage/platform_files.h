@@ -35,4 +35,8 @@ void setFileFaultHook(FileFaultHook hook);
 // A number that tells running instances of the program apart.
 std::int64_t currentProcessId();
 
+// Whether a process with this number runs now, as far as this system can tell. A process that
+// exists but may not be looked at counts as running.
+bool isProcessRunning(std::int64_t processId);
+
 } // namespace notara::platform

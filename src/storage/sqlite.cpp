@@ -147,6 +147,10 @@ std::int64_t SqliteDatabase::changes() const {
     return sqlite3_changes64(handle());
 }
 
+std::int64_t SqliteDatabase::totalChanges() const {
+    return sqlite3_total_changes64(handle());
+}
+
 bool SqliteDatabase::inTransaction() const {
     return isOpen() && sqlite3_get_autocommit(handle()) == 0;
 }

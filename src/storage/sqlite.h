@@ -97,6 +97,9 @@ public:
     void execute(std::string_view sql) const;
     // Rows changed by the last INSERT, UPDATE or DELETE of this connection.
     std::int64_t changes() const;
+    // Rows changed by every statement of this connection since it opened, those of triggers
+    // included.
+    std::int64_t totalChanges() const;
     // True while a transaction is open on this connection.
     bool inTransaction() const;
     // Rolls back an open transaction; a failure of the rollback itself is swallowed, since it is

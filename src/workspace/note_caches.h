@@ -46,8 +46,9 @@ public:
     // The last note of `notes` was just appended; everything before it is unchanged.
     void noteAppended(const std::vector<Note>& notes);
 
-    // Saves now go to another store: payloads held as the old store's texts alone are converted
-    // again by the next save.
+    // The store's rows were written from other payloads than these (saves now go to another store,
+    // or a restore rewrote every row): payloads held as texts the store handed out are converted
+    // again by the next save, since the store no longer knows those texts.
     void storeReplaced();
 
     // The position of the first note with this id.

@@ -75,7 +75,7 @@ public:
     // payload, is exactly what saving note i would write (see NoteCaches::notesLoaded).
     void replaceAllLoaded(std::vector<Note> notes, std::vector<PreparedPayload> stored);
 
-    // The notes are now saved to another store (see NoteCaches::storeReplaced).
+    // The store's rows were written from other payloads than these (see NoteCaches::storeReplaced).
     void storeReplaced() { caches_.storeReplaced(); }
 
     // One payload per note, in list order; only notes changed since the last call are converted.

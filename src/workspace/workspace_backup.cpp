@@ -242,6 +242,10 @@ void NotesHomePageState::restoreJsonBackup() {
         settings = restoredSettings;
         isShowingTrash_ = false;
         adoptNotes(std::move(restoredNotes));
+        // Every row now holds the text this save wrote. A note that the load read straight from its
+        // row and that the backup holds unchanged keeps its place in the list, but the store no
+        // longer knows the text it handed out for it; such notes are converted again.
+        notes_.storeReplaced();
         emit pageChanged();
         emit settingsChanged();
         setLastSaveSucceeded(true);

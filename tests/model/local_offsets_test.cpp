@@ -1,14 +1,15 @@
 #include "model/local_offsets.h"
 
 #include "model/date_time.h"
+#include "support/zone_child.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QProcess>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -70,8 +71,8 @@ TEST(LocalOffsetCacheTest, LocalTimesInGapsDoNotExistAndRepeatedTimesTakeTheEarl
     };
     const Case cases[] = {
         {kMar2024 + 3600 - 1, true, kMar2024 - 1}, // the last second before the jump
-        {kMar2024 + 3600, false, 0},               // skipped
-        {kMar2024 + 7200 - 1, false, 0},           // skipped
+        {kMar2024 + 3600, false, kMar2024},        // skipped: read with the offset before the jump
+        {kMar2024 + 7200 - 1, false, kMar2024 + 3600 - 1},
         {kMar2024 + 7200, true, kMar2024},         // the first second after it
         {kNov2024 + 3600, true, kNov2024 - 3600},  // repeated: the first of two
         {kNov2024 + 7200 - 1, true, kNov2024 - 1}, // repeated: the first of two
@@ -83,9 +84,7 @@ TEST(LocalOffsetCacheTest, LocalTimesInGapsDoNotExistAndRepeatedTimesTakeTheEarl
         const auto instant = cache.utcOfLocal(c.local);
         ASSERT_TRUE(instant);
         EXPECT_EQ(instant->exists, c.exists);
-        if (c.exists) {
-            EXPECT_EQ(instant->utcSeconds, c.utc);
-        }
+        EXPECT_EQ(instant->utcSeconds, c.utc);
     }
 }
 
@@ -159,13 +158,18 @@ void expectAgreementWithQt() {
             }
             const QDateTime expected(date, time, Qt::LocalTime);
             const std::optional<DateTime> parsed = DateTime::parse(localText(date, time));
-            ASSERT_EQ(parsed.has_value(), expected.isValid()) << localText(date, time);
-            if (!parsed) {
-                continue;
-            }
+            ASSERT_TRUE(parsed.has_value()) << localText(date, time);
             const std::int64_t got = parsed->microsecondsSinceEpoch() / 1'000'000;
-            const std::int64_t want = expected.toSecsSinceEpoch();
-            if (got != want) {
+            // Qt's instant of a time in a gap, which it calls invalid, is shifted forward by the gap.
+            const std::int64_t want = expected.toMSecsSinceEpoch() / 1000;
+            // Read in any zone, the text is written back as it stands.
+            const DateTime::Fields back = parsed->fields();
+            ASSERT_EQ(
+                localText(QDate(back.year, back.month, back.day), QTime(back.hour, back.minute, back.second)),
+                localText(date, time));
+            if (!expected.isValid()) {
+                ASSERT_EQ(got, want) << localText(date, time);
+            } else if (got != want) {
                 // A repeated hour has two instants; Qt's pick depends on its previous conversion,
                 // the cache always takes the earlier one. Both must show the same wall time.
                 const QDateTime back = QDateTime::fromSecsSinceEpoch(got, Qt::LocalTime);
@@ -178,6 +182,51 @@ void expectAgreementWithQt() {
     EXPECT_GT(compared, 10'000);
 }
 
+// Every local text from an hour before to an hour after each transition of the zone, in the
+// written form and in shorter ones: a text validates exactly when it parses, and parsing then
+// writing gives back the written form, so that reading a store never rewrites a date in it.
+void expectTextsAroundTransitionsValidateAsTheyParse() {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!zone.hasTransitions()) {
+        return;
+    }
+    int checked = 0;
+    const auto transitions = zone.transitions(QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC),
+                                              QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC));
+    for (const auto& transition : transitions) {
+        const std::int64_t at = transition.atUtc.toSecsSinceEpoch();
+        const int after = transition.offsetFromUtc;
+        const int prior = zone.offsetFromUtc(transition.atUtc.addSecs(-1));
+        // Wall-clock readings from an hour before the gap or the repeated stretch to an hour after
+        // it, as the UTC fields of local seconds; a date alone stands for midnight, which some
+        // zones skip.
+        for (std::int64_t reading = at + std::min(prior, after) - 3600;
+             reading <= at + std::max(prior, after) + 3600; reading += 599) {
+            const QDateTime fields = QDateTime::fromSecsSinceEpoch(reading, Qt::UTC);
+            const std::string written = localText(fields.date(), fields.time()) + ".250";
+            for (const std::string& text : {written, written.substr(0, 16), written.substr(0, 10)}) {
+                const std::optional<DateTime> parsed = DateTime::parse(text);
+                ASSERT_EQ(DateTime::isValidText(text), parsed.has_value()) << text;
+                ASSERT_TRUE(parsed.has_value()) << text;
+                if (text == written) {
+                    ASSERT_EQ(parsed->toIsoString(), written);
+                    ASSERT_EQ(DateTime::parse(parsed->toIsoString()), parsed) << text;
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+// Runs in a child process with TZ set by the parent; skipped when run directly.
+TEST(ZoneSweep, TextsAroundTransitionsValidateAsTheyParse) {
+    if (!qEnvironmentVariableIsSet(kSweepSwitch)) {
+        GTEST_SKIP() << "runs in the child processes of CachedConversionsAgreeWithQtInEveryZone";
+    }
+    expectTextsAroundTransitionsValidateAsTheyParse();
+}
+
 // Runs in a child process with TZ set by the parent; skipped when run directly.
 TEST(ZoneSweep, CachedConversionsAgreeWithQt) {
     if (!qEnvironmentVariableIsSet(kSweepSwitch)) {
@@ -187,19 +236,16 @@ TEST(ZoneSweep, CachedConversionsAgreeWithQt) {
 }
 
 TEST(LocalOffsetCacheTest, CachedConversionsAgreeWithQtInEveryZone) {
-    const char* zones[] = {"America/New_York", "Europe/London",   "Europe/Dublin",     "Australia/Lord_Howe",
-                           "Pacific/Apia",     "Asia/Seoul",      "America/Sao_Paulo", "Africa/Casablanca",
-                           "UTC",              "EST5EDT,M3.2.0,M11.1.0"};
+    const char* zones[] = {"America/New_York",       "Europe/London",     "Europe/Dublin",
+                           "Australia/Lord_Howe",    "Pacific/Apia",      "Asia/Seoul",
+                           "America/Sao_Paulo",      "Africa/Casablanca", "UTC",
+                           "EST5EDT,M3.2.0,M11.1.0", "Europe/Berlin"};
     for (const char* zone : zones) {
         SCOPED_TRACE(zone);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TZ", zone);
-        environment.insert(kSweepSwitch, "1");
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ZoneSweep.*"});
-        ASSERT_TRUE(child.waitForFinished(120'000));
-        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).toStdString();
+        const test::ZoneChildResult child =
+            test::runTestsInZone(QString::fromLatin1(zone), kSweepSwitch, QStringLiteral("ZoneSweep.*"));
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
     }
 }
 

@@ -16,10 +16,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,30 +111,76 @@ public:
     // Every note row as "id=payload", in row order.
     std::vector<std::string> rows() { return texts("SELECT id || '=' || payload FROM notes ORDER BY rowid"); }
 
-    // Records every write to the store's tables, whichever connection makes it.
+    // Records every write to the store's tables, whichever connection of this process makes it.
+    // The record is kept outside the file: a trigger writing a log row would itself be a change
+    // the store refuses to take for one changed row.
     void startWriteLog() {
-        execute("CREATE TABLE write_log (what TEXT)");
-        execute("CREATE TRIGGER log_insert AFTER INSERT ON notes BEGIN "
-                "INSERT INTO write_log VALUES ('insert ' || new.id); END");
-        execute("CREATE TRIGGER log_update AFTER UPDATE ON notes BEGIN "
-                "INSERT INTO write_log VALUES ('update ' || new.id); END");
-        execute("CREATE TRIGGER log_delete AFTER DELETE ON notes BEGIN "
-                "INSERT INTO write_log VALUES ('delete ' || old.id); END");
-        execute("CREATE TRIGGER log_settings AFTER INSERT ON metadata BEGIN "
-                "INSERT INTO write_log VALUES ('settings'); END");
+        writeLog().clear();
+        writeLog().reserve(64);
+        idsByRowid_ = idsByRowid();
+        writeLogActive() = true;
     }
-    // The writes logged since the previous call. Reading the log writes nothing, so the store
-    // cannot tell that anybody looked.
+    // The writes logged since the previous call.
     std::vector<std::string> newWrites() {
-        std::vector<std::string> all = texts("SELECT what FROM write_log ORDER BY rowid");
-        std::vector<std::string> fresh(all.begin() + std::ptrdiff_t(seen_), all.end());
-        seen_ = all.size();
-        return fresh;
+        const std::map<std::int64_t, std::string> current = idsByRowid();
+        std::vector<std::string> writes;
+        for (const LoggedWrite& write : writeLog()) {
+            if (write.table == "metadata") {
+                if (write.operation == SQLITE_INSERT) {
+                    writes.emplace_back("settings");
+                }
+                continue;
+            }
+            const auto& ids = write.operation == SQLITE_DELETE ? idsByRowid_ : current;
+            const auto id = ids.find(write.rowid);
+            const std::string name = id != ids.end() ? id->second : "?";
+            writes.push_back((write.operation == SQLITE_INSERT   ? "insert "
+                              : write.operation == SQLITE_UPDATE ? "update "
+                                                                 : "delete ") +
+                             name);
+        }
+        writeLog().clear();
+        idsByRowid_ = current;
+        return writes;
+    }
+
+    struct LoggedWrite {
+        int operation;
+        std::string table;
+        std::int64_t rowid;
+    };
+    static std::vector<LoggedWrite>& writeLog() {
+        static std::vector<LoggedWrite> log;
+        return log;
+    }
+    static bool& writeLogActive() {
+        static bool active = false;
+        return active;
+    }
+    // Installed on every connection this process opens, the store's included.
+    static int installWriteLog(sqlite3* database, const char**, const sqlite3_api_routines*) {
+        sqlite3_update_hook(
+            database,
+            [](void*, int operation, const char*, const char* table, sqlite3_int64 rowid) {
+                if (writeLogActive()) {
+                    writeLog().push_back({operation, table, rowid});
+                }
+            },
+            nullptr);
+        return SQLITE_OK;
     }
 
 private:
+    std::map<std::int64_t, std::string> idsByRowid() {
+        std::map<std::int64_t, std::string> ids;
+        database_.prepare("SELECT rowid, id FROM notes").forEachRow([&](const SqliteStatement& row) {
+            ids.emplace(row.columnInteger(0), std::string(row.columnText(1)));
+        });
+        return ids;
+    }
+
     SqliteDatabase database_;
-    std::size_t seen_ = 0;
+    std::map<std::int64_t, std::string> idsByRowid_;
 };
 
 // The header field SQLite bumps with every transaction that changes the file.
@@ -306,6 +355,34 @@ TEST_F(NoteStoreTest, RefusesDatabasesItCannotUseAndKeepsNothingOpen) {
              runSql(dir, "UPDATE notes SET payload = '{' WHERE id = 'n9'");
          },
          ""},
+        // Anything in the file beside the program's tables and their indexes: a trigger could wipe
+        // other notes behind a save that reports success, or lock the store out for good.
+        {"a deleting trigger",
+         [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "CREATE TRIGGER wipe AFTER UPDATE ON notes BEGIN "
+                         "DELETE FROM notes WHERE id <> new.id; END");
+         },
+         "Unsupported note database."},
+        {"an inserting trigger",
+         [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "CREATE TRIGGER copy AFTER INSERT ON notes BEGIN "
+                         "INSERT INTO notes VALUES (new.id || 'x', new.payload); END");
+         },
+         "Unsupported note database."},
+        {"a view",
+         [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "CREATE VIEW visible AS SELECT id FROM notes");
+         },
+         "Unsupported note database."},
+        {"a table of another program",
+         [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "CREATE TABLE other (x)");
+         },
+         "Unsupported note database."},
         {"garbage in the table pages",
          [&](const TempDir& dir) {
              seedIn(dir);
@@ -656,6 +733,93 @@ TEST_F(NoteStoreTest, FailedSaveRollsBackAndKeepsTheSnapshot) {
     EXPECT_EQ(raw.rows(), rowsBefore);
 }
 
+// Opening refuses triggers; one created while the store is open must still not pass for a save
+// that changed one row.
+TEST_F(NoteStoreTest, AWriteThatChangedOtherRowsFailsAndIsTakenBack) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"deleting",
+         "CREATE TRIGGER t AFTER UPDATE ON notes BEGIN DELETE FROM notes WHERE id <> new.id; END"},
+        {"inserting", "CREATE TRIGGER t AFTER INSERT ON notes BEGIN "
+                      "INSERT INTO notes VALUES (new.id || 'x', new.payload); END"},
+        {"on settings", "CREATE TRIGGER t AFTER INSERT ON metadata BEGIN DELETE FROM notes; END"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        NoteStore store(dir.path());
+        store.save({notePayload("a"), notePayload("b"), notePayload("c")}, settingsWithFontSize(15));
+        RawConnection raw(dir.file(NoteStore::kDatabaseFileName));
+        raw.execute(c.trigger);
+        const std::vector<std::string> before = raw.rows();
+
+        const std::vector<Json> edited = {notePayload("a"), notePayload("b", "edited"), notePayload("c"),
+                                          notePayload("d")};
+        EXPECT_EQ(errorOf<FormatError>([&] { store.save(edited, settingsWithFontSize(20)); }),
+                  "The note database is damaged.");
+        EXPECT_EQ(raw.rows(), before);
+        EXPECT_EQ(store.readSettings(), settingsWithFontSize(15));
+    }
+    // Writing the settings alone is held to the same rule.
+    TempDir dir;
+    NoteStore store(dir.path());
+    store.save({notePayload("a")}, settingsWithFontSize(15));
+    RawConnection raw(dir.file(NoteStore::kDatabaseFileName));
+    raw.execute(cases[2].trigger);
+    EXPECT_EQ(errorOf<FormatError>([&] { store.saveSettings(settingsWithFontSize(21)); }),
+              "The note database is damaged.");
+    EXPECT_THAT(raw.rows(), ElementsAre("a=" + notePayload("a").dump()));
+    EXPECT_EQ(store.readSettings(), settingsWithFontSize(15));
+}
+
+// The pid of a process that has ended and been reaped.
+pid_t endedProcessId() {
+    pid_t pid = 0;
+    char name[] = "true";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(posix_spawnp(&pid, "true", nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    return pid;
+}
+
+TEST_F(NoteStoreTest, OpeningRemovesWhatKilledCreationsLeftButNothingARunningCopyMayUse) {
+    const QString ended = QString::number(endedProcessId());
+    const QString running = QString::number(getppid());
+    const QString self = QString::number(getpid());
+    const QStringList stale = {"notara.sqlite3." + ended + "_1765843200000000.tmp",
+                               "notara.sqlite3." + ended + "_1765843200000000.tmp-journal",
+                               "notara.sqlite3." + ended + "_1765843200000001.tmp"};
+    const QStringList kept = {"notara.sqlite3." + running + "_1765843200000000.tmp",
+                              "notara.sqlite3." + running + "_1765843200000000.tmp-journal",
+                              "notara.sqlite3." + self + "_1765843200000000.tmp",
+                              "notara.sqlite3." + ended + "_1765843200000000.tmp.bak",
+                              "notara.sqlite3." + ended + ".tmp",
+                              "notes." + ended + "_1765843200000000.tmp",
+                              "notara.sqlite3.x" + ended + "_1765843200000000.tmp"};
+    for (const QString& name : stale + kept) {
+        dir_.writeFile(name, "partial database");
+    }
+
+    NoteStore store(dir_.path());
+    EXPECT_TRUE(store.isNew());
+    QStringList expected = kept;
+    expected.append(NoteStore::kDatabaseFileName);
+    expected.sort();
+    EXPECT_EQ(dir_.entries(), expected);
+
+    // An existing store is opened the same way.
+    store.close();
+    for (const QString& name : stale) {
+        dir_.writeFile(name, "partial database");
+    }
+    NoteStore(dir_.path()).close();
+    EXPECT_EQ(dir_.entries(), expected);
+}
+
 TEST_F(NoteStoreTest, BusyDatabaseFailsTheSaveWithoutWriting) {
     NoteStore store(dir_.path());
     store.save({notePayload("a")}, settingsWithFontSize(15));
@@ -776,6 +940,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], notara::kChildSwitch) == 0) {
         return notara::updateNoteInChild(argv[2], argv[3], argv[4]);
     }
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&notara::RawConnection::installWriteLog));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

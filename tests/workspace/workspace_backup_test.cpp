@@ -1,3 +1,4 @@
+#include "workspace_editing_support.h"
 #include "workspace_fixture.h"
 
 #include "storage/backup_files.h"
@@ -486,6 +487,39 @@ TEST_F(BackupFlowTest, StoppingTheReadEndsTheRestoreSilently) {
     EXPECT_EQ(state->notes().size(), 1u);
     EXPECT_EQ(stored(), databaseBefore);
     EXPECT_FALSE(QDir(folder() + "/recovery").exists());
+}
+
+// The notes a load reads straight from their rows are the usual content of a backup made right
+// after starting. Restoring one rewrites those rows, and the edits after it must still be saved.
+TEST_F(BackupFlowTest, EditsAfterRestoringAFreshExportAreSaved) {
+    state = test::startWith(fx, sample);
+    ASSERT_TRUE(state->lastSaveSucceeded());
+    const QString backup = fx.dir.file("backup.json");
+    exportTo(backup);
+    restoreFrom(backup);
+    ASSERT_EQ(fx.dialogs.messages.back(), state->strings().restoreComplete());
+
+    for (const char* id : {"3", "1"}) {
+        state->selectNote(QString::fromLatin1(id));
+        state->titleEdited(QStringLiteral("Edited ") + id);
+        EXPECT_TRUE(state->lastSaveSucceeded()) << id;
+        EXPECT_EQ(test::storedNote(fx, id)->title, QStringLiteral("Edited ") + id);
+    }
+
+    state->dispose();
+    state = fx.makeState();
+    state->loadNotes();
+    ASSERT_FALSE(state->loadError().has_value());
+    EXPECT_EQ(state->notes().size(), sample.size());
+    for (const char* id : {"3", "1"}) {
+        const Note* note = state->notes().find(QString::fromLatin1(id));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->title, QStringLiteral("Edited ") + id);
+    }
+    state->selectNote(QStringLiteral("3"));
+    state->titleEdited(QStringLiteral("After restart"));
+    EXPECT_TRUE(state->lastSaveSucceeded());
+    EXPECT_EQ(test::storedNote(fx, "3")->title, QStringLiteral("After restart"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "model/errors.h"
 #include "storage/backup_files.h"
 #include "storage/note_store.h"
+#include "storage/sqlite.h"
+#include "support/zone_child.h"
 
 #include <gtest/gtest.h>
 
@@ -459,6 +461,54 @@ TEST_F(LoadingTest, SavingSettingsNeedsAnOpenStore) {
     state->saveSettings();
     state->dispose();
     EXPECT_EQ(storedSettings()->at("fontSize"), 21.0);
+}
+
+constexpr const char* kNewYorkSwitch = "NOTARA_LOAD_IN_NEW_YORK";
+
+// A note edited in Seoul the night New York put its clocks forward, and moved to the trash then,
+// opened later in New York: 02:30 never happened there. The dates still stand for times, the note
+// stays in the trash, and the load writes its row back exactly as it was.
+TEST(LoadingInNewYork, DatesInTheSkippedHourKeepTheNoteTrashedAndItsRowUnchanged) {
+    if (!qEnvironmentVariableIsSet(kNewYorkSwitch)) {
+        GTEST_SKIP() << "runs in the child process of ADateTheZoneSkippedIsReadAndKeptAsStored";
+    }
+    WorkspaceFixture fx;
+    fx.clock.set(DateTime::fromUtcFields({2026, 3, 10, 12, 0, 0, 0}));
+    const std::string skipped = "2026-03-08T02:30:00.000";
+    Json payload = notePayload(QStringLiteral("g"), QStringLiteral("Gone"), false, march5());
+    payload["updatedAt"] = skipped;
+    payload["deletedAt"] = skipped;
+    const std::string rowText = compactJson(payload);
+    NoteStore(fx.appFolder())
+        .save(std::vector<Json>{payload, notePayload(QStringLiteral("k"), "Kept")}, AppSettings().toJson());
+
+    const auto state = startProgram(fx);
+    ASSERT_FALSE(state->loadError().has_value());
+    const Note* note = state->notes().find(QStringLiteral("g"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->deletedAt.has_value());
+    EXPECT_TRUE(note->isTrashed());
+    EXPECT_EQ(note->deletedAt->toIsoString(), skipped);
+    EXPECT_EQ(note->updatedAt.toIsoString(), skipped);
+    EXPECT_EQ(note->createdAt, march5());
+    // The skipped time counts as the instant an hour later: 03:30 in New York.
+    EXPECT_EQ(note->deletedAt->microsecondsSinceEpoch(),
+              DateTime::parse("2026-03-08T07:30:00Z")->microsecondsSinceEpoch());
+    EXPECT_TRUE(state->lastSaveSucceeded());
+
+    SqliteDatabase raw = SqliteDatabase::openReadWrite(toUtf8(fx.appFolder() + "/notara.sqlite3"));
+    std::vector<std::string> rows;
+    raw.prepare("SELECT payload FROM notes WHERE id = 'g'").forEachRow([&](const SqliteStatement& row) {
+        rows.emplace_back(row.columnText(0));
+    });
+    EXPECT_EQ(rows, std::vector<std::string>{rowText});
+}
+
+TEST(LoadingInNewYork, ADateTheZoneSkippedIsReadAndKeptAsStored) {
+    const ZoneChildResult child = runTestsInZone(QStringLiteral("America/New_York"), kNewYorkSwitch,
+                                                 QStringLiteral("LoadingInNewYork.DatesInTheSkippedHour*"));
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
 }
 
 } // namespace
