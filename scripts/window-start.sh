@@ -20,8 +20,10 @@ counts=("$@")
 out=build/window-start
 mkdir -p "$out"
 cmake --build build --target notara notara_sample_notes >/dev/null
-cc -O2 -o "$out/startwatch" bench/startwatch/startwatch.c -lX11 -l:libXtst.so.6
-g++ -O2 -fPIC bench/startwatch/empty_window.cpp $(pkg-config --cflags --libs Qt6Widgets) -o "$out/empty_window"
+[ "$out/startwatch" -nt bench/startwatch/startwatch.c ] ||
+    cc -O2 -o "$out/startwatch" bench/startwatch/startwatch.c -lX11 -l:libXtst.so.6
+[ "$out/empty_window" -nt bench/startwatch/empty_window.cpp ] ||
+    g++ -O2 -fPIC bench/startwatch/empty_window.cpp $(pkg-config --cflags --libs Qt6Widgets) -o "$out/empty_window"
 
 display=${WS_DISPLAY:-:97}
 if [ -e "/tmp/.X${display#:}-lock" ]; then
