@@ -91,7 +91,7 @@ if [ "${WS_SEARCH:-0}" = 1 ]; then
     for round in $(seq 1 "$rounds"); do
         # "j" narrows the list to the notes holding it (a quarter of them); "u" ("ju") narrows it further.
         run "search=${counts[$last]} $round" "${homes[$last]}" notara $notara_region build/notara \
-            "${WS_SEARCH_AT:-150,140},j" u
+            "${WS_SEARCH_AT:-150,110},j" u
     done
 fi
 
