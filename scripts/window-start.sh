@@ -6,6 +6,7 @@
 #
 #   scripts/window-start.sh [ROUNDS] [NOTE COUNTS...]        (default: 5 rounds of 1 10000 100000)
 #
+# WS_PROGRAM times another build of the program (default build/notara, built if needed).
 # WS_SEARCH=1 also times the first search keystroke after the tiles appear and the one after it
 # (wall time until the list changes) in the largest store. WS_DISPLAY picks the display (:97).
 # Needs Xvfb, libx11-dev and libxtst-dev; builds notara and notara_sample_notes in build/ if needed.
@@ -19,7 +20,10 @@ counts=("$@")
 
 out=build/window-start
 mkdir -p "$out"
-cmake --build build --target notara notara_sample_notes >/dev/null
+program=${WS_PROGRAM:-build/notara}
+if [ -z "${WS_PROGRAM:-}" ]; then
+    cmake --build build --target notara notara_sample_notes >/dev/null
+fi
 [ "$out/startwatch" -nt bench/startwatch/startwatch.c ] ||
     cc -O2 -o "$out/startwatch" bench/startwatch/startwatch.c -lX11 -l:libXtst.so.6
 [ "$out/empty_window" -nt bench/startwatch/empty_window.cpp ] ||
@@ -77,20 +81,20 @@ for count in "${counts[@]}"; do
 done
 # One unmeasured start of each: the first start converts and saves, and the files reach the cache.
 for i in "${!counts[@]}"; do
-    run warm "${homes[$i]}" notara $notara_region build/notara >/dev/null 2>&1
+    run warm "${homes[$i]}" notara $notara_region "$program" >/dev/null 2>&1
 done
 run warm "$out" empty_window $empty_region "$out/empty_window" >/dev/null 2>&1
 for round in $(seq 1 "$rounds"); do
     for i in "${!counts[@]}"; do
         run "empty $round" "$out" empty_window $empty_region "$out/empty_window"
-        run "notes=${counts[$i]} $round" "${homes[$i]}" notara $notara_region build/notara
+        run "notes=${counts[$i]} $round" "${homes[$i]}" notara $notara_region "$program"
     done
 done
 if [ "${WS_SEARCH:-0}" = 1 ]; then
     last=$((${#counts[@]} - 1))
     for round in $(seq 1 "$rounds"); do
         # "j" narrows the list to the notes holding it (a quarter of them); "u" ("ju") narrows it further.
-        run "search=${counts[$last]} $round" "${homes[$last]}" notara $notara_region build/notara \
+        run "search=${counts[$last]} $round" "${homes[$last]}" notara $notara_region "$program" \
             "${WS_SEARCH_AT:-150,110},j" u
     done
 fi
