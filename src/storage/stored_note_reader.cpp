@@ -255,14 +255,89 @@ bool readText(Reader& reader, QString& out, SharedTexts* shared = nullptr) {
     return true;
 }
 
-// A date exactly as the writer puts the instant it stands for.
+// The fields of a date text in the one form toIsoString() gives: "YYYY-MM-DDTHH:MM:SS.mmm", three
+// more digits only when they are not all zero, a year outside 0..9999 as a sign and six digits,
+// and "Z" for a UTC value. Nothing for any other form.
+struct WrittenDate {
+    DateTime::Fields fields;
+    bool utc = false;
+};
+
+std::optional<WrittenDate> writtenDateFields(std::string_view text) {
+    std::size_t at = 0;
+    const auto digits = [&text, &at](std::size_t count, int& out) {
+        if (text.size() - at < count) {
+            return false;
+        }
+        int value = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char c = text[at + i];
+            if (c < '0' || c > '9') {
+                return false;
+            }
+            value = value * 10 + (c - '0');
+        }
+        at += count;
+        out = value;
+        return true;
+    };
+    const auto literal = [&text, &at](char c) {
+        if (at < text.size() && text[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    WrittenDate date;
+    DateTime::Fields& f = date.fields;
+    if (literal('-') || literal('+')) {
+        const bool negative = text[0] == '-';
+        // Years 0 to 9999 are written with four digits and no sign.
+        if (!digits(6, f.year) || (negative ? f.year == 0 : f.year <= 9999)) {
+            return std::nullopt;
+        }
+        f.year = negative ? -f.year : f.year;
+    } else if (!digits(4, f.year)) {
+        return std::nullopt;
+    }
+    int millis = 0;
+    if (!literal('-') || !digits(2, f.month) || !literal('-') || !digits(2, f.day) || !literal('T') ||
+        !digits(2, f.hour) || !literal(':') || !digits(2, f.minute) || !literal(':') || !digits(2, f.second) ||
+        !literal('.') || !digits(3, millis)) {
+        return std::nullopt;
+    }
+    int micros = 0;
+    if (at < text.size() && text[at] != 'Z' && (!digits(3, micros) || micros == 0)) {
+        return std::nullopt;
+    }
+    f.microsecond = millis * 1000 + micros;
+    date.utc = literal('Z');
+    if (at != text.size()) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+// A date exactly as the writer puts the instant it stands for: a text in the written form whose
+// instant gives back the very fields it was read from (a local time the clock skipped, say, does
+// not), which is what formatting the instant again and comparing the texts would tell.
 bool readDate(Reader& reader, DateTime& out) {
     RawText raw;
     if (!reader.string(raw) || raw.escaped) {
         return false;
     }
+    const std::optional<WrittenDate> written = writtenDateFields(raw.raw);
+    if (!written) {
+        return false;
+    }
     const std::optional<DateTime> date = DateTime::parse(raw.raw);
-    if (!date || date->toIsoString() != raw.raw) {
+    if (!date || date->isUtc() != written->utc) {
+        return false;
+    }
+    const DateTime::Fields f = date->fields();
+    const DateTime::Fields& w = written->fields;
+    if (f.year != w.year || f.month != w.month || f.day != w.day || f.hour != w.hour || f.minute != w.minute ||
+        f.second != w.second || f.microsecond != w.microsecond) {
         return false;
     }
     out = *date;

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/modal_dialogs.h"
 #include "ui/status_screens.h"
+#include "ui/theme/style_sheet_update.h"
 #include "ui/theme/theme_constants.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/workspace_page.h"
@@ -147,8 +148,8 @@ void MainWindow::applyStyle() {
     setPalette(palette);
     // The loading and error screens and the dialogs keep the theme's own font sizes; the workspace
     // follows the settings' font and size.
-    setStyleSheet(notara::styleSheet(theme, AppSettings()));
-    workspace_->setStyleSheet(notara::styleSheet(theme, state_.settings));
+    setStyleSheetIfChanged(*this, notara::styleSheet(theme, AppSettings()));
+    setStyleSheetIfChanged(*workspace_, notara::styleSheet(theme, state_.settings));
 }
 
 void MainWindow::fadeFromOldLook() {

@@ -5,6 +5,7 @@
 #include "ui/message_bar.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/font_scaling.h"
+#include "ui/theme/style_sheet_update.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/trash/trash_view.h"
 #include "ui/widgets/icons.h"
@@ -52,9 +53,8 @@ WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, 
     detailColumn->addWidget(mobileHeader_);
     detailStack_ = new QStackedWidget;
     editor_ = new EditorPane(state_, theme_, appearance);
-    trash_ = new TrashView(state_, theme_);
+    // The trash view is built the first time the trash is shown.
     detailStack_->addWidget(editor_);
-    detailStack_->addWidget(trash_);
     detailColumn->addWidget(detailStack_, 1);
     row->addWidget(detail_, 1);
 
@@ -185,6 +185,10 @@ void WorkspacePage::focusOtherPane() {
 void WorkspacePage::relayout() {
     const bool narrow = isNarrow();
     const bool detail = state_.isShowingMobileDetail();
+    if (state_.isShowingTrash() && trash_ == nullptr) {
+        trash_ = new TrashView(state_, theme_);
+        detailStack_->addWidget(trash_);
+    }
     detailStack_->setCurrentWidget(state_.isShowingTrash() ? static_cast<QWidget*>(trash_) : editor_);
     if (narrow) {
         sidebar_->setMinimumWidth(0);
@@ -206,7 +210,7 @@ void WorkspacePage::applyTexts() {
     mobileHelp_->setToolTip(text.help());
     mobileHelp_->setAccessibleName(text.help());
     const int titleSize = int(std::lround(scaledFont(state_.settings, 18)));
-    mobileTitle_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800;").arg(titleSize));
+    setStyleSheetIfChanged(*mobileTitle_, QStringLiteral("font-size: %1px; font-weight: 800;").arg(titleSize));
     relayout();
 }
 
@@ -215,8 +219,8 @@ void WorkspacePage::applyTheme() {
     const QColor iconColor = theme.text;
     backButton_->setIcon(materialIcon(icons::back, iconColor, 22));
     mobileHelp_->setIcon(materialIcon(icons::help, iconColor, 22));
-    mobileHeader_->setStyleSheet(QStringLiteral("QWidget#mobileHeader { background: %1; }")
-                                     .arg(argbColor(theme.scheme.surface).name()));
+    setStyleSheetIfChanged(*mobileHeader_, QStringLiteral("QWidget#mobileHeader { background: %1; }")
+                                               .arg(argbColor(theme.scheme.surface).name()));
 }
 
 void WorkspacePage::dismissKeyboard() {

@@ -3,6 +3,8 @@
 #include "model/json.h"
 #include "updates/web_pages.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -79,7 +81,31 @@ public:
 
     ~CheckRun() override { closeNetwork(); }
 
-    void start() {
+    // The network client, and with it the TLS library it loads, starts from an event of low
+    // priority: it comes after every paint already waiting, as a window's are, so a check started
+    // while the window is being put on screen does not hold up that frame.
+    void start() { QCoreApplication::postEvent(this, new QEvent(kStartEvent), Qt::LowEventPriority); }
+
+    // The result without any network access, still delivered from the event loop like any other.
+    void failLater() {
+        QTimer::singleShot(0, this, [this] { finish(std::nullopt); });
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != kStartEvent) {
+            return QObject::event(event);
+        }
+        if (!finished_) {
+            begin();
+        }
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type kStartEvent = QEvent::User;
+
+    void begin() {
         overallTimer_.start();
         connectTimer_.start();
         manager_ = new QNetworkAccessManager(this);
@@ -110,12 +136,6 @@ public:
         });
     }
 
-    // The result without any network access, still delivered from the event loop like any other.
-    void failLater() {
-        QTimer::singleShot(0, this, [this] { finish(std::nullopt); });
-    }
-
-private:
     bool statusIsOk() const {
         const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         return status.isValid() && status.toInt() == kHttpOk;

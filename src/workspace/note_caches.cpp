@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace notara {
 
@@ -36,6 +37,85 @@ bool matchesFieldByField(const Note& note, const SearchQuery& query) {
     }
     return std::any_of(note.tags.begin(), note.tags.end(),
                        [&](const QString& tag) { return query.matches(tag.toLower()); });
+}
+
+// Stands for a code unit that only the whole lowered text answers for. U+FFFF is no character, and
+// would itself need the whole text.
+constexpr char16_t kWholeTextOnly = 0xFFFF;
+
+// Per code unit, its lower case as QString::toLower() gives it in any text, where that is one unit
+// that composing leaves alone (below the combining marks, or a Hangul syllable); kWholeTextOnly for
+// the others: surrogates, letters that lower to two units, marks and everything composing may change.
+const std::vector<char16_t>& lowerUnits() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> units(0x10000, kWholeTextOnly);
+        for (char32_t c = 0; c < 0xD800; ++c) {
+            const QString lower = QString(QChar(char16_t(c))).toLower();
+            const char16_t unit = lower.size() == 1 ? lower.front().unicode() : kWholeTextOnly;
+            if (unit < 0x300 || (unit >= 0xAC00 && unit <= 0xD7A3)) {
+                units[c] = unit;
+            }
+        }
+        return units;
+    }();
+    return table;
+}
+
+// Whether the search text's rules come down to "the lowered text contains the query": a query of
+// units that lower to themselves and that compose with nothing, with no Hangul letter (which also
+// stands for syllables) and no syllable still being composed.
+bool isPlainQuery(const SearchQuery& query) {
+    const QString& text = query.text();
+    const std::vector<char16_t>& lower = lowerUnits();
+    const bool plainUnits = std::all_of(text.begin(), text.end(), [&lower](QChar c) {
+        return c.unicode() != kWholeTextOnly && lower[c.unicode()] == c.unicode();
+    });
+    return plainUnits && !query.isComposingLast();
+}
+
+// Whether `field`, lower-cased, contains the plain query `query`, told without lowering it;
+// nothing when the field holds a unit only the whole lowered text answers for and no match comes
+// before it.
+std::optional<bool> containsLowered(const QString& field, const QString& query) {
+    const std::vector<char16_t>& lower = lowerUnits();
+    const char16_t* units = reinterpret_cast<const char16_t*>(field.utf16());
+    const qsizetype size = field.size();
+    const qsizetype count = query.size();
+    const char16_t* wanted = reinterpret_cast<const char16_t*>(query.utf16());
+    for (qsizetype at = 0; at < size; ++at) {
+        const char16_t first = lower[units[at]];
+        if (first == kWholeTextOnly) {
+            return std::nullopt;
+        }
+        // A unit of the whole text only never equals a query unit, so it ends a comparison as a
+        // mismatch; the loop still stops at it before deciding that nothing matched.
+        if (first == wanted[0] && at + count <= size) {
+            qsizetype i = 1;
+            while (i < count && lower[units[at + i]] == wanted[i]) {
+                ++i;
+            }
+            if (i == count) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// For a plain query, the answer from the note's own fields, lowering none of them, where they
+// allow it: a query never spans two fields of the search text.
+std::optional<bool> matchesUnlowered(const Note& note, const QString& query) {
+    bool unanswered = false;
+    const auto field = [&](const QString& text) {
+        const std::optional<bool> found = containsLowered(text, query);
+        unanswered = unanswered || !found;
+        return found.value_or(false);
+    };
+    if (field(note.title) || field(note.body) || field(note.folder) ||
+        std::any_of(note.tags.begin(), note.tags.end(), field)) {
+        return true;
+    }
+    return unanswered ? std::nullopt : std::optional<bool>(false);
 }
 
 bool passesFilters(const Note& note, const std::optional<QString>& folder,
@@ -343,6 +423,13 @@ bool NoteCaches::matches(const std::vector<Note>& notes, std::size_t index, cons
     }
     if (query.text().contains(kFieldSeparator)) {
         return matchesFieldByField(notes[index], query);
+    }
+    // A plain query is answered straight from the fields of most notes, so searching builds and
+    // keeps no lowered copy of them: the first search after loading costs what the next one does.
+    if (!entries_[index].searchText && isPlainQuery(query)) {
+        if (const std::optional<bool> found = matchesUnlowered(notes[index], query.text())) {
+            return *found;
+        }
     }
     const QString& text = searchText(notes, index);
     return query.matches(text, entries_[index].searchKey);

@@ -15,6 +15,13 @@
 namespace notara {
 namespace {
 
+// Local times in a zone with daylight-saving time, so that a skipped and a repeated hour exist.
+class FixedZone : public ::testing::Environment {
+public:
+    void SetUp() override { qputenv("TZ", "America/New_York"); }
+};
+[[maybe_unused]] const auto* const kZone = ::testing::AddGlobalTestEnvironment(new FixedZone);
+
 class FixedClock final : public Clock {
 public:
     DateTime now() const override { return DateTime::fromMicrosecondsSinceEpoch(1'735'000'000'000'000); }
@@ -147,6 +154,52 @@ TEST(StoredNoteReaderTest, LeavesEverythingElseToTheGeneralPath) {
     };
     for (const std::string& text : cases) {
         expectAgreement(text, false);
+    }
+}
+
+// A note is read straight exactly when each of its dates is in the form saving writes, the form
+// its instant gives back: around the edges of that form, of the calendar and of the local clock.
+TEST(StoredNoteReaderTest, ReadsDatesOnlyInTheFormSavingWrites) {
+    const std::string written = compactJson(sampleNote(0).toJson());
+    struct Case {
+        const char* date;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"2024-03-05T09:30:00.123456", true},
+        {"2024-03-05T09:30:00.123", true},
+        {"2024-03-05T09:30:00.123000", false},
+        {"2024-03-05T09:30:00.123456Z", true},
+        {"2024-03-05T09:30:00.000Z", true},
+        {"2024-03-05T09:30:00.000000Z", false},
+        {"2024-03-05T09:30:00.123456z", false},
+        {"2024-03-05T09:30:00.1234567", false},
+        {"2024-03-05T09:30:00.12", false},
+        {"2024-03-05T09:30:00", false},
+        {"2024-03-05 09:30:00.123", false},
+        {"2024-03-05T09:30:00,123", false},
+        {"20240305T093000.123", false},
+        {"2024-03-05T09:30:00.123+00:00", false},
+        {"2024-03-05T09:30:00.123Z ", false},
+        {"+002024-03-05T09:30:00.123", false},
+        {"+010000-01-01T00:00:00.000Z", true},
+        {"-000001-12-31T23:59:59.999999Z", true},
+        {"-000000-01-01T00:00:00.000Z", false},
+        {"+294248-01-01T00:00:00.000Z", false},
+        {"2024-02-29T12:00:00.000", true},
+        {"2023-02-29T12:00:00.000", false},
+        {"2024-03-05T24:00:00.000", false},
+        {"2024-03-05T23:60:00.000", false},
+        // New York's clocks skipped this hour and went through this one twice.
+        {"2024-03-10T02:30:00.000", false},
+        {"2024-03-10T03:30:00.000", true},
+        {"2024-11-03T01:30:00.000", true},
+        {"2024-11-03T01:30:00.000Z", true},
+    };
+    for (const Case& c : cases) {
+        const std::string text = test_texts::replacedOnce(written, R"("createdAt":"2024-03-05T09:30:00.123456")",
+                                                          std::string(R"("createdAt":")") + c.date + '"');
+        expectAgreement(text, c.read);
     }
 }
 

@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QUrl>
 #include <QtCore/qtestsupport_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace notara {
@@ -235,6 +237,44 @@ TEST_F(UpdateCheckerTest, DefaultLimitEndsACheckOfASilentServer) {
     const Outcome outcome = run(UpdateChecker(silent.url(), appVersion(), trusting()));
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.version, std::nullopt);
+}
+
+// Runs a task when it receives the event that stands for a pending paint of a window.
+class PendingPaint : public QObject {
+public:
+    explicit PendingPaint(std::function<void()> paint) : paint_(std::move(paint)) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest) {
+            paint_();
+            return true;
+        }
+        return QObject::event(event);
+    }
+
+private:
+    std::function<void()> paint_;
+};
+
+// A check asked for while a window waits to be painted starts its network client, and with it the
+// TLS library, only after that paint: no connection is opened while the paint runs.
+TEST_F(UpdateCheckerTest, StartsAfterThePaintsAlreadyWaiting) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("https://127.0.0.1:%1/updates/windows.json").arg(server.serverPort());
+    bool painted = false;
+    bool connectedDuringPaint = false;
+    PendingPaint paint([&] {
+        painted = true;
+        connectedDuringPaint = server.waitForNewConnection(1500);
+    });
+    int calls = 0;
+    UpdateChecker(address, appVersion(), trusting(2s, 5s)).check(nullptr, [&](auto) { ++calls; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }, kWaitMs));
+    EXPECT_FALSE(connectedDuringPaint);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, kWaitMs));
 }
 
 TEST_F(UpdateCheckerTest, DestroyingTheContextAbandonsTheCheck) {

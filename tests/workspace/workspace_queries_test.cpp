@@ -91,6 +91,45 @@ TEST_F(QueriesTest, AnEditShowsInTheNextSearch) {
     EXPECT_EQ(visible(), QStringList({"body"}));
 }
 
+// The first search after loading reads most notes straight from their fields, without lowering
+// them; whatever the characters, it lists what a search through each note's lowered text lists.
+TEST(FirstSearch, ListsWhatTheLoweredTextsGive) {
+    WorkspaceFixture fx;
+    const auto startWithNotes = startWith(
+        fx, {
+                sampleNote(fx, "ascii", "Weekly PLANNING", 1, "Start with the Most important task"),
+                sampleNote(fx, "kelvin", QStringLiteral("\u212A2 climbing"), 2),
+                sampleNote(fx, "dotted", QStringLiteral("\u0130stanbul trip"), 3),
+                sampleNote(fx, "decomposed", QString("Caf\u00e9").normalized(QString::NormalizationForm_D), 4),
+                sampleNote(fx, "greek", QStringLiteral("\u039f\u0394\u039f\u03a3 \u03c2"), 5),
+                sampleNote(fx, "korean", "회의 일정", 6, "Plan 한국"),
+                sampleNote(fx, "deseret", QStringLiteral("\U00010400 deseret"), 7),
+                sampleNote(fx, "tagged", "t", 8, "", "Work", {"URGENT", "K"}),
+            });
+    const QStringList queries = {"plan", "k", "K2", "stanbul", "i", "caf\u00e9", "cafe", "e",
+                                 "\u03c3", "\u03c2", "회의", "한국", "ㅎ", "\U00010428", "deseret",
+                                 "urgent", "work", "ng t", "x", "ing"};
+    for (const QString& query : queries) {
+        auto fresh = fx.makeState();
+        fresh->loadNotes();
+        const TextEditingValue field{query, TextSelection::collapsed(int(query.size())), TextRange{}};
+        const SearchQuery search = SearchQuery::fromField(field);
+        QStringList expected;
+        for (const Note* note : fresh->sortedActiveNotes()) {
+            QString lowered = note->title.toLower() + QChar(u'\0') + note->body.toLower() + QChar(u'\0') +
+                              note->folder.toLower();
+            for (const QString& tag : note->tags) {
+                lowered += QChar(u'\0') + tag.toLower();
+            }
+            if (search.matches(lowered)) {
+                expected.append(note->id);
+            }
+        }
+        fresh->searchController.setValue(field);
+        EXPECT_EQ(ids(*fresh, fresh->visibleNotes()), expected) << query.toStdString();
+    }
+}
+
 class KoreanQueriesTest : public ::testing::Test {
 protected:
     void SetUp() override {

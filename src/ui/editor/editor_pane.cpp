@@ -8,6 +8,7 @@
 #include "ui/editor/editor_buttons.h"
 #include "ui/smooth_scroll.h"
 #include "ui/theme/font_scaling.h"
+#include "ui/theme/style_sheet_update.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_controller.h"
 #include "strings/accessible_names.h"
@@ -422,7 +423,7 @@ void EditorPane::applyTheme() {
             .arg(cssColor(ink(dark, dark ? 0.76 : 0.62))));
     add(QStringLiteral("QLabel#editorStatus[failed=\"true\"] { font-weight: 800; color: %1; }")
             .arg(cssColor(dark ? ink(true, 0.95) : argbColor(kFailedStatusLight))));
-    setStyleSheet(sheet);
+    setStyleSheetIfChanged(*this, sheet);
 
     const QColor text = theme.text;
     const QColor onPrimary = theme.color(&ColorScheme::onPrimary);

@@ -280,10 +280,30 @@ int NoteTileDelegate::tileWidth(const QWidget* view) {
     if (!area) {
         return view ? view->width() : 0;
     }
-    const QScrollBar* bar = area->verticalScrollBar();
-    const int reserved =
-        area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : bar->sizeHint().width();
-    return std::max(1, area->contentsRect().width() - reserved);
+    return std::max(1, area->contentsRect().width() - scrollBarRoom(*area));
+}
+
+int NoteTileDelegate::scrollBarRoom(const QAbstractScrollArea& area) {
+    return area.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+               ? 0
+               : area.verticalScrollBar()->sizeHint().width();
+}
+
+int NoteTileDelegate::cachedTileWidth(const QWidget* view) const {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(view);
+    if (!area) {
+        return tileWidth(view);
+    }
+    // The scroll bar's size hint goes through the style sheet, which costs more than measuring a
+    // tile; a layout asks for every row, so the bar is asked once per pass through the event loop.
+    if (area != roomFor_ || !roomValid_) {
+        room_ = scrollBarRoom(*area);
+        roomFor_ = area;
+        roomValid_ = true;
+        QMetaObject::invokeMethod(
+            const_cast<NoteTileDelegate*>(this), [this] { roomValid_ = false; }, Qt::QueuedConnection);
+    }
+    return std::max(1, area->contentsRect().width() - room_);
 }
 
 void NoteTileDelegate::settingsChanged() {
@@ -319,7 +339,7 @@ TileHeights& NoteTileDelegate::heightsFor(int width) const {
 }
 
 QSize NoteTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const int width = tileWidth(option.widget);
+    const int width = cachedTileWidth(option.widget);
     const auto position = std::size_t(index.data(NoteListModel::NotePositionRole).toULongLong());
     return QSize(width, measure(position, width));
 }
@@ -343,7 +363,7 @@ void NoteTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     const Note& note = model->noteAt(index.row());
     const Theme& theme = theme_.theme();
-    const TileLayout tile = layoutNoteTile(note, fonts_, noContent_, tileWidth(option.widget));
+    const TileLayout tile = layoutNoteTile(note, fonts_, noContent_, cachedTileWidth(option.widget));
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+class QAbstractScrollArea;
+
 namespace notara {
 
 class NotesHomePageState;
@@ -132,6 +134,10 @@ public:
     static int tileWidth(const QWidget* view);
 
 private:
+    static int scrollBarRoom(const QAbstractScrollArea& area);
+    // tileWidth() with the scroll bar's room kept until control returns to the event loop.
+    int cachedTileWidth(const QWidget* view) const;
+
     struct Measured {
         QString id;
         std::int64_t updatedAt = 0;
@@ -147,6 +153,9 @@ private:
     mutable std::vector<Measured> heights_;
     mutable int measuredWidth_ = -1;
     mutable std::optional<TileHeights> tileHeights_;
+    mutable const QAbstractScrollArea* roomFor_ = nullptr;
+    mutable int room_ = 0;
+    mutable bool roomValid_ = false;
 };
 
 } // namespace notara

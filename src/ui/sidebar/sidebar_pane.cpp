@@ -7,6 +7,7 @@
 #include "ui/sidebar/search_field.h"
 #include "ui/smooth_scroll.h"
 #include "ui/theme/font_scaling.h"
+#include "ui/theme/style_sheet_update.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/widgets/icons.h"
@@ -328,9 +329,9 @@ void SidebarPane::applySettings() {
             .arg(weight);
     };
     title_->setFont(sizedFont(settings, scaledFont(settings, 26), QFont::ExtraBold));
-    title_->setStyleSheet(fontRule(26, 800));
+    setStyleSheetIfChanged(*title_, fontRule(26, 800));
     storagePath_->setFont(sizedFont(settings, scaledFont(settings, 12)));
-    storagePath_->setStyleSheet(fontRule(12, 400));
+    setStyleSheetIfChanged(*storagePath_, fontRule(12, 400));
     newNoteButton_->setToolTip(strings.newNote());
     storageButton_->setToolTip(strings.storageLocation());
     settingsButton_->setToolTip(strings.settings());

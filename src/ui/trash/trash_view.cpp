@@ -61,6 +61,8 @@ TrashView::TrashView(NotesHomePageState& state, ThemeController& theme, QWidget*
     body_->addWidget(scroll_);
     column->addWidget(body_, 1);
 
+    // A card per trashed note is built only while the trash is shown: entering it rebuilds them
+    // (the page changes), so new settings or another theme need not build thousands of hidden cards.
     const auto changedWhileShown = [this] {
         if (state_.isShowingTrash()) {
             rebuild();
@@ -69,8 +71,8 @@ TrashView::TrashView(NotesHomePageState& state, ThemeController& theme, QWidget*
     connect(&state_, &NotesHomePageState::visibleNotesReset, this, changedWhileShown);
     connect(&state_, &NotesHomePageState::noteChanged, this, changedWhileShown);
     connect(&state_, &NotesHomePageState::pageChanged, this, changedWhileShown);
-    connect(&state_, &NotesHomePageState::settingsChanged, this, &TrashView::rebuild);
-    connect(&theme_, &ThemeController::themeChanged, this, &TrashView::rebuild);
+    connect(&state_, &NotesHomePageState::settingsChanged, this, changedWhileShown);
+    connect(&theme_, &ThemeController::themeChanged, this, changedWhileShown);
     rebuild();
 }
 

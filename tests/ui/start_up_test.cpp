@@ -1,0 +1,40 @@
+// What the window builds while it starts, and what waits until it is needed.
+#include "window_fixture.h"
+
+#include "ui/trash/trash_view.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace notara::test {
+namespace {
+
+// The trash's cards are built when the trash is shown: not at start-up, and not for another theme
+// or new settings while the trash is hidden.
+TEST_F(WindowTest, TheTrashIsBuiltOnlyWhenShown) {
+    Note trashed = sampleNote(fx, "t", "Gone");
+    trashed.deletedAt = fx.clock.now();
+    start({sampleNote(fx, "a", "Alpha"), trashed});
+    EXPECT_EQ(page().trash(), nullptr);
+    EXPECT_EQ(find<QPushButton>("restoreButton"), nullptr);
+
+    state().toggleTrash();
+    ASSERT_NE(page().trash(), nullptr);
+    EXPECT_TRUE(page().trash()->isVisible());
+    const QPointer<QPushButton> restore = find<QPushButton>("restoreButton");
+    ASSERT_FALSE(restore.isNull());
+
+    state().toggleTrash();
+    appearance_->setDark(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(restore.isNull()) << "rebuilt while hidden";
+
+    state().toggleTrash();
+    EXPECT_TRUE(restore.isNull()) << "not rebuilt on entering";
+    EXPECT_EQ(page().trash()->findChildren<QPushButton*>("restoreButton").size(), 1);
+}
+
+} // namespace
+} // namespace notara::test
