@@ -56,11 +56,6 @@ bool isBrieflyHeld(DWORD code) {
            code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
-// Codes of a file system that does not offer the operation at all.
-bool isUnsupported(int code) {
-    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EPERM;
-}
-
 } // namespace
 
 void writeFileToDevice(const QString& path, std::string_view bytes) {

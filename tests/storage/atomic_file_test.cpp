@@ -2,10 +2,14 @@
 #include "storage/atomic_file.h"
 #include "storage/platform_files.h"
 #include "support/fake_clock.h"
+#include "support/helper_process.h"
 #include "support/temp_dir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,52 @@ TEST(AtomicFileTest, FolderThatCannotBeCreatedFailsBeforeWriting) {
     EXPECT_THROW(writeAtomicText(dir.file("plain-file/sub/notes.json"), "x"), FileSystemError);
     EXPECT_EQ(dir.readFile("plain-file"), QByteArray("unchanged"));
     EXPECT_EQ(dir.entries(), QStringList{"plain-file"});
+}
+
+// Starts a second process that keeps `file` open for `milliseconds` the way a virus scanner or an
+// indexer does, and returns once it holds the file.
+void holdOpenInAnotherProcess(QProcess& holder, const TempDir& dir, const QString& file, int milliseconds) {
+    holder.start(test::helperProgramPath(), {QStringLiteral("hold-file"), dir.file(file), dir.file("held"),
+                                             QString::number(milliseconds)});
+    ASSERT_TRUE(holder.waitForStarted());
+    const QDeadlineTimer limit(30'000);
+    while (!dir.exists("held") && holder.state() == QProcess::Running && !limit.hasExpired()) {
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(dir.exists("held"));
+}
+
+// On Windows a file held open without shared delete access cannot be replaced; the write tries again
+// for a moment and lands once the other program lets go. POSIX renames never wait for readers.
+TEST(AtomicFileTest, WriteLandsWhileAnotherProcessBrieflyHoldsTheFile) {
+    TempDir dir;
+    dir.writeFile("notes.json", "old");
+    QProcess holder;
+    holdOpenInAnotherProcess(holder, dir, "notes.json", 60);
+    writeAtomicText(dir.file("notes.json"), "new");
+    ASSERT_TRUE(holder.waitForFinished());
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_EQ(dir.readFile("notes.json"), QByteArray("new"));
+    EXPECT_EQ(dir.entries(), QStringList({"held", "notes.json"}));
+}
+
+// A program that keeps holding the file makes the write fail after its retries, with the old content
+// in place and no temporary file left; on POSIX systems the write simply lands.
+TEST(AtomicFileTest, WriteGivesUpOnAFileHeldLongerThanItsRetries) {
+    TempDir dir;
+    dir.writeFile("notes.json", "old");
+    QProcess holder;
+    holdOpenInAnotherProcess(holder, dir, "notes.json", 20'000);
+#ifdef Q_OS_WIN
+    EXPECT_THROW(writeAtomicText(dir.file("notes.json"), "new"), FileSystemError);
+    EXPECT_EQ(dir.readFile("notes.json"), QByteArray("old"));
+#else
+    writeAtomicText(dir.file("notes.json"), "new");
+    EXPECT_EQ(dir.readFile("notes.json"), QByteArray("new"));
+#endif
+    EXPECT_EQ(dir.entries(), QStringList({"held", "notes.json"}));
+    holder.kill();
+    holder.waitForFinished();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "model/errors.h"
 #include "storage/sqlite.h"
 #include "storage/validate_notes.h"
+#include "support/helper_process.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -12,10 +13,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -24,8 +21,6 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace notara {
 namespace {
 
@@ -33,7 +28,6 @@ using test::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr const char* kChildSwitch = "--update-note-from-another-process";
 constexpr const char* kChanged =
     "Notes changed in another app instance. Export your edits and reopen Notara.";
 
@@ -544,48 +538,13 @@ TEST_F(NoteStoreTest, StandInsOfNotesReadStraightVouchForTheirRowsThroughTheGuar
     EXPECT_THAT(raw.rows(), ElementsAre("a=" + compactJson(written("a", "A2")), "b=" + theirs));
 }
 
-// Runs in a child process: rewrites one note's payload through a connection of that process.
-int updateNoteInChild(const char* databasePath, const char* id, const char* payload) {
-    try {
-        SqliteDatabase database = SqliteDatabase::openReadWriteCreate(databasePath);
-        database.execute("PRAGMA busy_timeout = 1500");
-        database.prepare("UPDATE notes SET payload = ? WHERE id = ?")
-            .bindText(1, payload)
-            .bindText(2, id)
-            .run();
-        return 0;
-    } catch (const std::exception&) {
-        return 1;
-    }
-}
-
-int runChild(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    std::string self = "/proc/self/exe";
-    argv.push_back(self.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 TEST_F(NoteStoreTest, GuardSeesAWriteFromAnotherProcess) {
     NoteStore store(dir_.path());
     store.save({notePayload("a"), notePayload("b")}, settingsWithFontSize(15));
     store.save({notePayload("a", "1"), notePayload("b")}, settingsWithFontSize(15));
 
     const std::string theirs = notePayload("b", "theirs").dump();
-    ASSERT_EQ(runChild({kChildSwitch, databasePath().toStdString(), "b", theirs}), 0);
+    ASSERT_EQ(test::runHelper({"update-note", databasePath(), "b", QString::fromStdString(theirs)}), 0);
 
     EXPECT_EQ(errorOf<StateError>([&] {
                   store.save({notePayload("a", "2"), notePayload("b")}, Json::object());
@@ -734,11 +693,3 @@ TEST_F(NoteStoreTest, PreparedEntryWithoutTextIsSerialisedByTheStore) {
 
 } // namespace
 } // namespace notara
-
-int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], notara::kChildSwitch) == 0) {
-        return notara::updateNoteInChild(argv[2], argv[3], argv[4]);
-    }
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
