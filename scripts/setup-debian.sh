@@ -25,7 +25,7 @@ packages=(
     fonts-material-design-icons-iconfont
     fonts-nanum-extra
     fonts-noto-cjk
-    # The cross compiler that checks the Windows-only code paths.
+    # The cross compiler of the Windows program (scripts/build-windows.sh).
     g++-mingw-w64-x86-64-posix
     "$@"
 )
