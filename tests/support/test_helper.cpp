@@ -5,7 +5,7 @@
 //   notara_test_helper hold-file <path> <ready file> <milliseconds>
 //       keeps <path> open the way a virus scanner or an editor does (on Windows without sharing
 //       delete, so that nothing can replace or remove it), creates <ready file> once it holds it,
-//       and lets go after the given time
+//       lets go after the given time and then creates <ready file>.released
 // Under any other name (a copy called rundll32.exe or xdg-open) it stands in for a system program:
 // it appends each of its arguments as one line to the file named by NOTARA_STAND_IN_RECORD.
 #include "storage/sqlite.h"
@@ -63,6 +63,7 @@ int holdFile(const char* path, const char* readyFile, int milliseconds) {
 #else
     ::close(fd);
 #endif
+    std::ofstream(std::string(readyFile) + ".released") << "released\n";
     return 0;
 }
 
@@ -71,7 +72,8 @@ int standIn(int argc, char** argv) {
     if (record == nullptr) {
         return 3;
     }
-    std::ofstream out(record, std::ios::app);
+    // Binary, so that Windows writes the same "\n" line ends as POSIX systems.
+    std::ofstream out(record, std::ios::app | std::ios::binary);
     for (int i = 1; i < argc; ++i) {
         out << argv[i] << '\n';
     }
