@@ -52,6 +52,8 @@ while [ ${#queue[@]} -gt 0 ]; do
         fi
     done < <("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
+# The copies lose their debugging sections (the runtime DLLs carry tens of megabytes of them).
+find "$stage" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-debug {} +
 echo "Bundled: $(cd "$stage" && find . -name '*.dll' | sort | tr '\n' ' ')"
 echo "From Windows itself: ${system_dlls[*]}"
 # A DLL the build links with must never be taken for Windows' own.

@@ -2,7 +2,7 @@
 # Starts the Windows program under Wine on a virtual X display and checks it end to end:
 #  1. build-windows/notara.exe opens its window; Control+N and a typed title make a note, which is in
 #     the SQLite file (read with the Linux sqlite3) once the window is closed; a screenshot in English;
-#  2. the Korean interface on a store of sample notes; a screenshot in Korean;
+#  2. the Korean interface on a store of sample notes, with Windows set to dark apps; a screenshot;
 #  3. the installer (scripts/package-windows.sh) installs silently, the installed program starts with
 #     only its own libraries, and the silent uninstaller removes it but leaves the notes in place.
 # Screenshots go to build-windows/smoke/. SMOKE_DISPLAY picks the display (default :94).
@@ -86,15 +86,17 @@ stored=$(sqlite3 "$database" "SELECT count(*) FROM notes WHERE json_extract(payl
 [ "$stored" = 1 ] || fail "the note titled '$title' is not in the database"
 echo "ok      Control+N and a typed title are stored ($database)"
 
-# ---- 2. The Korean interface -------------------------------------------------------------------
+# ---- 2. The Korean interface, in the dark appearance that Windows' settings choose ---------------
 rm -rf "$data"
 settings ko
+"$WINE" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v AppsUseLightTheme \
+    /t REG_DWORD /d 0 /f >/dev/null 2>&1
 "$WINE" "$build/tools/notara_sample_notes.exe" "$(wine_path "$data")" 40 ko >/dev/null 2>&1 ||
     fail "sample notes could not be written"
 start_window "$build/notara.exe" korean
 import -window root "$out/wine-ko.png"
 close_window
-echo "ok      the Korean interface opens on sample notes"
+echo "ok      the Korean interface opens on sample notes (dark appearance)"
 
 # ---- 3. Installer and uninstaller --------------------------------------------------------------
 "$WINE" "$installer" /S >"$out/install.log" 2>&1 || fail "the installer failed"
