@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking Notara needs.
-# Does nothing when they are all present already.
+# Installs every Debian package that building, testing and benchmarking Notara needs, and the extra
+# packages named as arguments. Does nothing when they are all present already.
 set -euo pipefail
 
 packages=(
@@ -25,8 +25,9 @@ packages=(
     fonts-material-design-icons-iconfont
     fonts-nanum-extra
     fonts-noto-cjk
-    # The cross compiler that checks the Windows-only code paths.
+    # The cross compiler of the Windows program (scripts/build-windows.sh).
     g++-mingw-w64-x86-64-posix
+    "$@"
 )
 
 missing=()
@@ -51,4 +52,4 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update
-"${sudo[@]}" apt-get install -y "${missing[@]}"
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}"

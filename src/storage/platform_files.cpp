@@ -11,6 +11,23 @@
 #include <string>
 #include <utility>
 
+namespace notara::platform {
+namespace {
+
+FileFaultHook faultHook = nullptr;
+
+int injectedFault(FileStep step) {
+    return faultHook != nullptr ? faultHook(step) : 0;
+}
+
+} // namespace
+
+void setFileFaultHook(FileFaultHook hook) {
+    faultHook = hook;
+}
+
+} // namespace notara::platform
+
 #ifdef Q_OS_WIN
 
 #ifndef NOMINMAX
@@ -56,15 +73,13 @@ bool isBrieflyHeld(DWORD code) {
            code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
-// Codes of a file system that does not offer the operation at all.
-bool isUnsupported(int code) {
-    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EPERM;
-}
-
 } // namespace
 
 void writeFileToDevice(const QString& path, std::string_view bytes) {
     const std::wstring target = nativePath(path);
+    if (const int code = injectedFault(FileStep::create)) {
+        raiseLastError("Could not create the file", path, DWORD(code));
+    }
     const HANDLE handle =
         CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -75,13 +90,22 @@ void writeFileToDevice(const QString& path, std::string_view bytes) {
     while (offset < bytes.size()) {
         const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - offset, std::size_t(1) << 30));
         DWORD written = 0;
+        if (const int code = injectedFault(FileStep::write)) {
+            raiseLastError("Could not write the file", path, DWORD(code));
+        }
         if (!WriteFile(handle, bytes.data() + offset, chunk, &written, nullptr)) {
             raiseLastError("Could not write the file", path);
         }
         offset += written;
     }
+    if (const int code = injectedFault(FileStep::sync)) {
+        raiseLastError("Could not flush the file", path, DWORD(code));
+    }
     if (!FlushFileBuffers(handle)) {
         raiseLastError("Could not flush the file", path);
+    }
+    if (const int code = injectedFault(FileStep::close)) {
+        raiseLastError("Could not close the file", path, DWORD(code));
     }
     if (!CloseHandle(owner.release())) {
         raiseLastError("Could not close the file", path);
@@ -89,6 +113,9 @@ void writeFileToDevice(const QString& path, std::string_view bytes) {
 }
 
 void replaceFileAtomically(const QString& from, const QString& to) {
+    if (const int code = injectedFault(FileStep::rename)) {
+        raiseLastError("Could not replace the file", to, DWORD(code));
+    }
     const std::wstring source = nativePath(from);
     const std::wstring target = nativePath(to);
     // About 200 ms in all, long enough for a scanner to let go and short enough for a keystroke save.
@@ -167,12 +194,6 @@ bool isProcessRunning(std::int64_t processId) {
 namespace notara::platform {
 
 namespace {
-
-FileFaultHook faultHook = nullptr;
-
-int injectedFault(FileStep step) {
-    return faultHook != nullptr ? faultHook(step) : 0;
-}
 
 [[noreturn]] void raiseErrno(const char* what, const QString& path, int code) {
     throw FileSystemError(std::string(what) + ": " + std::generic_category().message(code), path);

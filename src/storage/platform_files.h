@@ -28,7 +28,7 @@ enum class FileStep { create, write, sync, close, rename, folderSync };
 
 // A test seam for failing writes: while a hook is set, it is asked before every step and a
 // non-zero result makes that step fail with that error number, as the system would have. The
-// program never sets one. Covers the POSIX implementation.
+// program never sets one. Windows has no separate folder step.
 using FileFaultHook = int (*)(FileStep step);
 void setFileFaultHook(FileFaultHook hook);
 

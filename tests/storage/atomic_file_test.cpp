@@ -2,10 +2,14 @@
 #include "storage/atomic_file.h"
 #include "storage/platform_files.h"
 #include "support/fake_clock.h"
+#include "support/helper_process.h"
 #include "support/temp_dir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +103,12 @@ TEST(AtomicFileTest, EveryFailingStepKeepsTheOldContentAndCleansUp) {
                             std::string_view(newText.constData(), std::size_t(newText.size())));
         }
         const int steps = calls;
+#ifdef Q_OS_WIN
+        // Create, write, flush, close and replace; Windows has no separate folder step.
+        ASSERT_GE(steps, 5);
+#else
         ASSERT_GE(steps, 6);
+#endif
         for (failing = 1; failing <= steps; ++failing) {
             calls = 0;
             TempDir dir;
@@ -135,6 +144,72 @@ TEST(AtomicFileTest, FolderThatCannotBeCreatedFailsBeforeWriting) {
     EXPECT_THROW(writeAtomicText(dir.file("plain-file/sub/notes.json"), "x"), FileSystemError);
     EXPECT_EQ(dir.readFile("plain-file"), QByteArray("unchanged"));
     EXPECT_EQ(dir.entries(), QStringList{"plain-file"});
+}
+
+// Starts a second process that keeps `file` open for `milliseconds` the way a virus scanner or an
+// indexer does, and returns once it holds the file. It creates "held" then, and "held.released" once
+// it has let go.
+void holdOpenInAnotherProcess(QProcess& holder, const TempDir& dir, const QString& file, int milliseconds) {
+    holder.start(test::helperProgramPath(), {QStringLiteral("hold-file"), dir.file(file), dir.file("held"),
+                                             QString::number(milliseconds)});
+    ASSERT_TRUE(holder.waitForStarted());
+    const QDeadlineTimer limit(30'000);
+    while (!dir.exists("held") && holder.state() == QProcess::Running && !limit.hasExpired()) {
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(dir.exists("held"));
+}
+
+// The entries of the folder, less the "rf*.tmp" files that Wine's ReplaceFileW creates beside a
+// target it cannot move away and then leaves behind; Windows itself makes none.
+QStringList entriesWithoutWineLeftovers(const TempDir& dir) {
+    QStringList entries = dir.entries();
+    entries.removeIf([](const QString& name) { return name.startsWith(u"rf") && name.endsWith(u".tmp"); });
+    return entries;
+}
+
+// On Windows a file held open without shared delete access cannot be replaced; the write tries again
+// for a moment and lands once the other program lets go. POSIX renames never wait for readers.
+TEST(AtomicFileTest, WriteLandsWhileAnotherProcessBrieflyHoldsTheFile) {
+    // A slow start of this process can miss the holder's short hold; a few rounds make sure the
+    // write begins while the file is held.
+    bool writeBeganWhileHeld = false;
+    for (int round = 0; round < 5 && !writeBeganWhileHeld; ++round) {
+        TempDir dir;
+        dir.writeFile("notes.json", "old");
+        QProcess holder;
+        holdOpenInAnotherProcess(holder, dir, "notes.json", 120);
+        writeBeganWhileHeld = !dir.exists("held.released");
+        writeAtomicText(dir.file("notes.json"), "new");
+#ifdef Q_OS_WIN
+        // The write could only land after the holder let go.
+        EXPECT_TRUE(dir.exists("held.released"));
+#endif
+        ASSERT_TRUE(holder.waitForFinished());
+        EXPECT_EQ(holder.exitCode(), 0);
+        EXPECT_EQ(dir.readFile("notes.json"), QByteArray("new"));
+        EXPECT_EQ(entriesWithoutWineLeftovers(dir), QStringList({"held", "held.released", "notes.json"}));
+    }
+    EXPECT_TRUE(writeBeganWhileHeld);
+}
+
+// A program that keeps holding the file makes the write fail after its retries, with the old content
+// in place and no temporary file left; on POSIX systems the write simply lands.
+TEST(AtomicFileTest, WriteGivesUpOnAFileHeldLongerThanItsRetries) {
+    TempDir dir;
+    dir.writeFile("notes.json", "old");
+    QProcess holder;
+    holdOpenInAnotherProcess(holder, dir, "notes.json", 20'000);
+#ifdef Q_OS_WIN
+    EXPECT_THROW(writeAtomicText(dir.file("notes.json"), "new"), FileSystemError);
+    EXPECT_EQ(dir.readFile("notes.json"), QByteArray("old"));
+#else
+    writeAtomicText(dir.file("notes.json"), "new");
+    EXPECT_EQ(dir.readFile("notes.json"), QByteArray("new"));
+#endif
+    EXPECT_EQ(entriesWithoutWineLeftovers(dir), QStringList({"held", "notes.json"}));
+    holder.kill();
+    holder.waitForFinished();
 }
 
 } // namespace

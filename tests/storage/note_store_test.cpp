@@ -3,31 +3,27 @@
 #include "model/errors.h"
 #include "storage/sqlite.h"
 #include "storage/validate_notes.h"
+#include "support/helper_process.h"
 #include "support/temp_dir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace notara {
 namespace {
@@ -36,7 +32,6 @@ using test::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr const char* kChildSwitch = "--update-note-from-another-process";
 constexpr const char* kChanged =
     "Notes changed in another app instance. Export your edits and reopen Notara.";
 
@@ -624,41 +619,6 @@ TEST_F(NoteStoreTest, StandInsOfNotesReadStraightVouchForTheirRowsThroughTheGuar
     EXPECT_THAT(raw.rows(), ElementsAre("a=" + compactJson(written("a", "A2")), "b=" + theirs));
 }
 
-// Runs in a child process: rewrites one note's payload through a connection of that process.
-int updateNoteInChild(const char* databasePath, const char* id, const char* payload) {
-    try {
-        SqliteDatabase database = SqliteDatabase::openReadWriteCreate(databasePath);
-        database.execute("PRAGMA busy_timeout = 1500");
-        database.prepare("UPDATE notes SET payload = ? WHERE id = ?")
-            .bindText(1, payload)
-            .bindText(2, id)
-            .run();
-        return 0;
-    } catch (const std::exception&) {
-        return 1;
-    }
-}
-
-int runChild(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    std::string self = "/proc/self/exe";
-    argv.push_back(self.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 // After a refused save, each side's changes since the last read or write are told apart, also
 // for notes held only as stand-ins of their rows.
 TEST_F(NoteStoreTest, ComparisonWithTheSnapshotNamesEachSidesChanges) {
@@ -699,7 +659,7 @@ TEST_F(NoteStoreTest, GuardSeesAWriteFromAnotherProcess) {
     store.save({notePayload("a", "1"), notePayload("b")}, settingsWithFontSize(15));
 
     const std::string theirs = notePayload("b", "theirs").dump();
-    ASSERT_EQ(runChild({kChildSwitch, databasePath().toStdString(), "b", theirs}), 0);
+    ASSERT_EQ(test::runHelper({"update-note", databasePath(), "b", QString::fromStdString(theirs)}), 0);
 
     EXPECT_EQ(errorOf<StateError>([&] {
                   store.save({notePayload("a", "2"), notePayload("b")}, Json::object());
@@ -775,21 +735,27 @@ TEST_F(NoteStoreTest, AWriteThatChangedOtherRowsFailsAndIsTakenBack) {
     EXPECT_EQ(store.readSettings(), settingsWithFontSize(15));
 }
 
-// The pid of a process that has ended and been reaped.
-pid_t endedProcessId() {
-    pid_t pid = 0;
-    char name[] = "true";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(posix_spawnp(&pid, "true", nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    return pid;
+// The id of a process that has ended.
+qint64 endedProcessId() {
+    QProcess helper;
+    helper.start(test::helperProgramPath(), {});
+    EXPECT_TRUE(helper.waitForStarted());
+    const qint64 id = helper.processId();
+    EXPECT_TRUE(helper.waitForFinished());
+    return id;
 }
 
 TEST_F(NoteStoreTest, OpeningRemovesWhatKilledCreationsLeftButNothingARunningCopyMayUse) {
     const QString ended = QString::number(endedProcessId());
-    const QString running = QString::number(getppid());
-    const QString self = QString::number(getpid());
+    // Another copy that still runs: a helper holding a file open until it is stopped.
+    TempDir elsewhere;
+    elsewhere.writeFile("held", "x");
+    QProcess other;
+    other.start(test::helperProgramPath(),
+                {"hold-file", elsewhere.file("held"), elsewhere.file("held.ready"), QString::number(120000)});
+    ASSERT_TRUE(other.waitForStarted());
+    const QString running = QString::number(other.processId());
+    const QString self = QString::number(QCoreApplication::applicationPid());
     const QStringList stale = {"notara.sqlite3." + ended + "_1765843200000000.tmp",
                                "notara.sqlite3." + ended + "_1765843200000000.tmp-journal",
                                "notara.sqlite3." + ended + "_1765843200000001.tmp"};
@@ -818,6 +784,8 @@ TEST_F(NoteStoreTest, OpeningRemovesWhatKilledCreationsLeftButNothingARunningCop
     }
     NoteStore(dir_.path()).close();
     EXPECT_EQ(dir_.entries(), expected);
+    other.kill();
+    other.waitForFinished();
 }
 
 TEST_F(NoteStoreTest, BusyDatabaseFailsTheSaveWithoutWriting) {
@@ -937,9 +905,7 @@ TEST_F(NoteStoreTest, PreparedEntryWithoutTextIsSerialisedByTheStore) {
 } // namespace notara
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], notara::kChildSwitch) == 0) {
-        return notara::updateNoteInChild(argv[2], argv[3], argv[4]);
-    }
+    QCoreApplication app(argc, argv);
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&notara::RawConnection::installWriteLog));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

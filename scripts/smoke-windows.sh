@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Starts the Windows program under Wine on a virtual X display and checks it end to end:
+#  1. build-windows/notara.exe opens its window; Control+N and a typed title make a note, which is in
+#     the SQLite file (read with the Linux sqlite3) once the window is closed; a screenshot in English;
+#  2. the Korean interface on a store of sample notes, with Windows set to dark apps; a screenshot;
+#  3. the installer (scripts/package-windows.sh) installs silently, the installed program starts with
+#     only its own libraries, and the silent uninstaller removes it but leaves the notes in place.
+# Screenshots go to build-windows/smoke/. SMOKE_DISPLAY picks the display (default :94).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build-windows
+deps=$root/build-windows-deps/notara-mingw-deps
+out=$build/smoke
+display=${SMOKE_DISPLAY:-:94}
+version=$(sed -n 's/^project(Notara VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+installer=$build/Notara-$version-setup.exe
+for f in "$build/notara.exe" "$build/tools/notara_sample_notes.exe" "$installer"; do
+    [ -f "$f" ] || { echo "Missing $f: run scripts/build-windows.sh and scripts/package-windows.sh" >&2; exit 2; }
+done
+rm -rf "$out"
+mkdir -p "$out"
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+source scripts/wine-session.sh
+finish() {
+    wine_session_stop
+    kill "$xvfb" 2>/dev/null || true
+}
+trap finish EXIT
+export DISPLAY=$display
+# The real window, not the offscreen platform of the tests.
+export WINEQT_QPA_PLATFORM=windows
+wine_session_start "$build/smoke-prefix"
+
+# A real Korean Windows draws Hangul with Malgun Gothic; Wine has no such font and would fall back
+# to a small handwriting face. Point the Korean system families at Noto Sans CJK KR (fonts-noto-cjk).
+for family in "Malgun Gothic" "Gulim" "Dotum" "Batang"; do
+    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$family" /t REG_SZ /d "Noto Sans CJK KR" /f \
+        >/dev/null 2>&1
+done
+
+user_local=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Local' | grep -v Public | head -n 1)
+[ -n "$user_local" ] || { echo "The Wine prefix has no user AppData\\Local folder" >&2; exit 1; }
+data=$user_local/Notara
+database=$data/notara.sqlite3
+
+fail() { echo "SMOKE FAILED: $*" >&2; exit 1; }
+
+# start_window EXE NAME: starts a Windows program with a window and waits until it shows (sets $app).
+start_window() {
+    (cd "$(dirname "$1")" && exec "$WINE" "$1" >"$out/$2.log" 2>&1) &
+    app=$!
+    window=$(timeout 90 xdotool search --sync --onlyvisible --name '^Notara$' | head -n 1) ||
+        fail "no window of $1 within 90 s"
+    sleep 3
+}
+
+# close_window: closes the window the way the user does and waits until the program has ended.
+close_window() {
+    xdotool windowfocus --sync "$window" key --clearmodifiers alt+F4 || true
+    for _ in $(seq 1 60); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.5
+    done
+    kill -0 "$app" 2>/dev/null && fail "the program did not end after its window was closed"
+    wait "$app" || true
+}
+
+settings() { mkdir -p "$data" && printf '{"languageCode":"%s","hasCompletedOnboarding":true}' "$1" >"$data/settings.json"; }
+
+# ---- 1. A note made with the keyboard reaches the database --------------------------------------
+settings en
+start_window "$build/notara.exe" english
+title="Made under Wine $(date +%H%M%S)"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+n
+sleep 1
+xdotool type --delay 40 "$title"
+sleep 2
+import -window root "$out/wine-en.png"
+close_window
+[ -f "$database" ] || fail "no database at $database"
+stored=$(sqlite3 "$database" "SELECT count(*) FROM notes WHERE json_extract(payload, '\$.title') = '$title'")
+[ "$stored" = 1 ] || fail "the note titled '$title' is not in the database"
+echo "ok      Control+N and a typed title are stored ($database)"
+
+# ---- 2. The Korean interface, in the dark appearance that Windows' settings choose ---------------
+rm -rf "$data"
+settings ko
+"$WINE" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v AppsUseLightTheme \
+    /t REG_DWORD /d 0 /f >/dev/null 2>&1
+"$WINE" "$build/tools/notara_sample_notes.exe" "$(wine_path "$data")" 40 ko >/dev/null 2>&1 ||
+    fail "sample notes could not be written"
+start_window "$build/notara.exe" korean
+import -window root "$out/wine-ko.png"
+close_window
+echo "ok      the Korean interface opens on sample notes (dark appearance)"
+
+# ---- 3. Installer and uninstaller --------------------------------------------------------------
+"$WINE" "$installer" /S >"$out/install.log" 2>&1 || fail "the installer failed"
+installed=$user_local/Programs/Notara
+[ -f "$installed/notara.exe" ] || fail "nothing installed at $installed"
+find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Notara.lnk' | grep -q . || fail "no Start-menu shortcut"
+# Only the installed libraries: the build's folders are no longer on the Windows PATH.
+saved_path=$WINEPATH
+unset WINEPATH
+start_window "$installed/notara.exe" installed
+import -window root "$out/wine-installed.png"
+close_window
+export WINEPATH=$saved_path
+echo "ok      the installed program starts with its own libraries"
+
+notes_before=$(sqlite3 "$database" "SELECT count(*) FROM notes")
+"$WINE" "$installed/uninstall.exe" /S >"$out/uninstall.log" 2>&1 || fail "the uninstaller failed"
+# The uninstaller runs a copy of itself from the temporary folder and returns at once.
+for _ in $(seq 1 60); do
+    [ -e "$installed" ] || break
+    sleep 0.5
+done
+[ -e "$installed" ] && fail "the uninstaller left $installed behind"
+find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Notara.lnk' | grep -q . && fail "the shortcut is still there"
+[ "$(sqlite3 "$database" "SELECT count(*) FROM notes")" = "$notes_before" ] || fail "the notes changed on uninstall"
+echo "ok      the uninstaller removes the program and keeps the $notes_before notes"
+echo "Screenshots: $out/wine-en.png $out/wine-ko.png $out/wine-installed.png"

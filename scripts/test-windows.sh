@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs the Windows test programs of build-windows/ (scripts/build-windows.sh) under Wine, with the
+# offscreen platform so that no display is needed, in a fresh Wine prefix. Each program's output goes
+# to build-windows/wine-tests/<name>.log; failures are shown. The last line says
+# "<N> passed, <N> failed" and the exit status is non-zero when any failed.
+#   scripts/test-windows.sh [regex]     only the tests whose names match
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+filter=${1:-.}
+build=$root/build-windows
+deps=$root/build-windows-deps/notara-mingw-deps
+logs=$build/wine-tests
+[ -f "$build/CTestTestfile.cmake" ] || { echo "No Windows build: run scripts/build-windows.sh first" >&2; exit 2; }
+
+source scripts/wine-session.sh
+wine_session_start "$build/wine-prefix" || exit 2
+trap wine_session_stop EXIT
+
+rm -rf "$logs"
+mkdir -p "$logs"
+# The list of test programs comes from the build's own test list.
+mapfile -t tests < <(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    exe = next(part for part in test["command"] if part.endswith(".exe"))
+    print(test["name"] + "\t" + exe)
+')
+passed=0
+failed=0
+failures=()
+for entry in "${tests[@]}"; do
+    name=${entry%%$'\t'*}
+    exe=${entry#*$'\t'}
+    [[ $name =~ $filter ]] || continue
+    log=$logs/$name.log
+    started=$(date +%s)
+    # A test program runs in the folder of its build, like under ctest.
+    (cd "$(dirname "$exe")" && timeout 600 "$WINE" "$exe" >"$log" 2>&1)
+    status=$?
+    seconds=$(( $(date +%s) - started ))
+    if [ $status -eq 0 ]; then
+        passed=$((passed + 1))
+        echo "ok      $name (${seconds}s)"
+    else
+        failed=$((failed + 1))
+        failures+=("$name")
+        echo "FAILED  $name (exit $status, ${seconds}s)"
+        grep -E '^\[  FAILED  \]|Failure|error' "$log" | head -n 20 | sed 's/^/        /'
+    fi
+done
+if [ ${#failures[@]} -gt 0 ]; then
+    echo "Failed: ${failures[*]} (logs in $logs)"
+fi
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
