@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -23,11 +21,7 @@ QRect rectOnPage(const QWidget& widget, const QWidget& page) {
 }
 
 TEST_F(WindowTest, AFailedSaveSaysWhyBesideTheStatusLineAndClosingAsksFirst) {
-    QString body;
-    for (int line = 0; line < 80; ++line) {
-        body += QStringLiteral("line %1\n").arg(line);
-    }
-    start({sampleNote(fx, "a", "Alpha", 0, body)});
+    start({sampleNote(fx, "a", "Alpha", 0, "Short body")});
     {
         // The database breaks under the running program.
         QFile file(fx.appFolder() + "/notara.sqlite3");
@@ -40,15 +34,15 @@ TEST_F(WindowTest, AFailedSaveSaysWhyBesideTheStatusLineAndClosingAsksFirst) {
     QTest::keyClicks(edit, "z");
     ASSERT_EQ(state().lastSaveFailure(), SaveFailure::damaged);
 
-    // The end of the note, with its status line, scrolled to the bottom of the page, where the
-    // message bar floats.
-    auto* scroll = find<QScrollArea>("editorScroll");
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    // The window just tall enough for the whole note, so its status line sits at the bottom edge,
+    // where the message bar floats.
+    QLabel* status = page().editor()->statusLine();
+    const int spare = page().height() - rectOnPage(*status, page()).bottom() - 30;
+    app->window().resize(app->window().width(), app->window().height() - spare);
     QApplication::processEvents();
     MessageBar* bar = page().messageBar();
     EXPECT_TRUE(bar->current().startsWith("Could not save notes: the note database is damaged. The unsaved "
                                           "notes are kept in a recovery copy: "));
-    QLabel* status = page().editor()->statusLine();
     EXPECT_TRUE(status->text().startsWith("Save failed"));
     const QRect line = rectOnPage(*status, page());
     ASSERT_GT(line.bottom(), page().height() - bar->height() - 16); // where the bar would sit
@@ -75,7 +69,7 @@ TEST_F(WindowTest, AFailedSaveSaysWhyBesideTheStatusLineAndClosingAsksFirst) {
     ASSERT_EQ(copies.size(), 1);
     QFile copy(fx.appFolder() + "/recovery/" + copies.front());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(copy.readAll().contains("line 79\\nz!"));
+    EXPECT_TRUE(copy.readAll().contains("Short bodyz!"));
 }
 
 TEST_F(WindowTest, TheStorageErrorMessageGetsEveryLineItNeeds) {
