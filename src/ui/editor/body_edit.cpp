@@ -299,7 +299,12 @@ void BodyEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    committedSyllable_.clear();
+    // The Control of the chord arrives on its own first; any other key means the user moved on.
+    const int key = event->key();
+    if (key != Qt::Key_Control && key != Qt::Key_Meta && key != Qt::Key_Shift && key != Qt::Key_Alt) {
+        committedSyllable_.clear();
+        composedSyllable_.clear();
+    }
     if (isRedoKey(event) || isUndoKey(event)) {
         event->accept();
         requestHistoryStep(!isRedoKey(event));
@@ -314,6 +319,7 @@ void BodyEdit::keyPressEvent(QKeyEvent* event) {
 
 void BodyEdit::mousePressEvent(QMouseEvent* event) {
     committedSyllable_.clear();
+    composedSyllable_.clear();
     QTextEdit::mousePressEvent(event);
 }
 
@@ -384,6 +390,7 @@ void BodyEdit::cancelComposition() {
     QInputMethodEvent clear; // no pre-edit and nothing committed
     QCoreApplication::sendEvent(this, &clear);
     composing_ = false;
+    composedSyllable_.clear();
     // The platform's input method forgets the syllable too; whatever it commits while letting go is
     // dropped, as the user asked.
     discardingInput_ = true;
@@ -397,12 +404,19 @@ void BodyEdit::inputMethodEvent(QInputMethodEvent* event) {
         event->accept();
         return;
     }
-    const bool wasComposing = composing_;
     QTextEdit::inputMethodEvent(event);
     composing_ = !event->preeditString().isEmpty();
-    const bool endedComposition = wasComposing && !composing_ && event->replacementLength() == 0;
-    committedSyllable_ = endedComposition ? event->commitString() : QString();
-    committedEnd_ = textCursor().position();
+    // Remembers a commit of what was being composed. An input method may clear its pre-edit in an
+    // event of its own just before the commit, and sends empty events around it; those change nothing.
+    if (composing_) {
+        composedSyllable_ = event->preeditString();
+        committedSyllable_.clear();
+    } else if (!event->commitString().isEmpty()) {
+        const bool wasComposed = !composedSyllable_.isEmpty() && event->replacementLength() == 0;
+        committedSyllable_ = wasComposed ? event->commitString() : QString();
+        committedEnd_ = textCursor().position();
+        composedSyllable_.clear();
+    }
     // The text control replaces the formats of the block it composes in with its own; lay the
     // masks back over it, around the composed text.
     syncFromDocument();
@@ -416,6 +430,7 @@ void BodyEdit::focusInEvent(QFocusEvent* event) {
 
 void BodyEdit::focusOutEvent(QFocusEvent* event) {
     committedSyllable_.clear();
+    composedSyllable_.clear();
     QTextEdit::focusOutEvent(event);
     focus_.setHasFocus(false);
 }
