@@ -331,11 +331,32 @@ bool BodyEdit::dropCommittedSyllable() {
         documentText().mid(start, syllable.size()) != syllable) {
         return false;
     }
-    // Deleted the way Backspace deletes it, so the deletion joins the typing step the commit joined.
-    QTextCursor committed(document());
-    committed.setPosition(start);
-    committed.setPosition(committedEnd_, QTextCursor::KeepAnchor);
-    committed.removeSelectedText();
+    // The commit joined the typing step before it. That step is taken back, and what it held besides
+    // the syllable is typed again as a step of its own, so the next undo takes back the rest of the
+    // word, as it would have without the input method's early commit.
+    QString wanted = documentText();
+    wanted.remove(start, syllable.size());
+    if (historyAvailable_ && historyAvailable_(true)) {
+        emit undoRequested();
+    }
+    const QString now = documentText();
+    qsizetype prefix = 0;
+    while (prefix < std::min(now.size(), wanted.size()) && now[prefix] == wanted[prefix]) {
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < std::min(now.size(), wanted.size()) - prefix &&
+           now[now.size() - 1 - suffix] == wanted[wanted.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    QTextCursor rest(document());
+    rest.setPosition(int(prefix));
+    rest.setPosition(int(now.size() - suffix), QTextCursor::KeepAnchor);
+    const QString typed = wanted.mid(prefix, wanted.size() - suffix - prefix);
+    rest.insertText(typed);
+    QTextCursor after = textCursor();
+    after.setPosition(int(prefix + typed.size()));
+    setTextCursor(after);
     return true;
 }
 
