@@ -148,7 +148,8 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     // The keyboard's place: a ring in the accent colour (the text colour on filled buttons), drawn as a
     // border that takes the place of as much padding, so nothing moves when the focus arrives.
     const QString ring = cssColor(s.primary);
-    add(QStringLiteral("QPushButton:focus, QToolButton:focus { border: 2px solid %1; }").arg(ring));
+    add(QStringLiteral("QPushButton:focus, QToolButton:focus { border: 2px solid %1; outline: none; }")
+            .arg(ring));
     add(QStringLiteral("QPushButton:focus { padding: 7px 18px; }"));
     add(QStringLiteral("QPushButton[variant=\"text\"]:focus { padding: 7px 10px; }"));
     add(QStringLiteral("QPushButton[variant=\"outlined\"]:focus { padding: 7px 17px; }"));

@@ -22,8 +22,8 @@ CompositionGuard::~CompositionGuard() {
 bool CompositionGuard::isLateCopy(const QInputMethodEvent& event) {
     // The engine wraps its commit in events that carry nothing at all; they neither are the copy nor
     // mean that it will not come.
-    const bool empty = event.commitString().isEmpty() && event.preeditString().isEmpty() &&
-                       event.replacementLength() == 0;
+    const bool empty =
+        event.commitString().isEmpty() && event.preeditString().isEmpty() && event.replacementLength() == 0;
     if (lateCopy_.isEmpty() || empty) {
         return false;
     }
