@@ -115,7 +115,7 @@ void WorkspacePage::addShortcuts() {
     add(Qt::Key_Comma, [this] { emit settingsRequested(); });
     add(Qt::Key_S, [this] { state_.manualSave(); });
     // F6 and Shift+F6 move between the panes, the way Windows programs do.
-    for (const QKeySequence keys : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &WorkspacePage::focusOtherPane);

@@ -96,7 +96,8 @@ void AccessibilityTest::walkIn(const QString& language) {
                   text.search());
         EXPECT_EQ(QAccessible::queryAccessibleInterface(find("note-folder"))->text(QAccessible::Name),
                   text.folder());
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(find("note-tags"))->text(QAccessible::Name), text.tag());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(find("note-tags"))->text(QAccessible::Name),
+                  text.tag());
         EXPECT_EQ(find("checklist")->findChildren<QCheckBox*>().size(), 2);
         QStringList checkNames;
         for (QCheckBox* box : find("checklist")->findChildren<QCheckBox*>()) {
@@ -127,7 +128,8 @@ void AccessibilityTest::walkIn(const QString& language) {
             SCOPED_TRACE("narrow note");
             expectNamedControls(&page(), names);
         }
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(find("backButton"))->text(QAccessible::Name), text.all());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(find("backButton"))->text(QAccessible::Name),
+                  text.all());
 
         bool opened = false;
         onNextDialog([&](QDialog* dialog) {

@@ -17,15 +17,16 @@
 namespace notara::test {
 namespace {
 
-// Sends the events ibus-hangul sends. Like Qt's ibus plugin, it commits the syllable it shows when
-// the focus leaves a field (just before the field hears of it); the engine's second, late commit of
-// the same syllable is sent by the test with lateCommit(), to whatever has the focus by then.
+// Sends the events ibus-hangul sends through Qt's ibus plugin, as a probe recorded them under X: a
+// commit clears the pre-edit in an event of its own, and empty events come around it. Like the
+// plugin, it commits the syllable it shows when the focus leaves a field (just before the field
+// hears of it); the engine's second, late commit of the same syllable is sent by the test with
+// lateCommit(), to whatever has the focus by then.
 class HangulInput : public QObject {
 public:
-    void preedit(QWidget* field, const QString& text, const QString& commit = {}) {
+    void preedit(QWidget* field, const QString& text) {
         watch(field);
         QInputMethodEvent event(text, {{QInputMethodEvent::Cursor, int(text.size()), 1, QVariant()}});
-        event.setCommitString(commit);
         QApplication::sendEvent(field, &event);
     }
     void commit(QWidget* field, const QString& text) {
@@ -34,18 +35,30 @@ public:
         event.setCommitString(text);
         QApplication::sendEvent(field, &event);
     }
+    void nothing(QWidget* field) { commit(field, QString()); }
     // Types jamo steps separated by '|'; a step "x>y" commits x and starts composing y.
     void type(QWidget* field, const char* steps) {
         for (const QString& step : QString::fromUtf8(steps).split(u'|')) {
             const QStringList parts = step.split(u'>');
             if (parts.size() == 2) {
-                preedit(field, parts[1], parts[0]);
+                endWith(field, parts[0]);
+                preedit(field, parts[1]);
             } else {
                 preedit(field, step);
             }
         }
     }
-    void lateCommit(const QString& text) { commit(QApplication::focusWidget(), text); }
+    // The engine commits what it composes: it clears the pre-edit, then commits.
+    void endWith(QWidget* field, const QString& text) {
+        nothing(field);
+        commit(field, text);
+    }
+    void lateCommit(const QString& text) {
+        QWidget* field = QApplication::focusWidget();
+        nothing(field);
+        commit(field, text);
+        nothing(field);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -100,7 +113,7 @@ TEST_F(InputMethodTest, AStyleButtonPressedWhileComposingKeepsTheSyllableOnce) {
         EXPECT_EQ(QApplication::focusWidget(), body());
         ime.lateCommit(QString::fromUtf8("국"));
         ime.type(body(), "ㅇ|어");
-        ime.commit(body(), QString::fromUtf8("어"));
+        ime.endWith(body(), QString::fromUtf8("어"));
         QTest::keyClick(body(), Qt::Key_Period);
 
         EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("한국어."));
@@ -142,13 +155,21 @@ TEST_F(InputMethodTest, ClickingAwayCommitsTheSyllableOnceIntoItsOwnField) {
     }
 }
 
-// ibus-hangul commits the syllable on any Control chord, just before the key arrives.
+// ibus-hangul commits the syllable as Control goes down, before the chord's key arrives.
 TEST_F(InputMethodTest, UndoRightAfterTheInputMethodCommittedTakesBackOnlyThatSyllable) {
     QTest::keyClick(&page(), Qt::Key_N, Qt::ControlModifier);
     body()->setFocus();
+    const auto undoAsTyped = [this] {
+        ime.endWith(body(), QString::fromUtf8("국"));
+        ime.nothing(body());
+        ime.nothing(body());
+        QTest::keyPress(body(), Qt::Key_Control);
+        ime.nothing(body());
+        QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyRelease(body(), Qt::Key_Control);
+    };
     ime.type(body(), "ㅎ|하|한|한>ㄱ|구|국");
-    ime.commit(body(), QString::fromUtf8("국"));
-    QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+    undoAsTyped();
     EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("한"));
     EXPECT_EQ(stored().body, QString::fromUtf8("한"));
     QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
@@ -156,7 +177,7 @@ TEST_F(InputMethodTest, UndoRightAfterTheInputMethodCommittedTakesBackOnlyThatSy
 
     // A syllable committed some keys earlier is part of the word, and the word is undone whole.
     ime.type(body(), "ㅎ|하|한|한>ㄱ|구|국");
-    ime.commit(body(), QString::fromUtf8("국"));
+    ime.endWith(body(), QString::fromUtf8("국"));
     QTest::keyClick(body(), Qt::Key_Left);
     QTest::keyClick(body(), Qt::Key_Right);
     QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);

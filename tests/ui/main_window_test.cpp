@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -175,7 +176,7 @@ TEST_F(WindowTest, TheEditorKeepsItsScrollPositionThroughSearchAndFilters) {
     ASSERT_GT(bar->maximum(), 1000);
     bar->setValue(900);
 
-    QTest::keyClicks(find<QLineEdit>("searchField"), "al");
+    QTest::keyClicks(find<QLineEdit>("searchField"), "alp");
     EXPECT_EQ(state().visibleNotes().size(), 1u);
     EXPECT_EQ(bar->value(), 900);
     state().setSelectedFolder("Work");

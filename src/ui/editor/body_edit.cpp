@@ -10,8 +10,8 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -299,7 +299,12 @@ void BodyEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    committedSyllable_.clear();
+    // The Control of the chord arrives on its own first; any other key means the user moved on.
+    const int key = event->key();
+    if (key != Qt::Key_Control && key != Qt::Key_Meta && key != Qt::Key_Shift && key != Qt::Key_Alt) {
+        committedSyllable_.clear();
+        composedSyllable_.clear();
+    }
     if (isRedoKey(event) || isUndoKey(event)) {
         event->accept();
         requestHistoryStep(!isRedoKey(event));
@@ -314,6 +319,7 @@ void BodyEdit::keyPressEvent(QKeyEvent* event) {
 
 void BodyEdit::mousePressEvent(QMouseEvent* event) {
     committedSyllable_.clear();
+    composedSyllable_.clear();
     QTextEdit::mousePressEvent(event);
 }
 
@@ -325,11 +331,32 @@ bool BodyEdit::dropCommittedSyllable() {
         documentText().mid(start, syllable.size()) != syllable) {
         return false;
     }
-    // Deleted the way Backspace deletes it, so the deletion joins the typing step the commit joined.
-    QTextCursor committed(document());
-    committed.setPosition(start);
-    committed.setPosition(committedEnd_, QTextCursor::KeepAnchor);
-    committed.removeSelectedText();
+    // The commit joined the typing step before it. That step is taken back, and what it held besides
+    // the syllable is typed again as a step of its own, so the next undo takes back the rest of the
+    // word, as it would have without the input method's early commit.
+    QString wanted = documentText();
+    wanted.remove(start, syllable.size());
+    if (historyAvailable_ && historyAvailable_(true)) {
+        emit undoRequested();
+    }
+    const QString now = documentText();
+    qsizetype prefix = 0;
+    while (prefix < std::min(now.size(), wanted.size()) && now[prefix] == wanted[prefix]) {
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < std::min(now.size(), wanted.size()) - prefix &&
+           now[now.size() - 1 - suffix] == wanted[wanted.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    QTextCursor rest(document());
+    rest.setPosition(int(prefix));
+    rest.setPosition(int(now.size() - suffix), QTextCursor::KeepAnchor);
+    const QString typed = wanted.mid(prefix, wanted.size() - suffix - prefix);
+    rest.insertText(typed);
+    QTextCursor after = textCursor();
+    after.setPosition(int(prefix + typed.size()));
+    setTextCursor(after);
     return true;
 }
 
@@ -384,6 +411,7 @@ void BodyEdit::cancelComposition() {
     QInputMethodEvent clear; // no pre-edit and nothing committed
     QCoreApplication::sendEvent(this, &clear);
     composing_ = false;
+    composedSyllable_.clear();
     // The platform's input method forgets the syllable too; whatever it commits while letting go is
     // dropped, as the user asked.
     discardingInput_ = true;
@@ -397,12 +425,19 @@ void BodyEdit::inputMethodEvent(QInputMethodEvent* event) {
         event->accept();
         return;
     }
-    const bool wasComposing = composing_;
     QTextEdit::inputMethodEvent(event);
     composing_ = !event->preeditString().isEmpty();
-    const bool endedComposition = wasComposing && !composing_ && event->replacementLength() == 0;
-    committedSyllable_ = endedComposition ? event->commitString() : QString();
-    committedEnd_ = textCursor().position();
+    // Remembers a commit of what was being composed. An input method may clear its pre-edit in an
+    // event of its own just before the commit, and sends empty events around it; those change nothing.
+    if (composing_) {
+        composedSyllable_ = event->preeditString();
+        committedSyllable_.clear();
+    } else if (!event->commitString().isEmpty()) {
+        const bool wasComposed = !composedSyllable_.isEmpty() && event->replacementLength() == 0;
+        committedSyllable_ = wasComposed ? event->commitString() : QString();
+        committedEnd_ = textCursor().position();
+        composedSyllable_.clear();
+    }
     // The text control replaces the formats of the block it composes in with its own; lay the
     // masks back over it, around the composed text.
     syncFromDocument();
@@ -416,6 +451,7 @@ void BodyEdit::focusInEvent(QFocusEvent* event) {
 
 void BodyEdit::focusOutEvent(QFocusEvent* event) {
     committedSyllable_.clear();
+    composedSyllable_.clear();
     QTextEdit::focusOutEvent(event);
     focus_.setHasFocus(false);
 }

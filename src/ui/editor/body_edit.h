@@ -103,6 +103,8 @@ private:
     bool composing_ = false;
     bool discardingInput_ = false;
     BodyEditSource source_ = BodyEditSource::typing;
+    // The syllable last shown as being composed, until it is committed or the user moves on.
+    QString composedSyllable_;
     // The syllable whose commit was the last thing the field received, and where it ends.
     QString committedSyllable_;
     int committedEnd_ = -1;

@@ -2,6 +2,7 @@
 
 #include "ui/format_date.h"
 
+#include "strings/accessible_names.h"
 #include "ui/editor/body_edit.h"
 #include "ui/editor/checklist_view.h"
 #include "ui/editor/color_swatches.h"
@@ -11,7 +12,6 @@
 #include "ui/theme/style_sheet_update.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_controller.h"
-#include "strings/accessible_names.h"
 #include "ui/widgets/icons.h"
 #include "workspace/notes_home_page_state.h"
 
@@ -343,8 +343,9 @@ bool EditorPane::eventFilter(QObject* watched, QEvent* event) {
 
 void EditorPane::focusNewestChecklistItem() {
     const Note* note = state_.selectedNote();
-    ChecklistRow* row =
-        note == nullptr || note->checklistItems.empty() ? nullptr : checklist_->row(note->checklistItems.back().id);
+    ChecklistRow* row = note == nullptr || note->checklistItems.empty()
+                            ? nullptr
+                            : checklist_->row(note->checklistItems.back().id);
     if (row == nullptr) {
         return;
     }
@@ -355,7 +356,8 @@ void EditorPane::focusNewestChecklistItem() {
 }
 
 void EditorPane::returnFocusAfterClick() {
-    if (QApplication::focusWidget() == scroll_ && !focusBeforeClick_.isNull() && focusBeforeClick_->isVisible()) {
+    if (QApplication::focusWidget() == scroll_ && !focusBeforeClick_.isNull() &&
+        focusBeforeClick_->isVisible()) {
         focusBeforeClick_->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -437,8 +439,9 @@ void EditorPane::applyTheme() {
         icon->setFixedSize(iconSize);
         icon->move(kFieldIconInset, (edit->height() - fieldIcon) / 2);
         edit->setTextMargins(fieldIcon + kFieldIconGap, 0, 0, 0);
-        icon->setPixmap(materialIcon(icon == folderIcon_ ? icons::folder : icons::tag, theme.dimText, fieldIcon)
-                            .pixmap(iconSize, devicePixelRatioF()));
+        icon->setPixmap(
+            materialIcon(icon == folderIcon_ ? icons::folder : icons::tag, theme.dimText, fieldIcon)
+                .pixmap(iconSize, devicePixelRatioF()));
     }
     const QColor onTonal = theme.color(&ColorScheme::onSecondaryContainer);
     for (FormatButton* button : {italic_, underline_, highlight_, large_, addItem_}) {

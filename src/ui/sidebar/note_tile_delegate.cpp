@@ -99,8 +99,8 @@ TileLayout layoutNoteTile(const Note& note, const TileFonts& fonts, const QStrin
 
     // Title, then its icons right after the text.
     const QFontMetrics titleMetrics(fonts.title);
-    const int iconsWidth =
-        (note.isPinned ? kIconGap + fonts.titleIconSize : 0) + (note.isFavorite ? kIconGap + fonts.titleIconSize : 0);
+    const int iconsWidth = (note.isPinned ? kIconGap + fonts.titleIconSize : 0) +
+                           (note.isFavorite ? kIconGap + fonts.titleIconSize : 0);
     const int titleLine = std::max(titleMetrics.height(), fonts.titleIconSize);
     tile.title = titleMetrics.elidedText(note.title, Qt::ElideRight, std::max(0, inner - iconsWidth));
     const int titleWidth = titleMetrics.horizontalAdvance(tile.title);

@@ -145,6 +145,20 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     add(QStringLiteral("QToolButton[variant=\"plain\"]:hover { background: %1; }")
             .arg(cssColor(withOpacity(argbColor(s.onSurface), 0.08))));
 
+    // The keyboard's place: a ring in the accent colour (the text colour on filled buttons), drawn as a
+    // border that takes the place of as much padding, so nothing moves when the focus arrives.
+    const QString ring = cssColor(s.primary);
+    add(QStringLiteral("QPushButton:focus, QToolButton:focus { border: 2px solid %1; outline: none; }")
+            .arg(ring));
+    add(QStringLiteral("QPushButton:focus { padding: 7px 18px; }"));
+    add(QStringLiteral("QPushButton[variant=\"text\"]:focus { padding: 7px 10px; }"));
+    add(QStringLiteral("QPushButton[variant=\"outlined\"]:focus { padding: 7px 17px; }"));
+    add(QStringLiteral("QPushButton[variant=\"compact\"]:focus { padding: 4px 12px; }"));
+    add(QStringLiteral("QPushButton[variant=\"filled\"]:focus, QToolButton[variant=\"filled\"]:focus "
+                       "{ border-color: %1; }")
+            .arg(cssColor(theme.text)));
+    add(QStringLiteral("QComboBox:focus { border: 2px solid %1; padding: 4px 10px; }").arg(ring));
+
     // Drop-down fields of the filter menus: filled and rounded like the text fields.
     add(QStringLiteral("QComboBox { background: %1; border: none; border-radius: 12px; padding: 6px 12px; }")
             .arg(cssColor(s.surfaceContainerHighest)));

@@ -20,10 +20,15 @@ CompositionGuard::~CompositionGuard() {
 }
 
 bool CompositionGuard::isLateCopy(const QInputMethodEvent& event) {
-    if (lateCopy_.isEmpty()) {
+    // The engine wraps its commit in events that carry nothing at all; they neither are the copy nor
+    // mean that it will not come.
+    const bool empty =
+        event.commitString().isEmpty() && event.preeditString().isEmpty() && event.replacementLength() == 0;
+    if (lateCopy_.isEmpty() || empty) {
         return false;
     }
-    // Only the very next input method event can be the copy: anything else means the engine moved on.
+    // Only the next input method event with something in it can be the copy: anything else means the
+    // engine moved on.
     const bool copy = !lateCopyUntil_.hasExpired() && event.commitString() == lateCopy_ &&
                       event.preeditString().isEmpty() && event.replacementLength() == 0;
     lateCopy_.clear();

@@ -54,7 +54,8 @@ public:
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
     }
     QStringList actionNames() const override {
         if (!isValid()) {
@@ -91,7 +92,8 @@ QAccessibleInterface* swatchGridFactory(const QString& /*className*/, QObject* o
 
 } // namespace
 
-SwatchGridAccessible::SwatchGridAccessible(SwatchGrid* grid) : QAccessibleWidget(grid, QAccessible::Grouping) {}
+SwatchGridAccessible::SwatchGridAccessible(SwatchGrid* grid)
+    : QAccessibleWidget(grid, QAccessible::Grouping) {}
 
 SwatchGridAccessible::~SwatchGridAccessible() {
     for (const QAccessible::Id id : std::as_const(children_)) {
