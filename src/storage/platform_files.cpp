@@ -161,9 +161,6 @@ bool moveFileIfAbsent(const QString& from, const QString& to) {
     raiseLastError("Could not move the file", to, code);
 }
 
-// The Windows calls are not instrumented; the seam serves the tests, which run on POSIX systems.
-void setFileFaultHook(FileFaultHook) {}
-
 bool isProcessRunning(std::int64_t processId) {
     if (processId <= 0 || processId > std::int64_t(MAXDWORD)) {
         return false;
@@ -341,10 +338,6 @@ void replaceFileAtomically(const QString& from, const QString& to) {
         raiseErrno("Could not replace the file", to, errno);
     }
     syncFolderOf(to);
-}
-
-void setFileFaultHook(FileFaultHook hook) {
-    faultHook = hook;
 }
 
 bool isProcessRunning(std::int64_t processId) {
