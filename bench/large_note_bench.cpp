@@ -157,11 +157,12 @@ QWidget* middleOfNote(NotaraApp& app, std::int64_t kind) {
         return body;
     }
     const ChecklistItem& item = note.checklistItems[note.checklistItems.size() / 2];
-    QWidget* field = editor->findChild<QWidget*>(QStringLiteral("checklist-field-") + item.id);
-    if (field != nullptr) {
-        field->setFocus();
+    ChecklistRow* row = editor->checklist()->row(item.id);
+    if (row == nullptr) {
+        return nullptr;
     }
-    return field;
+    row->field()->setFocus();
+    return row->field();
 }
 
 void BM_TypeInLargeNote(benchmark::State& state) {
