@@ -91,7 +91,10 @@ struct NoteLibrary {
     SilentDialogs dialogs;
     WorkspaceSeams seams;
 
-    explicit NoteLibrary(std::int64_t count) {
+    explicit NoteLibrary(std::int64_t count) : NoteLibrary(count, {}) {}
+
+    // `count` generated notes, followed by `extra` as given.
+    NoteLibrary(std::int64_t count, const std::vector<Note>& extra) {
         if (!dir.isValid()) {
             throw std::runtime_error("no temporary folder");
         }
@@ -111,6 +114,9 @@ struct NoteLibrary {
         const DateTime now = clock.now();
         for (std::int64_t i = 0; i < count; ++i) {
             payloads.push_back(generatedNote(i, now).toJson());
+        }
+        for (const Note& note : extra) {
+            payloads.push_back(note.toJson());
         }
         AppSettings settings;
         settings.hasCompletedOnboarding = true;

@@ -9,6 +9,7 @@
 
 #include "bench_support.h"
 #include "note_library.h"
+#include "window_support.h"
 
 #include "ui/editor/editor_pane.h"
 #include "ui/main_window.h"
@@ -62,16 +63,6 @@ void BM_SearchRepaint(benchmark::State& state) {
         listed += list->model()->rowCount();
     }
     state.counters["listed"] = benchmark::Counter(double(listed), benchmark::Counter::kAvgIterations);
-}
-
-std::unique_ptr<NotaraApp> openWindow(NoteLibrary& library) {
-    auto app = std::make_unique<NotaraApp>(std::make_unique<FixedAppearance>(false), library.seams);
-    app->window().resize(1280, 800);
-    app->window().show();
-    app->state().loadNotes();
-    app->window().repaint();
-    QCoreApplication::processEvents();
-    return app;
 }
 
 // Creation of the window to the first painted workspace, in-process: the state, the load, the
@@ -189,15 +180,5 @@ BENCHMARK(BM_SearchRepaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillise
 } // namespace notara::bench
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return notara::bench::runWindowBenchmarks(argc, argv);
 }

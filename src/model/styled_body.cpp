@@ -3,7 +3,9 @@
 #include "model/errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -27,6 +29,28 @@ std::int64_t rangeMember(const Json& range, const char* key) {
         throw FormatError(kInvalidRange);
     }
     return *value;
+}
+
+// The first position from `from` on whose mask is not `mask`, or `count`. A long body is mostly
+// long runs of one mask, and its ranges are taken on every save, so runs are crossed a word at a time.
+std::size_t runEnd(const StyleMask* masks, std::size_t from, std::size_t count, StyleMask mask) {
+    static_assert(sizeof(StyleMask) == 1);
+    std::size_t q = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t repeated = 0x0101010101010101ULL * mask;
+        while (q + 8 <= count) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, masks + q, 8);
+            if (const std::uint64_t differing = word ^ repeated; differing != 0) {
+                return q + std::size_t(std::countr_zero(differing) / 8);
+            }
+            q += 8;
+        }
+    }
+    while (q < count && masks[q] == mask) {
+        ++q;
+    }
+    return q;
 }
 
 } // namespace
@@ -57,10 +81,7 @@ std::vector<StyleRange> StyledBody::ranges() const {
     std::size_t p = 0;
     while (p < count) {
         const StyleMask mask = styles[p];
-        std::size_t q = p + 1;
-        while (q < count && styles[q] == mask) {
-            ++q;
-        }
+        const std::size_t q = runEnd(styles.data(), p + 1, count, mask);
         if (mask != 0) {
             result.push_back(StyleRange{int(p), int(q), int(mask)});
         }

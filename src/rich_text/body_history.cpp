@@ -1,5 +1,7 @@
 #include "rich_text/body_history.h"
 
+#include "rich_text/common_span.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -58,13 +60,9 @@ bool BodyHistory::record(StyledBody after, TextSelection selectionBefore, TextSe
         *this = BodyHistory(StyledBody(after.text), maxSteps_);
         return false;
     }
-    const auto same = [&](int i, int j) {
-        return old.text[i] == after.text[j] && old.styles[std::size_t(i)] == after.styles[std::size_t(j)];
-    };
-    int position = 0;
-    while (position < std::min(oldLength, newLength) && same(position, position)) {
-        ++position;
-    }
+    const std::size_t shorter = std::size_t(std::min(oldLength, newLength));
+    int position = int(std::min(commonPrefixLength(old.text.constData(), after.text.constData(), shorter),
+                                commonPrefixLength(old.styles.data(), after.styles.data(), shorter)));
     if (position == oldLength && oldLength == newLength) {
         open_ = false;
         return false;
@@ -76,12 +74,14 @@ bool BodyHistory::record(StyledBody after, TextSelection selectionBefore, TextSe
         position = std::min(position, std::min(selectionBefore.start(), oldLength));
         replacedEnd = std::max(position, std::min(selectionBefore.end(), oldLength));
     }
-    int oldEnd = oldLength;
-    int newEnd = newLength;
-    while (oldEnd > replacedEnd && newEnd > position && same(oldEnd - 1, newEnd - 1)) {
-        --oldEnd;
-        --newEnd;
-    }
+    const std::size_t limit =
+        std::size_t(std::max(0, std::min(oldLength - replacedEnd, newLength - position)));
+    const int suffix = int(std::min(commonSuffixLength(old.text.constData(), std::size_t(oldLength),
+                                                       after.text.constData(), std::size_t(newLength), limit),
+                                    commonSuffixLength(old.styles.data(), std::size_t(oldLength),
+                                                       after.styles.data(), std::size_t(newLength), limit)));
+    const int oldEnd = oldLength - suffix;
+    const int newEnd = newLength - suffix;
 
     Step change;
     change.position = position;

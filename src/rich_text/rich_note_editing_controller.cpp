@@ -1,5 +1,7 @@
 #include "rich_text/rich_note_editing_controller.h"
 
+#include "rich_text/common_span.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -110,10 +112,7 @@ void RichNoteEditingController::trackEdit() {
 
     const QString& old = lastText_;
     const qsizetype shorter = std::min(old.size(), now.size());
-    qsizetype pos = 0;
-    while (pos < shorter && old[pos] == now[pos]) {
-        ++pos;
-    }
+    qsizetype pos = qsizetype(commonPrefixLength(old.constData(), now.constData(), std::size_t(shorter)));
     // Typed text that repeats its neighbours ("a" typed into "aa") matches either way; the cursor
     // says where it really went.
     if (lastSelection_.isValid() && lastSelection_.start() < pos) {
@@ -135,12 +134,11 @@ void RichNoteEditingController::trackEdit() {
     if (wasComposing && std::max(lastComposing_.start, lastComposing_.end) > replacedEnd) {
         replacedEnd = std::max(lastComposing_.start, lastComposing_.end);
     }
-    qsizetype oldEnd = old.size();
-    qsizetype newEnd = now.size();
-    while (oldEnd > replacedEnd && newEnd > pos && old[oldEnd - 1] == now[newEnd - 1]) {
-        --oldEnd;
-        --newEnd;
-    }
+    const std::size_t suffix = commonSuffixLength(
+        old.constData(), std::size_t(old.size()), now.constData(), std::size_t(now.size()),
+        std::size_t(std::max<qsizetype>(0, std::min(old.size() - replacedEnd, now.size() - pos))));
+    const qsizetype oldEnd = old.size() - qsizetype(suffix);
+    const qsizetype newEnd = now.size() - qsizetype(suffix);
 
     StyleMask mask = 0;
     if (pendingStyle_) {

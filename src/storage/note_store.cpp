@@ -1,5 +1,6 @@
 #include "storage/note_store.h"
 
+#include "model/compact_json.h"
 #include "model/errors.h"
 #include "storage/atomic_file.h"
 #include "storage/platform_files.h"
@@ -46,7 +47,7 @@ using IdSet = std::unordered_set<std::string_view, detail::TextHash, std::equal_
 // Serialising refuses texts that are not valid UTF-8; that is bad data like any other.
 std::string compactText(const Json& value) {
     try {
-        return compactJson(value);
+        return fastCompactJson(value);
     } catch (const Json::exception& error) {
         throw FormatError(error.what());
     }
@@ -436,7 +437,7 @@ std::vector<Json> NoteStore::read() {
                 continue;
             }
             // A note read straight from its row writes exactly the row's text.
-            auto text = std::make_shared<const std::string>(compactJson(row.note->toJson()));
+            auto text = std::make_shared<const std::string>(fastCompactJson(row.note->toJson()));
             payloads.push_back(parseJson(*text));
             // With its text back, the row is compared by content again, as rows read the general
             // way are, so that saving these payloads unchanged writes nothing.
@@ -471,7 +472,8 @@ std::vector<StoredNote> NoteStore::readNotes() {
         if (row.note) {
             notes.push_back({std::move(row.note), nullptr, std::move(text)});
         } else {
-            notes.push_back({std::nullopt, std::make_shared<const Json>(std::move(row.payload)), std::move(text)});
+            notes.push_back(
+                {std::nullopt, std::make_shared<const Json>(std::move(row.payload)), std::move(text)});
         }
         row = OpenedRow{};
     }
@@ -647,7 +649,7 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
         const Json& payload = *entry.payload;
         if (!item.text) {
             try {
-                item.text = std::make_shared<const std::string>(compactJson(payload));
+                item.text = std::make_shared<const std::string>(fastCompactJson(payload));
             } catch (const Json::exception& error) {
                 // Reported only if validation and the guard let the save get as far as writing.
                 if (!serialisationError) {
@@ -735,8 +737,8 @@ void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json
                 if (next->sameText && next->snapshotPosition) {
                     digest = snapshot_[*next->snapshotPosition].digest;
                 }
-                reordered.push_back({std::string(next->id), next->text,
-                                     keepPayloads ? entries[i].payload : nullptr, digest});
+                reordered.push_back(
+                    {std::string(next->id), next->text, keepPayloads ? entries[i].payload : nullptr, digest});
                 ++next;
             } else {
                 reordered.push_back(snapshot_[i]);

@@ -3,7 +3,9 @@
 #include "model/date_time.h"
 #include "model/errors.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -24,10 +26,24 @@ bool isDateTimeText(const Json& value) {
 
 // Style ranges count UTF-16 code units: every UTF-8 sequence is one unit, except four-byte
 // sequences, which are surrogate pairs.
+// A body of megabytes is validated on every save, so eight bytes are counted at a time: every byte
+// but a continuation byte (10xxxxxx) starts a unit, and a lead byte of 11110xxx starts two.
 std::int64_t utf16Length(const std::string& utf8) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const std::size_t n = utf8.size();
     std::int64_t units = 0;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, utf8.data() + i, 8);
+        // Bit 7 of each byte, moved there from bits 6, 5 and 4 by the shifts; a shift's carry into
+        // the next byte lands below bit 7 and is masked away.
+        const std::uint64_t continuation = word & ~(word << 1) & kHighBits;
+        const std::uint64_t fourByteLead = word & (word << 1) & (word << 2) & (word << 3) & kHighBits;
+        units += 8 - std::popcount(continuation) + std::popcount(fourByteLead);
+    }
+    for (; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
         if ((byte & 0xC0) != 0x80) {
             units += byte >= 0xF0 ? 2 : 1;
         }

@@ -35,6 +35,28 @@ TEST(StyledBody, RangesAreTheMaximalRunsOfNonZeroMasks) {
     EXPECT_EQ(StyledBody("plain").styles.size(), 5u);
 }
 
+// Runs are crossed a word at a time; runs of every length up to a few words, ending anywhere in a
+// word, give the same ranges as a walk mask by mask.
+TEST(StyledBody, RangesOfLongRunsMatchAWalkMaskByMask) {
+    std::vector<StyleMask> masks;
+    for (int run = 0; run < 60; ++run) {
+        masks.insert(masks.end(), std::size_t(run % 23 + 1), StyleMask((run * 7) % 16));
+    }
+    std::vector<StyleRange> walked;
+    for (std::size_t p = 0; p < masks.size();) {
+        std::size_t q = p;
+        while (q < masks.size() && masks[q] == masks[p]) {
+            ++q;
+        }
+        if (masks[p] != 0) {
+            walked.push_back({int(p), int(q), int(masks[p])});
+        }
+        p = q;
+    }
+    const StyledBody body(QString(qsizetype(masks.size()), u'x'), masks);
+    EXPECT_EQ(body.ranges(), walked);
+}
+
 TEST(StyledBody, ReadsStoredRangesInOrderLaterOnesWinning) {
     const StyledBody body = bodyFromJson(R"({"body":"abcdef","bodyFormatVersion":1,"bodyStyles":[
         {"start":0,"end":4,"mask":1},{"start":2,"end":5,"mask":12},{"start":3,"end":3,"mask":2},

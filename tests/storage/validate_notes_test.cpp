@@ -216,6 +216,23 @@ TEST(ValidateNotesTest, SinglePayloadCases) {
              p["bodyStyles"] = ranges({{0, 5, 2}});
          },
          "Invalid body style range."},
+        // Counted eight bytes at a time: sequences that straddle the words, and a tail of one byte.
+        {"UTF-16 length of a longer body reached",
+         [](Json& p) {
+             p["body"] = "a\xF0\x9F\x98\x80\xEA\xB0\x80"
+                         "a\xF0\x9F\x98\x80\xEA\xB0\x80\xEA\xB0\x80\xF0\x9F\x98\x80"
+                         "ab";
+             p["bodyStyles"] = ranges({{0, 13, 2}});
+         },
+         ""},
+        {"UTF-16 length of a longer body passed",
+         [](Json& p) {
+             p["body"] = "a\xF0\x9F\x98\x80\xEA\xB0\x80"
+                         "a\xF0\x9F\x98\x80\xEA\xB0\x80\xEA\xB0\x80\xF0\x9F\x98\x80"
+                         "ab";
+             p["bodyStyles"] = ranges({{0, 14, 2}});
+         },
+         "Invalid body style range."},
         {"checklist an object", [](Json& p) { p["checklistItems"] = Json::object(); }, "Invalid checklist."},
         {"checklist null", [](Json& p) { p["checklistItems"] = nullptr; }, ""},
         {"checklist item a number", [](Json& p) { p["checklistItems"] = Json::array({5}); },

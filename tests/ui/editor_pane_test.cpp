@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -93,7 +94,8 @@ protected:
     void compose(const QStringList& steps, bool commit = true) {
         const qsizetype shown = commit ? steps.size() - 1 : steps.size();
         for (qsizetype i = 0; i < shown; ++i) {
-            QInputMethodEvent preedit(steps[i], {{QInputMethodEvent::Cursor, int(steps[i].size()), 1, QVariant()}});
+            QInputMethodEvent preedit(steps[i],
+                                      {{QInputMethodEvent::Cursor, int(steps[i].size()), 1, QVariant()}});
             QApplication::sendEvent(body(), &preedit);
         }
         if (commit) {
@@ -506,6 +508,102 @@ TEST_F(EditorPaneTest, ChecklistTicksStrikesThroughAndReordersByDraggingTheHandl
     QTest::mouseClick(view->row("3")->removeButton(), Qt::LeftButton);
     EXPECT_EQ(stored().checklistItems.size(), 2u);
     EXPECT_EQ(view->row("3"), nullptr);
+}
+
+// A checklist of thousands of items: rows exist only around what the pane shows, yet every item is
+// reachable, editable and tickable where the pane scrolls to it.
+TEST_F(EditorPaneTest, LongChecklistMakesRowsOnlyWhereThePaneShowsThem) {
+    Note listed = sampleNote(fx, "listed", "Listed");
+    constexpr int kItems = 3000;
+    for (int i = 0; i < kItems; ++i) {
+        listed.checklistItems.push_back({QString::number(i), QStringLiteral("item %1").arg(i), false});
+    }
+    start({listed});
+    auto* view = child<ChecklistView>("checklist");
+    const auto rowsMade = [&] { return view->findChildren<ChecklistRow*>().size(); };
+    EXPECT_EQ(view->rowCount(), kItems);
+    EXPECT_LT(rowsMade(), 200);
+    ChecklistRow* first = view->row("0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(view->height(), kItems * first->height());
+
+    auto* scroll = child<QScrollArea>("editorScroll");
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    ChecklistRow* last = nullptr;
+    for (ChecklistRow* row : view->findChildren<ChecklistRow*>()) {
+        last = row->id() == QString::number(kItems - 1) ? row : last;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_EQ(last->field()->text(), QStringLiteral("item %1").arg(kItems - 1));
+    EXPECT_GT(last->y(), first->y() + (kItems - 2) * first->height());
+    EXPECT_LT(rowsMade(), 400);
+
+    QTest::keyClicks(last->field(), "!");
+    QTest::mouseClick(last->checkBox(), Qt::LeftButton);
+    EXPECT_EQ(stored().checklistItems.back(),
+              (ChecklistItem{QString::number(kItems - 1), QStringLiteral("item %1!").arg(kItems - 1), true}));
+    EXPECT_TRUE(last->field()->isStruckThrough());
+    // Tab leads from one row into the next, made or not.
+    last = view->row(QString::number(kItems - 2));
+    last->field()->setFocus();
+    QTest::keyClick(last->field(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view->row(QString::number(kItems - 1))->checkBox());
+}
+
+// Each edit lays formats again only over the blocks it touched; after any edit every block still
+// shows exactly the masks it holds.
+TEST_F(EditorPaneTest, BodyFormatsFollowEditsBlockByBlock) {
+    start({styledNote(fx, "alpha", "Lines", 0, "ab\ncd\nef\ngh", {1, 1, 0, 0, 2, 0, 4, 4, 0, 0, 8})});
+    const auto expectDrawnAsStored = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const StyledBody body = state->bodyController.document();
+        ASSERT_EQ(body.text, storedBody().text);
+        QStringList blocks;
+        for (QTextBlock block = this->body()->document()->begin(); block.isValid(); block = block.next()) {
+            blocks.append(block.text());
+        }
+        ASSERT_EQ(blocks.join(u'\n'), body.text);
+        for (QTextBlock block = this->body()->document()->begin(); block.isValid(); block = block.next()) {
+            QList<std::pair<int, int>> drawn;
+            for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+                for (int i = range.start; i < range.start + range.length; ++i) {
+                    drawn.append({i, int(range.format.fontItalic())});
+                }
+            }
+            QList<std::pair<int, int>> expected;
+            for (int i = 0; i < block.length() - 1; ++i) {
+                const StyleMask mask = body.styles[std::size_t(block.position() + i)];
+                if (mask != 0) {
+                    expected.append({i, int((mask & 1) != 0)});
+                }
+            }
+            EXPECT_EQ(drawn, expected) << "block at " << block.position();
+        }
+    };
+    expectDrawnAsStored("loaded");
+
+    body()->setFocus();
+    selectBody(4, 4);
+    QTest::keyClicks(body(), "y");
+    key(Qt::Key_Return);
+    QTest::keyClicks(body(), "z");
+    expectDrawnAsStored("typed a line break");
+    selectBody(2, 8);
+    key(Qt::Key_Delete);
+    expectDrawnAsStored("deleted across blocks");
+    selectBody(0, 3);
+    QTest::mouseClick(child<QPushButton>("formatItalic"), Qt::LeftButton);
+    expectDrawnAsStored("styled a selection");
+    undo();
+    undo();
+    expectDrawnAsStored("undone");
+    QApplication::clipboard()->setText(QStringLiteral("p\nq\nr"));
+    selectBody(1, 1);
+    key(Qt::Key_V, Qt::ControlModifier);
+    expectDrawnAsStored("pasted lines");
 }
 
 TEST_F(EditorPaneTest, WithoutASelectionOffersOnlyCreateFirstNote) {

@@ -1,5 +1,6 @@
 #include "ui/editor/body_edit.h"
 
+#include "rich_text/common_span.h"
 #include "rich_text/rich_note_editing_controller.h"
 #include "ui/theme/theme.h"
 #include "workspace/text_field_controller.h"
@@ -26,7 +27,7 @@ namespace notara {
 
 namespace {
 
-QTextCharFormat formatFor(StyleMask mask, bool inComposing, int baseFontSize) {
+QTextCharFormat formatFor(notara::StyleMask mask, bool inComposing, int baseFontSize) {
     const RunLook look = runLook(mask, inComposing, double(baseFontSize));
     QTextCharFormat format;
     if (look.italic) {
@@ -61,6 +62,15 @@ bool isUndoKey(const QKeyEvent* event) {
     return event->matches(QKeySequence::Undo);
 }
 
+// Whether two texts are equal, without reading them when they share their characters.
+bool sameText(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+// Bodies up to this many characters are laid out in full at once, so that the field has its height
+// as soon as it shows them.
+constexpr int kMeasuredAtOnce = 100'000;
+
 } // namespace
 
 BodyEdit::BodyEdit(RichNoteEditingController& controller, FocusHandle& focus, QWidget* parent)
@@ -77,11 +87,12 @@ BodyEdit::BodyEdit(RichNoteEditingController& controller, FocusHandle& focus, QW
     // The document's own history knows nothing of styles and would fight the workspace's.
     document()->setUndoRedoEnabled(false);
 
+    connect(document(), &QTextDocument::contentsChange, this, &BodyEdit::trackContentsChange);
     connect(document(), &QTextDocument::contentsChanged, this, &BodyEdit::syncFromDocument);
     connect(this, &QTextEdit::cursorPositionChanged, this, &BodyEdit::syncFromDocument);
     connect(this, &QTextEdit::selectionChanged, this, &BodyEdit::syncFromDocument);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &BodyEdit::updateHeight);
+            &BodyEdit::documentSizeChanged);
     connect(&controller_, &RichNoteEditingController::changed, this, &BodyEdit::followController);
     connect(&focus_, &FocusHandle::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(&focus_, &FocusHandle::unfocusRequested, this, [this] { clearFocus(); });
@@ -94,6 +105,7 @@ void BodyEdit::setBaseFontSize(int pixelSize) {
         return;
     }
     baseFontSize_ = pixelSize;
+    formatAll_ = true;
     applyFormats();
     updateHeight();
 }
@@ -111,14 +123,61 @@ QString BodyEdit::documentText() const {
     return text;
 }
 
+void BodyEdit::trackContentsChange(int position, int removed, int added) {
+    if (formatting_) {
+        // Only formats were laid over the text.
+        return;
+    }
+    const int length = document()->characterCount() - 1;
+    const int end = position + added;
+    if (changedFrom_ < 0) {
+        changedFrom_ = position;
+        changedTo_ = end;
+    } else {
+        changedTo_ =
+            changedTo_ > position ? std::max(changedTo_ + added - removed, end) : std::max(changedTo_, end);
+        changedFrom_ = std::min(changedFrom_, position);
+    }
+    changedFrom_ = std::clamp(changedFrom_, 0, length);
+    changedTo_ = std::clamp(changedTo_, changedFrom_, length);
+
+    // The blocks the change touched, read again whole, replace their old text. A report that does
+    // not add up to the document's length is never trusted: the text is read in full instead.
+    const QTextBlock first = document()->findBlock(std::clamp(position, 0, length));
+    const QTextBlock last = document()->findBlock(std::clamp(end, 0, length));
+    const int start = first.position();
+    const int newEnd = last.position() + last.length() - 1;
+    const int oldEnd = newEnd - (added - removed);
+    if (docText_.size() + (added - removed) != length || !first.isValid() || !last.isValid() || start < 0 ||
+        oldEnd < start || oldEnd > docText_.size()) {
+        const QString text = documentText();
+        textChanged_ = textChanged_ || text != docText_;
+        docText_ = text;
+        return;
+    }
+    QString segment;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (block != first) {
+            segment += u'\n';
+        }
+        segment += block.text();
+        if (block == last) {
+            break;
+        }
+    }
+    if (QStringView(docText_).sliced(start, oldEnd - start) != segment) {
+        docText_.replace(start, oldEnd - start, segment);
+        textChanged_ = true;
+    }
+}
+
 void BodyEdit::syncFromDocument() {
     if (loading_ || formatting_ || batching_) {
         return;
     }
     const QTextCursor cursor = textCursor();
-    const QString text = documentText();
     const TextSelection selection{cursor.anchor(), cursor.position()};
-    if (text == lastText_) {
+    if (!textChanged_) {
         // The cursor moved: the controller drops a pending typing style when it hears of it.
         TextEditingValue value = controller_.value();
         value.selection = selection;
@@ -126,9 +185,10 @@ void BodyEdit::syncFromDocument() {
         controller_.setValue(value);
         return;
     }
-    lastText_ = text;
-    shownText_ = text;
-    controller_.setValue(TextEditingValue{text, selection, TextRange{}});
+    textChanged_ = false;
+    lastText_ = docText_;
+    shownText_ = docText_;
+    controller_.setValue(TextEditingValue{docText_, selection, TextRange{}});
     emit edited(source_);
 }
 
@@ -136,7 +196,7 @@ void BodyEdit::followController() {
     if (loading_) {
         return;
     }
-    if (controller_.text() != shownText_) {
+    if (!sameText(controller_.text(), shownText_)) {
         // Another note comes with no selection and is shown from its start; an undone or redone step
         // names its selection and is patched in where it happened.
         const bool restoredStep = controller_.selection().isValid() && lastText_ == shownText_;
@@ -152,30 +212,28 @@ void BodyEdit::followController() {
 bool BodyEdit::replaceChangedText() {
     const QString& now = controller_.text();
     const QString& old = shownText_;
-    qsizetype start = 0;
-    while (start < std::min(old.size(), now.size()) && old[start] == now[start]) {
-        ++start;
-    }
-    qsizetype oldEnd = old.size();
-    qsizetype newEnd = now.size();
-    while (oldEnd > start && newEnd > start && old[oldEnd - 1] == now[newEnd - 1]) {
-        --oldEnd;
-        --newEnd;
-    }
+    const auto start = qsizetype(
+        commonPrefixLength(old.constData(), now.constData(), std::size_t(std::min(old.size(), now.size()))));
+    const auto suffix = qsizetype(commonSuffixLength(old.constData(), std::size_t(old.size()),
+                                                     now.constData(), std::size_t(now.size()),
+                                                     std::size_t(std::min(old.size(), now.size()) - start)));
+    const qsizetype oldEnd = old.size() - suffix;
+    const qsizetype newEnd = now.size() - suffix;
     loading_ = true;
     QTextCursor cursor(document());
     cursor.setPosition(int(start));
     cursor.setPosition(int(oldEnd), QTextCursor::KeepAnchor);
     cursor.insertText(now.mid(start, newEnd - start));
     loading_ = false;
-    lastText_ = documentText();
+    textChanged_ = false;
+    lastText_ = docText_;
     shownText_ = now;
-    return lastText_ == now;
+    return sameText(lastText_, now);
 }
 
 void BodyEdit::followSelection() {
     const TextSelection selection = controller_.selection();
-    if (!selection.isValid() || lastText_ != shownText_) {
+    if (!selection.isValid() || !sameText(lastText_, shownText_)) {
         return;
     }
     QTextCursor cursor = textCursor();
@@ -190,6 +248,12 @@ void BodyEdit::followSelection() {
 
 void BodyEdit::loadText(const QString& text) {
     loading_ = true;
+    laidOutSize_ = QSizeF();
+    // One edit block: the document's layout hears of the new text, its line height and its formats
+    // once, at the end, and lays a long body out a piece at a time from there instead of three
+    // times over before the window can draw again.
+    QTextCursor batch(document());
+    batch.beginEditBlock();
     setPlainText(text);
     composing_ = false;
     // The line height lives in the block format; blocks made later by typing inherit it.
@@ -198,11 +262,18 @@ void BodyEdit::loadText(const QString& text) {
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(lineHeight);
-    lastText_ = documentText();
+    formatAll_ = true;
+    applyFormats();
+    batch.endEditBlock();
+    // Read once in full here; from now on it follows the document change by change.
+    docText_ = documentText();
+    changedFrom_ = -1;
+    changedTo_ = -1;
+    textChanged_ = false;
+    lastText_ = docText_;
     shownText_ = text;
     verticalScrollBar()->setValue(0);
     loading_ = false;
-    applyFormats();
     updateHeight();
 }
 
@@ -211,58 +282,57 @@ void BodyEdit::applyFormats() {
         return;
     }
     const std::vector<notara::StyleMask>& styles = controller_.styles();
-    const auto maskAt = [&styles](int position) {
-        return position >= 0 && position < int(styles.size()) ? styles[std::size_t(position)]
-                                                              : notara::StyleMask(0);
-    };
-    int dirtyFrom = -1;
-    int dirtyTo = -1;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        QTextLayout* layout = block.layout();
-        const int blockStart = block.position();
-        const int blockLength = block.length() - 1;
-        const int preeditAt = layout->preeditAreaPosition();
-        const int preeditLength = preeditAt >= 0 ? int(layout->preeditAreaText().size()) : 0;
-        // The layout's text has the composed text inserted at the pre-edit position; the document's
-        // positions after it move along by its length.
-        QList<QTextLayout::FormatRange> ranges;
-        const auto add = [&](int start, int end, const QTextCharFormat& format) {
-            if (preeditLength == 0 || end <= preeditAt) {
-                ranges.append({start, end - start, format});
-            } else if (start >= preeditAt) {
-                ranges.append({start + preeditLength, end - start, format});
-            } else {
-                ranges.append({start, preeditAt - start, format});
-                ranges.append({preeditAt + preeditLength, end - preeditAt, format});
-            }
-        };
-        for (int start = 0; start < blockLength;) {
-            const notara::StyleMask mask = maskAt(blockStart + start);
-            int end = start + 1;
-            while (end < blockLength && maskAt(blockStart + end) == mask) {
-                ++end;
-            }
-            if (mask != 0) {
-                add(start, end, formatFor(mask, false, baseFontSize_));
-            }
-            start = end;
+    const int length = int(docText_.size());
+    // Between the masks laid last and today's, only a stretch differs; beyond it, and beyond the
+    // stretch of the text that changed, every block already shows its masks.
+    int from = 0;
+    int to = length;
+    // Masks that do not match the shown text (a body whose line breaks the document normalised)
+    // are laid over every block, as they fall.
+    formatAll_ = formatAll_ || styles.size() != std::size_t(length);
+    if (!formatAll_) {
+        const std::size_t prefix =
+            commonPrefixLength(applied_.data(), styles.data(), std::min(applied_.size(), styles.size()));
+        const std::size_t suffix =
+            commonSuffixLength(applied_.data(), applied_.size(), styles.data(), styles.size(),
+                               std::min(applied_.size(), styles.size()) - prefix);
+        from = int(prefix);
+        to = int(styles.size() - suffix);
+        if (changedFrom_ >= 0) {
+            from = std::min(from, changedFrom_);
+            to = std::max(to, changedTo_);
         }
-        if (preeditLength > 0) {
-            // Drawn as the text will look once committed, underlined while it is being composed.
-            const int cursor = blockStart + preeditAt;
-            const notara::StyleMask mask = controller_.pendingStyle() ? *controller_.pendingStyle()
-                                           : cursor == 0              ? maskAt(0)
-                                                                      : maskAt(cursor - 1);
-            ranges.append({preeditAt, preeditLength, formatFor(mask, true, baseFontSize_)});
-            std::sort(ranges.begin(), ranges.end(),
-                      [](const auto& a, const auto& b) { return a.start < b.start; });
+        if (composing_) {
+            // The composed text is drawn in the typing style, which may change on its own.
+            const int cursor = textCursor().position();
+            from = std::min(from, cursor);
+            to = std::max(to, cursor);
         }
-        if (layout->formats() != ranges) {
-            layout->setFormats(ranges);
-            dirtyFrom = dirtyFrom < 0 ? blockStart : dirtyFrom;
-            dirtyTo = blockStart + block.length();
+        to = std::max(to, from);
+        if (from >= to && changedFrom_ < 0 && !composing_) {
+            applied_ = styles;
+            return;
         }
     }
+    const QTextBlock last =
+        formatAll_ ? document()->lastBlock() : document()->findBlock(std::clamp(to, 0, length));
+    const QTextBlock first =
+        formatAll_ ? document()->firstBlock() : document()->findBlock(std::clamp(from, 0, length));
+    formatAll_ = false;
+    changedFrom_ = -1;
+    changedTo_ = -1;
+    int dirtyFrom = -1;
+    int dirtyTo = -1;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (formatBlock(block)) {
+            dirtyFrom = dirtyFrom < 0 ? block.position() : dirtyFrom;
+            dirtyTo = block.position() + block.length();
+        }
+        if (block == last) {
+            break;
+        }
+    }
+    applied_ = styles;
     if (dirtyFrom >= 0) {
         formatting_ = true;
         document()->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
@@ -270,10 +340,70 @@ void BodyEdit::applyFormats() {
     }
 }
 
+bool BodyEdit::formatBlock(const QTextBlock& block) {
+    const std::vector<notara::StyleMask>& styles = controller_.styles();
+    const auto maskAt = [&styles](int position) {
+        return position >= 0 && position < int(styles.size()) ? styles[std::size_t(position)]
+                                                              : notara::StyleMask(0);
+    };
+    QTextLayout* layout = block.layout();
+    const int blockStart = block.position();
+    const int blockLength = block.length() - 1;
+    const int preeditAt = layout->preeditAreaPosition();
+    const int preeditLength = preeditAt >= 0 ? int(layout->preeditAreaText().size()) : 0;
+    // The layout's text has the composed text inserted at the pre-edit position; the document's
+    // positions after it move along by its length.
+    QList<QTextLayout::FormatRange> ranges;
+    const auto add = [&](int start, int end, const QTextCharFormat& format) {
+        if (preeditLength == 0 || end <= preeditAt) {
+            ranges.append({start, end - start, format});
+        } else if (start >= preeditAt) {
+            ranges.append({start + preeditLength, end - start, format});
+        } else {
+            ranges.append({start, preeditAt - start, format});
+            ranges.append({preeditAt + preeditLength, end - preeditAt, format});
+        }
+    };
+    for (int start = 0; start < blockLength;) {
+        const notara::StyleMask mask = maskAt(blockStart + start);
+        int end = start + 1;
+        while (end < blockLength && maskAt(blockStart + end) == mask) {
+            ++end;
+        }
+        if (mask != 0) {
+            add(start, end, formatFor(mask, false, baseFontSize_));
+        }
+        start = end;
+    }
+    if (preeditLength > 0) {
+        // Drawn as the text will look once committed, underlined while it is being composed.
+        const int cursor = blockStart + preeditAt;
+        const notara::StyleMask mask = controller_.pendingStyle() ? *controller_.pendingStyle()
+                                       : cursor == 0              ? maskAt(0)
+                                                                  : maskAt(cursor - 1);
+        ranges.append({preeditAt, preeditLength, formatFor(mask, true, baseFontSize_)});
+        std::sort(ranges.begin(), ranges.end(),
+                  [](const auto& a, const auto& b) { return a.start < b.start; });
+    }
+    if (layout->formats() == ranges) {
+        return false;
+    }
+    layout->setFormats(ranges);
+    return true;
+}
+
+void BodyEdit::documentSizeChanged(const QSizeF& size) {
+    laidOutSize_ = size;
+    updateHeight();
+}
+
 void BodyEdit::updateHeight() {
     const double line = QFontMetricsF(document()->defaultFont()).lineSpacing() * kLineHeight;
     const double least = kMinimumLines * line + 2 * document()->documentMargin();
-    const double content = std::max(least, document()->size().height());
+    // A short body is measured at once; a long one grows as its layout proceeds.
+    const double laidOut =
+        document()->characterCount() <= kMeasuredAtOnce ? document()->size().height() : laidOutSize_.height();
+    const double content = std::max(least, laidOut);
     const int chrome = height() - viewport()->height();
     const int wanted = int(std::ceil(content)) + std::max(0, chrome);
     if (wanted != height()) {

@@ -2,6 +2,7 @@
 
 #include "rich_text/body_history.h"
 
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <functional>
@@ -66,6 +67,8 @@ protected:
 private:
     // The document's text with blocks joined by line feeds: exactly what the controller holds.
     QString documentText() const;
+    // Follows a change of the document in docText_ and notes where formats must be laid again.
+    void trackContentsChange(int position, int removed, int added);
     // Reads the document after a change or a cursor move and tells the controller.
     void syncFromDocument();
     // Shows the controller's text when it was changed from code (another note was selected).
@@ -84,10 +87,14 @@ private:
     // Takes back the syllable the input method has just committed, as long as it is still where it
     // went; false when it is not.
     bool dropCommittedSyllable();
-    // Lays the controller's masks over every block whose drawn formats differ from them.
+    // Lays the controller's masks over the blocks whose drawn formats may differ from them: those
+    // touched by a change of the text or of the masks since the last call, or all after a load.
     void applyFormats();
+    // Sets the formats of one block from the masks; true when they changed.
+    bool formatBlock(const QTextBlock& block);
     // At least the minimum number of lines, and as tall as the text beyond that.
     void updateHeight();
+    void documentSizeChanged(const QSizeF& size);
 
     RichNoteEditingController& controller_;
     FocusHandle& focus_;
@@ -96,6 +103,19 @@ private:
     // The controller text the document shows; it differs from lastText_ only for a loaded body
     // whose line breaks the document normalises.
     QString shownText_;
+    // The document's text as documentText() gives it, kept up to date change by change so that a
+    // keystroke in a long body does not read the whole document again.
+    QString docText_;
+    bool textChanged_ = false;
+    // The masks as last laid over the document, and the stretch of the document changed since
+    // (start and end in today's positions; empty when start is -1).
+    std::vector<notara::StyleMask> applied_;
+    int changedFrom_ = -1;
+    int changedTo_ = -1;
+    bool formatAll_ = true;
+    // The size the document's layout last reported. A long body is laid out a piece at a time
+    // while the window stays responsive; asking for its full size would lay it all out at once.
+    QSizeF laidOutSize_;
     int baseFontSize_ = 15;
     bool loading_ = false;
     bool formatting_ = false;

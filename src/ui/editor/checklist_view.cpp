@@ -2,12 +2,14 @@
 
 #include "ui/widgets/icons.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -127,11 +129,9 @@ void ChecklistRow::showItem(const ChecklistItem& item) {
 }
 
 ChecklistView::ChecklistView(QWidget* parent)
-    : QWidget(parent), layout_(new QVBoxLayout(this)), hold_(new QTimer(this)),
-      lift_(new QVariantAnimation(this)) {
+    : QWidget(parent), hold_(new QTimer(this)), lift_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("checklist"));
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(kRowSpacing);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     hold_->setSingleShot(true);
     hold_->setInterval(kDefaultHoldDelay);
     connect(hold_, &QTimer::timeout, this, &ChecklistView::liftHeld);
@@ -166,12 +166,13 @@ void ChecklistView::setTexts(const QString& hint, const QString& removeTooltip) 
 }
 
 void ChecklistView::setIconColors(const QColor& handle, const QColor& remove) {
-    handleColor_ = handle;
-    removeColor_ = remove;
+    // Drawn once and shared by every row.
+    handlePixmap_ = materialIcon(icons::dragIndicator, handle, kHandleSize)
+                        .pixmap(QSize(kHandleSize, kHandleSize), devicePixelRatioF());
+    removeIcon_ = materialIcon(icons::close, remove, kRemoveIconSize);
     for (ChecklistRow* row : std::as_const(rows_)) {
-        row->handle()->setPixmap(materialIcon(icons::dragIndicator, handleColor_, kHandleSize)
-                                     .pixmap(QSize(kHandleSize, kHandleSize), devicePixelRatioF()));
-        row->removeButton()->setIcon(materialIcon(icons::close, removeColor_, kRemoveIconSize));
+        row->handle()->setPixmap(handlePixmap_);
+        row->removeButton()->setIcon(removeIcon_);
     }
 }
 
@@ -182,14 +183,26 @@ void ChecklistView::nameRow(ChecklistRow* row) const {
     row->field()->setAccessibleName(hint_);
 }
 
+QSize ChecklistView::sizeHint() const {
+    const int count = int(items_.size());
+    return QSize(rowWidthHint_, count == 0 ? 0 : count * pitch() - kRowSpacing);
+}
+
+QSize ChecklistView::minimumSizeHint() const {
+    return QSize(0, sizeHint().height());
+}
+
+int ChecklistView::pitch() const {
+    return rowHeight_ + kRowSpacing;
+}
+
 ChecklistRow* ChecklistView::makeRow(const QString& id) {
     auto* row = new ChecklistRow(id, this);
     row->field()->setPlaceholderText(hint_);
     row->removeButton()->setToolTip(removeTooltip_);
     row->removeButton()->setAccessibleName(removeTooltip_);
-    row->handle()->setPixmap(materialIcon(icons::dragIndicator, handleColor_, kHandleSize)
-                                 .pixmap(QSize(kHandleSize, kHandleSize), devicePixelRatioF()));
-    row->removeButton()->setIcon(materialIcon(icons::close, removeColor_, kRemoveIconSize));
+    row->handle()->setPixmap(handlePixmap_);
+    row->removeButton()->setIcon(removeIcon_);
     row->handle()->installEventFilter(this);
     connect(row->field(), &QLineEdit::textEdited, this,
             [this, id](const QString& text) { emit textEdited(id, text); });
@@ -199,27 +212,89 @@ ChecklistRow* ChecklistView::makeRow(const QString& id) {
     return row;
 }
 
+ChecklistRow* ChecklistView::row(const QString& id) {
+    const auto found = indexOf_.constFind(id);
+    return found == indexOf_.constEnd() ? nullptr : rowAt(found.value());
+}
+
+ChecklistRow* ChecklistView::rowAt(int index) {
+    const ChecklistItem& item = items_[std::size_t(index)];
+    if (ChecklistRow* existing = rows_.value(item.id)) {
+        return existing;
+    }
+    ChecklistRow* row = makeRow(item.id);
+    rows_.insert(item.id, row);
+    row->showItem(item);
+    nameRow(row);
+    orderFocusChain(row, index);
+    if (rowHeight_ == 0) {
+        measureRows();
+    }
+    row->setGeometry(0, placeOf(index) * pitch(), width(), rowHeight_);
+    row->setVisible(index != lifted_);
+    return row;
+}
+
+void ChecklistView::orderFocusChain(ChecklistRow* made, int index) {
+    ChecklistRow* before = nullptr;
+    ChecklistRow* after = nullptr;
+    int beforeIndex = -1;
+    int afterIndex = int(items_.size());
+    for (auto it = rows_.cbegin(); it != rows_.cend(); ++it) {
+        const int at = indexOf_.value(it.key(), -1);
+        if (at < index && at > beforeIndex) {
+            beforeIndex = at;
+            before = it.value();
+        } else if (at > index && at < afterIndex) {
+            afterIndex = at;
+            after = it.value();
+        }
+    }
+    QWidget* previous = before != nullptr  ? before->removeButton()
+                        : after != nullptr ? after->checkBox()->previousInFocusChain()
+                                           : nullptr;
+    if (previous != nullptr) {
+        QWidget::setTabOrder(previous, made->checkBox());
+    }
+    QWidget::setTabOrder(made->checkBox(), made->field());
+    QWidget::setTabOrder(made->field(), made->removeButton());
+}
+
+void ChecklistView::measureRows() {
+    ChecklistRow* sample = rows_.isEmpty() ? nullptr : *rows_.cbegin();
+    if (sample == nullptr) {
+        return;
+    }
+    sample->ensurePolished();
+    const QSize hint = sample->sizeHint();
+    if (hint.height() != rowHeight_ || hint.width() != rowWidthHint_) {
+        rowHeight_ = hint.height();
+        rowWidthHint_ = hint.width();
+        updateGeometry();
+        relayout();
+    }
+}
+
 void ChecklistView::setItems(const std::vector<ChecklistItem>& items) {
-    std::vector<QString> order;
-    order.reserve(items.size());
+    std::vector<ChecklistItem> listed;
+    listed.reserve(items.size());
+    QHash<QString, int> indexOf;
+    indexOf.reserve(qsizetype(items.size()));
     for (const ChecklistItem& item : items) {
-        if (std::find(order.begin(), order.end(), item.id) != order.end()) {
+        if (indexOf.contains(item.id)) {
             continue;
         }
-        order.push_back(item.id);
-        ChecklistRow* row = rows_.value(item.id);
-        if (row == nullptr) {
-            row = makeRow(item.id);
-            rows_.insert(item.id, row);
-        }
-        row->showItem(item);
-        nameRow(row);
+        indexOf.insert(item.id, int(listed.size()));
+        listed.push_back(item);
+    }
+    bool orderChanged = listed.size() != items_.size();
+    for (std::size_t i = 0; !orderChanged && i < listed.size(); ++i) {
+        orderChanged = listed[i].id != items_[i].id;
     }
     for (auto it = rows_.begin(); it != rows_.end();) {
-        if (std::find(order.begin(), order.end(), it.key()) == order.end()) {
+        if (!indexOf.contains(it.key())) {
             ChecklistRow* row = it.value();
             row->hide();
-            layout_->removeWidget(row);
             // The row may be the sender of the removal that got us here.
             row->deleteLater();
             it = rows_.erase(it);
@@ -227,40 +302,117 @@ void ChecklistView::setItems(const std::vector<ChecklistItem>& items) {
             ++it;
         }
     }
-    if (order != order_ || layout_->count() != int(order.size())) {
-        // A drag cannot outlive a change of the list under it.
-        if (lifted_ >= 0 && order.size() != order_.size()) {
-            lifted_ = -1;
-            delete proxy_;
-            proxy_ = nullptr;
-        }
-        order_ = std::move(order);
+    // A drag cannot outlive a change of the list under it.
+    if (lifted_ >= 0 && listed.size() != items_.size()) {
+        lifted_ = -1;
+        delete proxy_;
+        proxy_ = nullptr;
+    }
+    items_ = std::move(listed);
+    indexOf_ = std::move(indexOf);
+    for (auto it = rows_.cbegin(); it != rows_.cend(); ++it) {
+        it.value()->showItem(items_[std::size_t(indexOf_.value(it.key()))]);
+        nameRow(it.value());
+    }
+    if (orderChanged) {
+        updateGeometry();
         relayout();
     }
+    if (!items_.empty() && rowHeight_ == 0) {
+        // The first row gives the height of all.
+        rowAt(0);
+    }
+    makeVisibleRows();
+}
+
+int ChecklistView::placeOf(int index) const {
+    if (lifted_ < 0 || lifted_ >= int(items_.size())) {
+        return index;
+    }
+    if (index == lifted_) {
+        return std::clamp(target_, 0, int(items_.size()) - 1);
+    }
+    const int withoutLifted = index < lifted_ ? index : index - 1;
+    return withoutLifted >= target_ ? withoutLifted + 1 : withoutLifted;
 }
 
 void ChecklistView::relayout() {
-    std::vector<QString> shown = order_;
-    if (lifted_ >= 0 && lifted_ < int(shown.size())) {
-        const QString moving = shown[std::size_t(lifted_)];
-        shown.erase(shown.begin() + lifted_);
-        shown.insert(shown.begin() + std::clamp(target_, 0, int(shown.size())), moving);
+    const int step = pitch();
+    for (auto it = rows_.cbegin(); it != rows_.cend(); ++it) {
+        const int index = indexOf_.value(it.key(), -1);
+        if (index < 0) {
+            continue;
+        }
+        ChecklistRow* row = it.value();
+        row->setGeometry(0, placeOf(index) * step, width(), rowHeight_);
+        row->setVisible(index != lifted_);
     }
-    for (const QString& id : shown) {
-        layout_->removeWidget(rows_.value(id));
+}
+
+void ChecklistView::makeVisibleRows() {
+    if (items_.empty() || rowHeight_ == 0 || !isVisible()) {
+        return;
     }
-    for (const QString& id : shown) {
-        ChecklistRow* row = rows_.value(id);
-        layout_->addWidget(row);
-        row->setVisible(!(lifted_ >= 0 && id == order_[std::size_t(lifted_)]));
+    const QRect shown = visibleRegion().boundingRect();
+    if (shown.isEmpty()) {
+        return;
     }
-    layout_->activate();
+    // A few rows beyond the edges, so that Tab always finds the next row and a short scroll shows
+    // rows that are already there.
+    constexpr int kSpareRows = 8;
+    const int step = pitch();
+    const int first = std::max(0, shown.top() / step - kSpareRows);
+    const int last = std::min(int(items_.size()) - 1, shown.bottom() / step + kSpareRows);
+    for (int place = first; place <= last; ++place) {
+        rowAt(place);
+    }
+}
+
+void ChecklistView::watchScrolling() {
+    if (scrollArea_ != nullptr) {
+        return;
+    }
+    for (QWidget* ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(ancestor)) {
+            scrollArea_ = area;
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                    &ChecklistView::makeVisibleRows);
+            area->viewport()->installEventFilter(this);
+            return;
+        }
+    }
+}
+
+bool ChecklistView::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        // A row's size changed with the fonts or the style.
+        measureRows();
+        makeVisibleRows();
+    }
+    return QWidget::event(event);
+}
+
+void ChecklistView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+    makeVisibleRows();
+}
+
+void ChecklistView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    makeVisibleRows();
+}
+
+void ChecklistView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watchScrolling();
+    makeVisibleRows();
 }
 
 int ChecklistView::indexOfHandle(QObject* handle) const {
-    for (int i = 0; i < int(order_.size()); ++i) {
-        if (rows_.value(order_[std::size_t(i)])->handle() == handle) {
-            return i;
+    for (auto it = rows_.cbegin(); it != rows_.cend(); ++it) {
+        if (it.value()->handle() == handle) {
+            return indexOf_.value(it.key(), -1);
         }
     }
     return -1;
@@ -268,6 +420,12 @@ int ChecklistView::indexOfHandle(QObject* handle) const {
 
 bool ChecklistView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (scrollArea_ != nullptr && watched == scrollArea_->viewport()) {
+        if (type == QEvent::Resize) {
+            makeVisibleRows();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
         return QWidget::eventFilter(watched, event);
     }
@@ -306,10 +464,10 @@ bool ChecklistView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChecklistView::liftHeld() {
-    if (heldIndex_ < 0 || heldIndex_ >= int(order_.size())) {
+    if (heldIndex_ < 0 || heldIndex_ >= int(items_.size())) {
         return;
     }
-    ChecklistRow* row = rows_.value(order_[std::size_t(heldIndex_)]);
+    ChecklistRow* row = rowAt(heldIndex_);
     lifted_ = heldIndex_;
     target_ = heldIndex_;
     heldIndex_ = -1;
@@ -327,15 +485,15 @@ void ChecklistView::liftHeld() {
 }
 
 void ChecklistView::dragTo(int y) {
-    ChecklistRow* row = rows_.value(order_[std::size_t(lifted_)]);
-    const int margin = (proxy_->height() - row->height()) / 2;
-    const int top = std::clamp(y - grabOffset_, 0, std::max(0, height() - row->height()));
+    const int margin = (proxy_->height() - rowHeight_) / 2;
+    const int top = std::clamp(y - grabOffset_, 0, std::max(0, height() - rowHeight_));
     proxy_->move(proxy_->x(), top - margin);
-    const int pitch = row->height() + kRowSpacing;
-    const int target = std::clamp((top + pitch / 2) / std::max(1, pitch), 0, int(order_.size()) - 1);
+    const int step = pitch();
+    const int target = std::clamp((top + step / 2) / std::max(1, step), 0, int(items_.size()) - 1);
     if (target != target_) {
         target_ = target;
         relayout();
+        makeVisibleRows();
     }
 }
 

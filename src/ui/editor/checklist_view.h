@@ -3,19 +3,22 @@
 #include "model/note.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
 #include <cmath>
 #include <vector>
 
+class QAbstractScrollArea;
 class QCheckBox;
 class QLabel;
 class QTimer;
 class QToolButton;
 class QVariantAnimation;
-class QVBoxLayout;
 
 namespace notara {
 
@@ -64,6 +67,11 @@ private:
 // The checklist of the selected note: a column of rows that never scrolls by itself (the pane
 // scrolls). Rows are kept per item id, so a row keeps its widgets, focus and cursor when the items
 // are edited or reordered. A row is lifted by holding its handle briefly and dropped at a new place.
+//
+// A checklist may hold thousands of items, and a row is five styled widgets; rows are therefore
+// made only for the items in or near the visible part of the pane (and on demand through row()),
+// and placed at a fixed pitch without a layout, so showing or editing a long list costs about as
+// much as a short one.
 class ChecklistView : public QWidget {
     Q_OBJECT
 
@@ -76,8 +84,11 @@ public:
     void setTexts(const QString& hint, const QString& removeTooltip);
     void setIconColors(const QColor& handle, const QColor& remove);
 
-    ChecklistRow* row(const QString& id) const { return rows_.value(id); }
-    int rowCount() const { return int(order_.size()); }
+    // The row of an item, made now if it was not yet; null for an id that is not listed.
+    ChecklistRow* row(const QString& id);
+    int rowCount() const { return int(items_.size()); }
+    // How many rows exist as widgets.
+    int madeRowCount() const { return int(rows_.size()); }
     // How long the handle must be held before the row lifts.
     void setHoldDelay(std::chrono::milliseconds delay);
     // The row being dragged, or -1.
@@ -86,6 +97,9 @@ public:
     QVariantAnimation* liftAnimation() const { return lift_; }
     // The drawn scale of the lifted row; 1 when nothing is lifted.
     double liftedScale() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     static constexpr double kLiftedScale = 1.02;
 
@@ -98,25 +112,44 @@ signals:
     void dragStarted(int index);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     ChecklistRow* makeRow(const QString& id);
     void nameRow(ChecklistRow* row) const;
+    // The row of the item at `index`, made and placed when it did not exist.
+    ChecklistRow* rowAt(int index);
+    // Keeps the keyboard's order of the rows that exist in list order.
+    void orderFocusChain(ChecklistRow* made, int index);
+    // Makes the rows that the pane shows now, and a few around them.
+    void makeVisibleRows();
+    // Follows the scrolling of the pane this view sits in.
+    void watchScrolling();
+    int pitch() const;
+    // Where the item at `index` is drawn, counted in rows, with the lifted one at its target place.
+    int placeOf(int index) const;
+    // Puts every existing row at its place, the lifted one hidden.
+    void relayout();
     int indexOfHandle(QObject* handle) const;
     void liftHeld();
     void dragTo(int y);
     void drop();
-    // Puts the rows into the layout in order_, the lifted one at its current target place.
-    void relayout();
+    void measureRows();
 
-    QVBoxLayout* layout_;
+    std::vector<ChecklistItem> items_;
+    QHash<QString, int> indexOf_;
     QHash<QString, ChecklistRow*> rows_;
-    std::vector<QString> order_;
+    int rowHeight_ = 0;
+    int rowWidthHint_ = 0;
     QString hint_;
     QString removeTooltip_;
-    QColor handleColor_;
-    QColor removeColor_;
+    QPixmap handlePixmap_;
+    QIcon removeIcon_;
+    QPointer<QAbstractScrollArea> scrollArea_;
 
     QTimer* hold_;
     int heldIndex_ = -1;
