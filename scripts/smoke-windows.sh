@@ -73,6 +73,13 @@ settings() { mkdir -p "$data" && printf '{"languageCode":"%s","hasCompletedOnboa
 # ---- 1. A note made with the keyboard reaches the database --------------------------------------
 settings en
 start_window "$build/notara.exe" english
+# Loading ends with the first save, which creates the database.
+for _ in $(seq 1 240); do
+    [ -f "$database" ] && break
+    sleep 0.5
+done
+[ -f "$database" ] || fail "the program did not finish loading (no database at $database)"
+sleep 3
 title="Made under Wine $(date +%H%M%S)"
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+n
@@ -94,6 +101,7 @@ settings ko
 "$WINE" "$build/tools/notara_sample_notes.exe" "$(wine_path "$data")" 40 ko >/dev/null 2>&1 ||
     fail "sample notes could not be written"
 start_window "$build/notara.exe" korean
+sleep 10
 import -window root "$out/wine-ko.png"
 close_window
 echo "ok      the Korean interface opens on sample notes (dark appearance)"

@@ -2,7 +2,8 @@
 ;   makensis -DVERSION=<x.y.z> -DSTAGE=<folder with notara.exe and its files> -DOUTFILE=<setup.exe> notara.nsi
 ; A per-user installation (no administrator rights) into %LOCALAPPDATA%\Programs\Notara. The notes live
 ; elsewhere (%LOCALAPPDATA%\Notara, or the folder the user chose) and the uninstaller never touches them.
-Unicode true
+; A 64-bit installer for a 64-bit program (and one that 64-bit-only Wine can run).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
