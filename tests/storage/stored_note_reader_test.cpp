@@ -190,8 +190,9 @@ TEST(StoredNoteReaderTest, ReadsDatesOnlyInTheFormSavingWrites) {
         {"2023-02-29T12:00:00.000", false},
         {"2024-03-05T24:00:00.000", false},
         {"2024-03-05T23:60:00.000", false},
-        // New York's clocks skipped this hour and went through this one twice.
-        {"2024-03-10T02:30:00.000", false},
+        // New York's clocks skipped this hour and went through this one twice. A skipped reading
+        // stands for the instant past the gap and keeps its written text, so both paths read it.
+        {"2024-03-10T02:30:00.000", true},
         {"2024-03-10T03:30:00.000", true},
         {"2024-11-03T01:30:00.000", true},
         {"2024-11-03T01:30:00.000Z", true},
