@@ -99,6 +99,11 @@ QWidget* WorkspacePage::buildMobileHeader() {
     return header;
 }
 
+WorkspacePage::~WorkspacePage() {
+    // QWidget's destructor still moves the focus away, after this page's own part is gone.
+    disconnect(focusWatch_);
+}
+
 void WorkspacePage::addShortcuts() {
     // Control and Meta each, with exactly that one modifier; Qt matches modifiers exactly, ignores
     // Num Lock, and repeats a held shortcut.
@@ -120,7 +125,7 @@ void WorkspacePage::addShortcuts() {
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &WorkspacePage::focusOtherPane);
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == nullptr) {
             return;
         }

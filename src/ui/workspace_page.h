@@ -36,6 +36,7 @@ class WorkspacePage : public QWidget {
 public:
     WorkspacePage(NotesHomePageState& state, ThemeController& theme, const Appearance& appearance,
                   QWidget* parent = nullptr);
+    ~WorkspacePage() override;
 
     MessageBar* messageBar() const { return messages_; }
     SidebarPane* sidebar() const { return sidebar_; }
@@ -80,6 +81,7 @@ private:
     MessageBar* messages_ = nullptr;
     QPointer<QWidget> lastInSidebar_;
     QPointer<QWidget> lastInDetail_;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace notara

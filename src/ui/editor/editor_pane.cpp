@@ -131,7 +131,7 @@ EditorPane::EditorPane(NotesHomePageState& state, ThemeController& theme, const 
     connect(&state_, &NotesHomePageState::saveStatusChanged, this, &EditorPane::refreshStatus);
     // A click on a mark or a swatch lands on the scrolling column, which would keep the focus; the
     // field the user typed in before gets it back (returnFocusAfterClick).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now == scroll_ && old != nullptr) {
             focusBeforeClick_ = old;
         }
@@ -144,7 +144,10 @@ EditorPane::EditorPane(NotesHomePageState& state, ThemeController& theme, const 
     showSelection();
 }
 
-EditorPane::~EditorPane() = default;
+EditorPane::~EditorPane() {
+    // QWidget's destructor still moves the focus away, after this pane's own part is gone.
+    disconnect(focusWatch_);
+}
 
 QWidget* EditorPane::buildEmptyPage() {
     auto* page = new QWidget(this);

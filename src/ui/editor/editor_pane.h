@@ -101,6 +101,7 @@ private:
     // The note the pane last showed, to tell another note from the same one shown again.
     std::optional<QString> shownNoteId_;
     QPointer<QWidget> focusBeforeClick_;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace notara
