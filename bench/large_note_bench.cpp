@@ -174,28 +174,13 @@ void BM_TypeInLargeNote(benchmark::State& state) {
         state.SkipWithError("the large note is not shown");
         return;
     }
-    WorkspacePage* page = app->window().workspace();
-    QListView* list = page->sidebar()->noteList();
     CommitFloor floor(library.dir.path());
     const int payloadBytes = int(compactJson(app->state().selectedNote()->toJson()).size());
     // The first keystroke pair builds what every later one reuses.
     QTest::keyClick(field, Qt::Key_A);
     QTest::keyClick(field, Qt::Key_Backspace);
-    double floorSeconds = 0;
-    int turn = 0;
-    for (auto _ : state) {
-        QTest::keyClick(field, (turn++ % 2) == 0 ? Qt::Key_A : Qt::Key_Backspace);
-        list->viewport()->repaint();
-        page->editor()->repaint();
-        state.PauseTiming();
-        floorSeconds += floor.commit(payloadBytes);
-        state.ResumeTiming();
-    }
-    if (!app->state().lastSaveSucceeded()) {
-        state.SkipWithError("a save failed");
-    }
+    typeBesideTheFloor(state, *app, field, floor, payloadBytes);
     state.counters["payload_MB"] = payloadBytes / 1e6;
-    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["resident_MB"] = residentBytes() / 1e6;
 }
 

@@ -119,7 +119,6 @@ void BM_TypeInLargeStore(benchmark::State& state) {
     auto app = openWindow(library);
     WorkspacePage* page = app->window().workspace();
     QWidget* body = page->findChild<QWidget*>(QStringLiteral("note-body"));
-    QListView* list = page->sidebar()->noteList();
     if (body == nullptr) {
         state.SkipWithError("no body field");
         return;
@@ -127,20 +126,7 @@ void BM_TypeInLargeStore(benchmark::State& state) {
     body->setFocus();
     CommitFloor floor(library.dir.path());
     const int payloadBytes = int(compactJson(app->state().selectedNote()->toJson()).size());
-    double floorSeconds = 0;
-    int turn = 0;
-    for (auto _ : state) {
-        QTest::keyClick(body, (turn++ % 2) == 0 ? Qt::Key_A : Qt::Key_Backspace);
-        list->viewport()->repaint();
-        page->editor()->repaint();
-        state.PauseTiming();
-        floorSeconds += floor.commit(payloadBytes);
-        state.ResumeTiming();
-    }
-    if (!app->state().lastSaveSucceeded()) {
-        state.SkipWithError("a save failed");
-    }
-    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    typeBesideTheFloor(state, *app, body, floor, payloadBytes);
     state.counters["resident_MB"] = residentBytes() / 1e6;
 }
 

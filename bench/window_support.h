@@ -3,15 +3,21 @@
 // What the benchmark programs that drive the real window share: opening it on a note library, and
 // a main() that runs them on the offscreen platform unless another one is asked for.
 
+#include "bench_support.h"
 #include "note_library.h"
 
 #include "ui/main_window.h"
 #include "ui/notara_app.h"
+#include "ui/editor/editor_pane.h"
+#include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/appearance.h"
+#include "ui/workspace_page.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListView>
+#include <QTest>
 
 #include <memory>
 
@@ -25,6 +31,29 @@ inline std::unique_ptr<NotaraApp> openWindow(NoteLibrary& library) {
     app->window().repaint();
     QCoreApplication::processEvents();
     return app;
+}
+
+// Types into `field` a letter, then Backspace, one key per iteration, until the note list and the
+// editor are repainted and the save has committed; after each, one floor commit of `payloadBytes`
+// outside the timing, so both see the same state of the disk (the counter `floor_ms`).
+inline void typeBesideTheFloor(benchmark::State& state, NotaraApp& app, QWidget* field, CommitFloor& floor,
+                               int payloadBytes) {
+    WorkspacePage* page = app.window().workspace();
+    QListView* list = page->sidebar()->noteList();
+    double floorSeconds = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        QTest::keyClick(field, (turn++ % 2) == 0 ? Qt::Key_A : Qt::Key_Backspace);
+        list->viewport()->repaint();
+        page->editor()->repaint();
+        state.PauseTiming();
+        floorSeconds += floor.commit(payloadBytes);
+        state.ResumeTiming();
+    }
+    if (!app.state().lastSaveSucceeded()) {
+        state.SkipWithError("a save failed");
+    }
+    state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 inline int runWindowBenchmarks(int argc, char** argv) {
