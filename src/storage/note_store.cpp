@@ -1,5 +1,7 @@
 #include "storage/note_store.h"
 
+#include "storage/note_store_internal.h"
+
 #include "model/compact_json.h"
 #include "model/errors.h"
 #include "storage/atomic_file.h"
@@ -20,19 +22,18 @@
 
 namespace notara {
 
+using detail::compactText;
+using detail::kInsertNote;
+using detail::kWriteSettings;
+
 namespace {
 
 constexpr const char* kNotOpen = "Storage is not open.";
-constexpr const char* kChangedElsewhere =
-    "Notes changed in another app instance. Export your edits and reopen Notara.";
 constexpr const char* kDamaged = "The note database is damaged.";
 constexpr const char* kUnsupported = "Unsupported note database.";
 
 constexpr const char* kCreateNotes = "CREATE TABLE notes (id TEXT PRIMARY KEY, payload TEXT NOT NULL)";
 constexpr const char* kCreateMetadata = "CREATE TABLE metadata (key TEXT PRIMARY KEY, payload TEXT NOT NULL)";
-constexpr const char* kInsertNote = "INSERT INTO notes VALUES (?, ?)";
-constexpr const char* kUpdateNote = "UPDATE notes SET payload = ? WHERE id = ?";
-constexpr const char* kDeleteNote = "DELETE FROM notes WHERE id = ?";
 constexpr const char* kSelectPayloads = "SELECT payload FROM notes ORDER BY rowid";
 constexpr const char* kSelectRows = "SELECT id, payload FROM notes";
 constexpr const char* kSelectRowsInOrder = "SELECT id, payload FROM notes ORDER BY rowid";
@@ -40,9 +41,10 @@ constexpr const char* kCountRows = "SELECT COUNT(*) FROM notes";
 constexpr const char* kSelectSettings = "SELECT payload FROM metadata WHERE key = 'settings'";
 // Larger than any store is likely to grow; SQLite maps no more than the file holds.
 constexpr const char* kMapWholeFile = "PRAGMA mmap_size = 4294967296";
-constexpr const char* kWriteSettings = "INSERT OR REPLACE INTO metadata VALUES ('settings', ?)";
 
-using IdSet = std::unordered_set<std::string_view, detail::TextHash, std::equal_to<>>;
+} // namespace
+
+namespace detail {
 
 // Serialising refuses texts that are not valid UTF-8; that is bad data like any other.
 std::string compactText(const Json& value) {
@@ -76,26 +78,13 @@ bool hasOnlyPlainValues(const Json& value) {
     }
 }
 
-} // namespace
+} // namespace detail
 
 PreparedPayload PreparedPayload::fromJson(Json payload) {
     auto shared = std::make_shared<const Json>(std::move(payload));
     auto text = std::make_shared<const std::string>(compactText(*shared));
     return {std::move(shared), std::move(text)};
 }
-
-struct NoteStore::Statements {
-    std::optional<SqliteStatement> begin;
-    std::optional<SqliteStatement> commit;
-    std::optional<SqliteStatement> dataVersion;
-    std::optional<SqliteStatement> insert;
-    std::optional<SqliteStatement> update;
-    std::optional<SqliteStatement> remove;
-    std::optional<SqliteStatement> selectPayloads;
-    std::optional<SqliteStatement> selectRows;
-    std::optional<SqliteStatement> selectSettings;
-    std::optional<SqliteStatement> writeSettings;
-};
 
 NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<Statements>()) {
     if (!QDir().mkpath(folder)) {
@@ -567,246 +556,6 @@ std::string NoteStore::currentSettingsText(std::int64_t version) {
     }
     const std::optional<Json> stored = readSettings();
     return stored ? compactText(*stored) : std::string("null");
-}
-
-void NoteStore::save(const std::vector<Json>& payloads, const Json& settings) {
-    ensureOpen();
-    std::vector<PreparedPayload> entries;
-    entries.reserve(payloads.size());
-    for (const Json& payload : payloads) {
-        // The caller keeps the payloads; the entries only borrow them for this call.
-        entries.push_back({std::shared_ptr<const Json>(std::shared_ptr<const Json>(), &payload), nullptr});
-    }
-    saveEntries(entries, settings, false);
-}
-
-void NoteStore::save(std::span<const PreparedPayload> payloads, const Json& settings) {
-    saveEntries(payloads, settings, true);
-}
-
-void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json& settings,
-                            bool keepPayloads) {
-    ensureOpen();
-    openedRows_.reset();
-    // Snapshot positions by the identity of their texts, built by the first lookup.
-    std::unordered_map<const std::string*, std::size_t> textOwners;
-    const auto positionOfText = [&](const std::string* text) -> std::optional<std::size_t> {
-        if (textOwners.empty()) {
-            textOwners.reserve(snapshot_.size());
-            for (std::size_t i = 0; i < snapshot_.size(); ++i) {
-                textOwners.emplace(snapshot_[i].text.get(), i);
-            }
-        }
-        const auto found = textOwners.find(text);
-        return found != textOwners.end() ? std::optional<std::size_t>(found->second) : std::nullopt;
-    };
-
-    // Entries that are not the very ones this store last wrote at the same place in the list. In
-    // the common case, a save after one edit, this holds one entry.
-    struct Pending {
-        std::size_t index = 0;
-        std::string_view id{};
-        bool hasId = false;
-        std::shared_ptr<const std::string> text{};
-        std::optional<std::size_t> snapshotPosition{};
-        bool sameText = false;
-        const char* problem = nullptr;
-    };
-    std::vector<Pending> pending;
-    std::optional<std::string> serialisationError;
-
-    // While every id sits where the snapshot has it, the ids are those of the last save (or of the
-    // stored rows), which are known to be distinct, and nothing needs deleting.
-    bool sameIds = entries.size() == snapshot_.size();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const PreparedPayload& entry = entries[i];
-        if (sameIds && entry.text && entry.payload.get() == identities_[i].payload &&
-            entry.text.get() == identities_[i].text) {
-            continue;
-        }
-        Pending item;
-        item.index = i;
-        item.text = entry.text;
-        if (!entry.payload) {
-            // A text this store handed out, without its payload: its row says which note it is.
-            const std::optional<std::size_t> owner =
-                entry.text ? positionOfText(entry.text.get()) : std::nullopt;
-            if (owner) {
-                item.hasId = true;
-                item.id = snapshot_[*owner].id;
-                item.snapshotPosition = *owner;
-                item.sameText = true;
-            } else {
-                item.text = std::make_shared<const std::string>();
-                item.problem = kInvalidOrDuplicateNote;
-            }
-            if (sameIds && !(item.hasId && item.id == snapshot_[i].id)) {
-                sameIds = false;
-            }
-            pending.push_back(std::move(item));
-            continue;
-        }
-        const Json& payload = *entry.payload;
-        if (!item.text) {
-            try {
-                item.text = std::make_shared<const std::string>(fastCompactJson(payload));
-            } catch (const Json::exception& error) {
-                // Reported only if validation and the guard let the save get as far as writing.
-                if (!serialisationError) {
-                    serialisationError = error.what();
-                }
-                item.text = std::make_shared<const std::string>();
-            }
-        }
-        const Json& id = memberOrNull(payload, "id");
-        if (id.is_string()) {
-            item.hasId = true;
-            item.id = id.get_ref<const std::string&>();
-        }
-        if (sameIds && !(item.hasId && item.id == snapshot_[i].id)) {
-            sameIds = false;
-        }
-        if (sameIds) {
-            item.snapshotPosition = i;
-        } else if (item.hasId) {
-            if (const auto known = snapshotIndex_.find(item.id); known != snapshotIndex_.end()) {
-                item.snapshotPosition = known->second;
-            }
-        }
-        const SnapshotEntry* known = item.snapshotPosition ? &snapshot_[*item.snapshotPosition] : nullptr;
-        item.sameText = known != nullptr && (known->text == item.text || *known->text == *item.text);
-        // Stored and written texts were validated; an equal text stands for an equally valid payload.
-        const bool knownValid = item.sameText && ((entry.payload && entry.payload == known->payload) ||
-                                                  hasOnlyPlainValues(payload));
-        if (!knownValid) {
-            item.problem = notePayloadProblem(payload);
-        }
-        pending.push_back(std::move(item));
-    }
-
-    // The first failing payload in list order decides the message, as a full validation would.
-    IdSet listedIds;
-    const char* failure = nullptr;
-    if (sameIds) {
-        for (const Pending& item : pending) {
-            if (item.problem != nullptr) {
-                failure = item.problem;
-                break;
-            }
-        }
-    } else {
-        listedIds.reserve(entries.size());
-        auto next = pending.begin();
-        for (std::size_t i = 0; i < entries.size() && failure == nullptr; ++i) {
-            const bool isPending = next != pending.end() && next->index == i;
-            const std::string_view id = isPending ? next->id : std::string_view(snapshot_[i].id);
-            const bool hasId = !isPending || next->hasId;
-            const char* problem = isPending ? next->problem : nullptr;
-            if (isPending) {
-                ++next;
-            }
-            if (hasId && !listedIds.insert(id).second) {
-                failure = kInvalidOrDuplicateNote;
-            } else {
-                failure = problem;
-            }
-        }
-    }
-    if (failure != nullptr) {
-        throw FormatError(failure);
-    }
-
-    std::vector<std::size_t> deletions;
-    std::vector<SnapshotEntry> reordered;
-    std::vector<Identity> reorderedIdentities;
-    IdIndex reorderedIndex;
-    if (!sameIds) {
-        for (std::size_t position = 0; position < snapshot_.size(); ++position) {
-            if (!listedIds.contains(snapshot_[position].id)) {
-                deletions.push_back(position);
-            }
-        }
-        // Built before the commit, so that nothing can fail between the commit and the swap.
-        reordered.reserve(entries.size());
-        reorderedIndex.reserve(entries.size());
-        auto next = pending.begin();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (next != pending.end() && next->index == i) {
-                // An entry that keeps its row's text keeps what stands for that text.
-                std::optional<std::uint64_t> digest;
-                if (next->sameText && next->snapshotPosition) {
-                    digest = snapshot_[*next->snapshotPosition].digest;
-                }
-                reordered.push_back(
-                    {std::string(next->id), next->text, keepPayloads ? entries[i].payload : nullptr, digest});
-                ++next;
-            } else {
-                reordered.push_back(snapshot_[i]);
-            }
-            reorderedIndex.emplace(reordered.back().id, i);
-        }
-        reorderedIdentities = identitiesOf(reordered);
-    }
-
-    Statements& statements = *statements_;
-    statement(statements.begin, "BEGIN IMMEDIATE").run();
-    std::int64_t version = 0;
-    std::string settingsText;
-    try {
-        version = dataVersion();
-        if (snapshotVersion_ != version && !rowsMatchSnapshot()) {
-            throw StateError(kChangedElsewhere);
-        }
-        if (serialisationError) {
-            throw FormatError(*serialisationError);
-        }
-        // Past the guard the rows equal the snapshot, so the snapshot alone says what to write.
-        for (const Pending& item : pending) {
-            if (item.sameText) {
-                continue;
-            }
-            if (item.snapshotPosition) {
-                writeOneRow(
-                    statement(statements.update, kUpdateNote).bindText(1, *item.text).bindText(2, item.id));
-            } else {
-                writeOneRow(
-                    statement(statements.insert, kInsertNote).bindText(1, item.id).bindText(2, *item.text));
-            }
-        }
-        for (const std::size_t position : deletions) {
-            writeOneRow(statement(statements.remove, kDeleteNote).bindText(1, snapshot_[position].id));
-        }
-        settingsText = compactText(settings);
-        if (currentSettingsText(version) != settingsText) {
-            writeOneRow(statement(statements.writeSettings, kWriteSettings).bindText(1, settingsText));
-        }
-        statement(statements.commit, "COMMIT").run();
-    } catch (...) {
-        database_.rollbackQuietly();
-        snapshotVersion_.reset();
-        settingsVersion_.reset();
-        throw;
-    }
-
-    if (sameIds) {
-        for (const Pending& item : pending) {
-            SnapshotEntry& entry = snapshot_[item.index];
-            if (!item.sameText) {
-                entry.digest.reset();
-            }
-            entry.text = item.text;
-            entry.payload = keepPayloads ? entries[item.index].payload : nullptr;
-            identities_[item.index] = {entry.payload.get(), entry.text.get()};
-        }
-    } else {
-        snapshot_.swap(reordered);
-        snapshotIndex_.swap(reorderedIndex);
-        identities_.swap(reorderedIdentities);
-    }
-    // This connection's own commit leaves the data version as it was.
-    snapshotVersion_ = version;
-    settingsText_ = std::move(settingsText);
-    settingsVersion_ = version;
 }
 
 } // namespace notara

@@ -153,7 +153,19 @@ private:
     template <typename Sink> void readValidated(Sink&& sink);
     std::optional<std::vector<OpenedRow>> takeOpenedRows();
     void loadSnapshot();
+    // A save: planned and validated, written behind the guard in one transaction, then remembered.
+    struct SavePlan;
     void saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads);
+    SavePlan planSave(std::span<const PreparedPayload> entries, bool keepPayloads) const;
+    // The entries that are not the very ones last written at their place, with their texts.
+    void collectPending(SavePlan& plan) const;
+    // Raises the message of the first failing payload in list order.
+    void checkPlan(SavePlan& plan) const;
+    // The deletions and the next snapshot when the ids no longer sit where the snapshot has them.
+    void planReordering(SavePlan& plan) const;
+    // Gives the data version the rows were written at, and the settings text written or kept.
+    std::int64_t writeSave(const SavePlan& plan, const Json& settings, std::string& settingsText);
+    void rememberSave(SavePlan& plan, std::int64_t version, std::string settingsText);
     void ensureOpen() const;
     SqliteStatement& statement(std::optional<SqliteStatement>& slot, const char* sql);
     std::int64_t dataVersion();

@@ -30,12 +30,21 @@ namespace {
 } // namespace
 
 SqliteStatement& SqliteStatement::bindText(int position, std::string_view text) {
+    return bind(position, text, true);
+}
+
+SqliteStatement& SqliteStatement::bindBorrowedText(int position, std::string_view text) {
+    return bind(position, text, false);
+}
+
+SqliteStatement& SqliteStatement::bind(int position, std::string_view text, bool copy) {
     if (text.size() > std::size_t(INT_MAX)) {
         throw SqliteError(SQLITE_TOOBIG, sqlite3_errstr(SQLITE_TOOBIG));
     }
     // A null pointer would bind SQL NULL, so an empty view always points at a real empty text.
     const char* data = text.data() != nullptr ? text.data() : "";
-    const int code = sqlite3_bind_text(statement_.get(), position, data, int(text.size()), SQLITE_TRANSIENT);
+    const int code = sqlite3_bind_text(statement_.get(), position, data, int(text.size()),
+                                       copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
     if (code != SQLITE_OK) {
         reset();
         fail(code);

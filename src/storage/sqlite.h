@@ -40,6 +40,9 @@ public:
 
     // Binds a text to the parameter at `position` (1-based). SQLite keeps its own copy.
     SqliteStatement& bindText(int position, std::string_view text);
+    // Binds `text` without copying it: it must stay alive and unchanged until the statement has
+    // run, which resets it. For payloads of megabytes, where the copy is a cost of every keystroke.
+    SqliteStatement& bindBorrowedText(int position, std::string_view text);
 
     // Runs a statement that returns no rows of interest.
     void run();
@@ -59,6 +62,7 @@ public:
     void reset();
 
 private:
+    SqliteStatement& bind(int position, std::string_view text, bool copy);
     // True while a row is available, false when the statement finished; raises on failure.
     bool step();
     [[noreturn]] void fail(int code) const;
