@@ -117,6 +117,15 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     database_ = SqliteDatabase::openReadWrite(databasePath.toStdString());
     database_.execute("PRAGMA busy_timeout = 1500");
     database_.execute("PRAGMA synchronous = FULL");
+    // A save of a note of many megabytes dirties more pages than the cache holds; spilling them in
+    // the middle of the transaction costs an extra sync of the journal and writes pages twice. The
+    // cache grows for the length of that one transaction instead.
+    database_.execute("PRAGMA cache_spill = OFF");
+    // A note's row is rewritten on every keystroke. Zeroing the pages its previous text leaves free
+    // (what Debian's SQLite does by default) doubles the pages journaled and written, and the next
+    // save of the note reuses them anyway; a save that deletes notes still zeroes them (see
+    // writeSave). The same on every platform, whatever the library's default.
+    database_.execute(detail::kFreedPagesKept);
 
     // Opening reads the whole file twice, once to check it and once for the notes; mapping it
     // saves copying every page through a read call. The mapping lasts for the opening only, so

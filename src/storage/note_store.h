@@ -166,6 +166,8 @@ private:
     // Gives the data version the rows were written at, and the settings text written or kept.
     std::int64_t writeSave(const SavePlan& plan, const Json& settings, std::string& settingsText);
     void rememberSave(SavePlan& plan, std::int64_t version, std::string settingsText);
+    // Back to keeping freed pages after a save that wiped them.
+    void keepFreedPages(const SavePlan& plan) noexcept;
     void ensureOpen() const;
     SqliteStatement& statement(std::optional<SqliteStatement>& slot, const char* sql);
     std::int64_t dataVersion();

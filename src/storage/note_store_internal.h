@@ -21,6 +21,10 @@ inline constexpr const char* kUpdateNote = "UPDATE notes SET payload = ? WHERE i
 inline constexpr const char* kDeleteNote = "DELETE FROM notes WHERE id = ?";
 inline constexpr const char* kWriteSettings = "INSERT OR REPLACE INTO metadata VALUES ('settings', ?)";
 
+// What happens to the content of pages a write frees: kept until reused, or wiped with zeros.
+inline constexpr const char* kFreedPagesKept = "PRAGMA secure_delete = FAST";
+inline constexpr const char* kFreedPagesWiped = "PRAGMA secure_delete = ON";
+
 using IdSet = std::unordered_set<std::string_view, TextHash, std::equal_to<>>;
 
 // Serialising refuses texts that are not valid UTF-8; that is bad data like any other.

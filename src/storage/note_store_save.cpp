@@ -230,8 +230,9 @@ void NoteStore::planReordering(SavePlan& plan) const {
 std::int64_t NoteStore::writeSave(const SavePlan& plan, const Json& settings, std::string& settingsText) {
     Statements& statements = *statements_;
     statement(statements.begin, "BEGIN IMMEDIATE").run();
+    std::int64_t version = 0;
     try {
-        const std::int64_t version = dataVersion();
+        version = dataVersion();
         if (snapshotVersion_ != version && !rowsMatchSnapshot()) {
             throw StateError(detail::kChangedElsewhere);
         }
@@ -253,6 +254,10 @@ std::int64_t NoteStore::writeSave(const SavePlan& plan, const Json& settings, st
                                 .bindBorrowedText(2, *item.text));
             }
         }
+        if (!plan.deletions.empty()) {
+            // A note the user deleted leaves nothing of its text in the file's free pages.
+            database_.execute(detail::kFreedPagesWiped);
+        }
         for (const std::size_t position : plan.deletions) {
             writeOneRow(
                 statement(statements.remove, detail::kDeleteNote).bindText(1, snapshot_[position].id));
@@ -263,12 +268,26 @@ std::int64_t NoteStore::writeSave(const SavePlan& plan, const Json& settings, st
                 statement(statements.writeSettings, detail::kWriteSettings).bindText(1, settingsText));
         }
         statement(statements.commit, "COMMIT").run();
-        return version;
     } catch (...) {
         database_.rollbackQuietly();
         snapshotVersion_.reset();
         settingsVersion_.reset();
+        keepFreedPages(plan);
         throw;
+    }
+    keepFreedPages(plan);
+    return version;
+}
+
+void NoteStore::keepFreedPages(const SavePlan& plan) noexcept {
+    if (plan.deletions.empty()) {
+        return;
+    }
+    try {
+        database_.execute(detail::kFreedPagesKept);
+    } catch (...) {
+        // Setting a flag of the connection does not touch the file; should it fail, freed pages
+        // are merely wiped as well, which costs time and loses nothing.
     }
 }
 

@@ -502,6 +502,32 @@ TEST_F(NoteStoreTest, SavesOnlyWhatChangedAndAppendsNewNotes) {
     EXPECT_THAT(store.read(), IsEmpty());
 }
 
+// Edits leave their old text in free pages for the next save to reuse, which halves what a
+// keystroke in a long note writes; a deleted note must not stay readable in the file that way.
+TEST_F(NoteStoreTest, ADeletedNoteLeavesNoTextInTheFile) {
+    std::string secret;
+    while (secret.size() < 40'000) {
+        secret += "deleted-secret-";
+    }
+    const auto fileHolds = [this](const std::string& text) {
+        QFile file(databasePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().contains(QByteArray::fromStdString(text));
+    };
+    NoteStore store(dir_.path());
+    const Json settings = settingsWithFontSize(15);
+    store.save({notePayload("a"), notePayload("b", secret)}, settings);
+    ASSERT_TRUE(fileHolds("deleted-secret-"));
+
+    store.save({notePayload("a")}, settings);
+    EXPECT_FALSE(fileHolds("deleted-secret-"));
+    // Later saves keep freed pages again, and the store works on as before.
+    store.save({notePayload("a", secret)}, settings);
+    store.save({notePayload("a", secret + "x")}, settings);
+    EXPECT_THAT(idsOf(store.read()), ElementsAre("a"));
+    EXPECT_EQ(store.read().front()["body"], secret + "x");
+}
+
 TEST_F(NoteStoreTest, RewritesSettingsOnlyWhenTheirTextChanges) {
     NoteStore store(dir_.path());
     RawConnection raw(databasePath());
@@ -603,9 +629,11 @@ TEST_F(NoteStoreTest, StandInsOfNotesReadStraightVouchForTheirRowsThroughTheGuar
     raw.execute("INSERT OR REPLACE INTO metadata VALUES ('settings', '{\"fontSize\":20.0}')");
     raw.execute("UPDATE notes SET payload = 'changed' WHERE id = 'b'");
     raw.execute("UPDATE notes SET payload = ? WHERE id = 'b'", {compactJson(written("b", "B"))});
-    std::vector<PreparedPayload> entries = {PreparedPayload::fromJson(written("a", "A2")), {nullptr, stored[1].text}};
+    std::vector<PreparedPayload> entries = {PreparedPayload::fromJson(written("a", "A2")),
+                                            {nullptr, stored[1].text}};
     store.save(entries, Json::object());
-    EXPECT_THAT(raw.rows(), ElementsAre("a=" + compactJson(written("a", "A2")), "b=" + compactJson(written("b", "B"))));
+    EXPECT_THAT(raw.rows(),
+                ElementsAre("a=" + compactJson(written("a", "A2")), "b=" + compactJson(written("b", "B"))));
 
     // Moved to another place in the list, a stand-in still vouches for its row.
     raw.execute("INSERT OR REPLACE INTO metadata VALUES ('settings', '{}')");
