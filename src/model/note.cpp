@@ -207,11 +207,14 @@ Note Note::fromJson(const Json& p, const Clock& clock) {
 
 Json Note::toJson() const {
     Json payload = Json::object();
+    // Room for every member at once: growing the member list copies the members it holds, the
+    // body among them, since a member with a constant key cannot be moved.
+    payload.get_ref<Json::object_t&>().reserve(16);
     payload["id"] = toUtf8(id);
     payload["title"] = toUtf8(title);
     payload["body"] = toUtf8(body);
     payload["bodyFormatVersion"] = 1;
-    payload["bodyStyles"] = StyledBody(body, bodyStyles).rangesJson();
+    payload["bodyStyles"] = StyledBody::rangesJsonOf(bodyStyles);
     payload["folder"] = toUtf8(folder);
     Json tagArray = Json::array();
     for (const QString& tag : tags) {

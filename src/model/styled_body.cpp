@@ -76,6 +76,10 @@ StyledBody::StyledBody(QString text, std::vector<StyleMask> styles)
     : text(std::move(text)), styles(std::move(styles)) {}
 
 std::vector<StyleRange> StyledBody::ranges() const {
+    return rangesOf(styles);
+}
+
+std::vector<StyleRange> StyledBody::rangesOf(const std::vector<StyleMask>& styles) {
     std::vector<StyleRange> result;
     const std::size_t count = styles.size();
     std::size_t p = 0;
@@ -91,8 +95,12 @@ std::vector<StyleRange> StyledBody::ranges() const {
 }
 
 Json StyledBody::rangesJson() const {
+    return rangesJsonOf(styles);
+}
+
+Json StyledBody::rangesJsonOf(const std::vector<StyleMask>& styles) {
     Json array = Json::array();
-    for (const StyleRange& range : ranges()) {
+    for (const StyleRange& range : rangesOf(styles)) {
         Json object = Json::object();
         object["start"] = range.start;
         object["end"] = range.end;

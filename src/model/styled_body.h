@@ -46,6 +46,9 @@ struct StyledBody {
     std::vector<StyleRange> ranges() const;
     // The ranges as the array stored under "bodyStyles": objects with "start", "end", "mask".
     Json rangesJson() const;
+    // The same for masks alone, for a caller that holds them apart from their text.
+    static std::vector<StyleRange> rangesOf(const std::vector<StyleMask>& styles);
+    static Json rangesJsonOf(const std::vector<StyleMask>& styles);
 
     // Reads "body", "bodyFormatVersion" and "bodyStyles" of a note payload. A payload that is not
     // of body format 1 holds the older inline markup and is converted. Raises FormatError on a
