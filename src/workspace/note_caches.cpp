@@ -135,23 +135,7 @@ bool NoteCaches::displaysBefore(const Note& a, const Note& b) {
     return a.updatedAt.isAfter(b.updatedAt);
 }
 
-void NoteCaches::noteChanged(const std::vector<Note>& notes, const Note& note) {
-    ensureAligned(notes);
-    const Note* begin = notes.data();
-    const std::less<const Note*> before;
-    if (!notes.empty() && !before(&note, begin) && before(&note, begin + notes.size())) {
-        invalidate(notes, std::size_t(&note - begin));
-        return;
-    }
-    // A record outside the list: whatever shares its id may have been copied from it.
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        if (notes[i].id == note.id) {
-            invalidate(notes, i);
-        }
-    }
-}
-
-void NoteCaches::invalidate(const std::vector<Note>& notes, std::size_t index) {
+void NoteCaches::noteChanged(std::size_t index) {
     Entry& entry = entries_[index];
     entry.searchText.reset();
     entry.searchKey = {};
@@ -161,7 +145,7 @@ void NoteCaches::invalidate(const std::vector<Note>& notes, std::size_t index) {
         stale_.push_back(index);
     }
     ++generation_;
-    if (idIndexBuilt_ && idHashes_[index] != qHash(notes[index].id)) {
+    if (idIndexBuilt_ && idHashes_[index] != qHash(notes_[index].id)) {
         idIndexBuilt_ = false;
     }
     if (!resortAll_) {
@@ -170,17 +154,17 @@ void NoteCaches::invalidate(const std::vector<Note>& notes, std::size_t index) {
     }
 }
 
-void NoteCaches::notesReplaced(const std::vector<Note>& notes) {
-    notesReplaced({}, notes);
+void NoteCaches::rebuildAll() {
+    notesReplaced({});
 }
 
-void NoteCaches::notesReplaced(const std::vector<Note>& old, const std::vector<Note>& notes) {
+void NoteCaches::notesReplaced(const std::vector<Note>& old) {
     std::vector<Entry> oldEntries = std::move(entries_);
     std::vector<PreparedPayload> oldPayloads = std::move(payloads_);
-    entries_.assign(notes.size(), Entry{});
-    payloads_.assign(notes.size(), PreparedPayload{});
+    entries_.assign(notes_.size(), Entry{});
+    payloads_.assign(notes_.size(), PreparedPayload{});
     if (oldEntries.size() != old.size() || oldPayloads.size() != old.size()) {
-        listChanged(notes);
+        listChanged();
         return;
     }
 
@@ -194,9 +178,9 @@ void NoteCaches::notesReplaced(const std::vector<Note>& old, const std::vector<N
         return k < old.size() && !used[k] && (oldPayloads[k].text || oldEntries[k].searchText) &&
                old[k].id == note.id && old[k] == note;
     };
-    for (std::size_t i = 0; i < notes.size(); ++i) {
+    for (std::size_t i = 0; i < notes_.size(); ++i) {
         std::optional<std::size_t> match;
-        if (reusable(i, notes[i])) {
+        if (reusable(i, notes_[i])) {
             match = i;
         } else {
             if (!indexBuilt) {
@@ -206,8 +190,8 @@ void NoteCaches::notesReplaced(const std::vector<Note>& old, const std::vector<N
                 }
                 indexBuilt = true;
             }
-            const auto found = oldIndex.find(notes[i].id);
-            if (found != oldIndex.end() && reusable(found->second, notes[i])) {
+            const auto found = oldIndex.find(notes_[i].id);
+            if (found != oldIndex.end() && reusable(found->second, notes_[i])) {
                 match = found->second;
             }
         }
@@ -217,12 +201,12 @@ void NoteCaches::notesReplaced(const std::vector<Note>& old, const std::vector<N
             payloads_[i] = std::move(oldPayloads[*match]);
         }
     }
-    listChanged(notes);
+    listChanged();
 }
 
-void NoteCaches::notesKept(const std::vector<Note>& notes, const std::vector<std::size_t>& kept) {
-    if (kept.size() != notes.size() || (!kept.empty() && kept.back() >= entries_.size())) {
-        notesReplaced(notes);
+void NoteCaches::notesKept(const std::vector<std::size_t>& kept) {
+    if (kept.size() != notes_.size() || (!kept.empty() && kept.back() >= entries_.size())) {
+        rebuildAll();
         return;
     }
     std::vector<Entry> keptEntries;
@@ -235,20 +219,20 @@ void NoteCaches::notesKept(const std::vector<Note>& notes, const std::vector<std
     }
     entries_ = std::move(keptEntries);
     payloads_ = std::move(keptPayloads);
-    listChanged(notes);
+    listChanged();
 }
 
-void NoteCaches::notesLoaded(const std::vector<Note>& notes, std::vector<PreparedPayload> stored) {
-    entries_.assign(notes.size(), Entry{});
-    payloads_.assign(notes.size(), PreparedPayload{});
-    for (std::size_t i = 0; i < notes.size() && i < stored.size(); ++i) {
+void NoteCaches::notesLoaded(std::vector<PreparedPayload> stored) {
+    entries_.assign(notes_.size(), Entry{});
+    payloads_.assign(notes_.size(), PreparedPayload{});
+    for (std::size_t i = 0; i < notes_.size() && i < stored.size(); ++i) {
         // The text alone serves: the store knows it as its own, and the decoded payload it was read
         // from would take more memory than the note itself.
         if (stored[i].text) {
             payloads_[i].text = std::move(stored[i].text);
         }
     }
-    listChanged(notes);
+    listChanged();
 }
 
 void NoteCaches::storeReplaced() {
@@ -263,7 +247,7 @@ void NoteCaches::storeReplaced() {
     }
 }
 
-void NoteCaches::listChanged(const std::vector<Note>& notes) {
+void NoteCaches::listChanged() {
     stale_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         entries_[i].queued = !payloads_[i].text;
@@ -271,7 +255,7 @@ void NoteCaches::listChanged(const std::vector<Note>& notes) {
             stale_.push_back(i);
         }
     }
-    alignedData_ = notes.data();
+    alignedData_ = notes_.data();
     idIndexBuilt_ = false;
     ++generation_;
     resortAll_ = true;
@@ -279,20 +263,20 @@ void NoteCaches::listChanged(const std::vector<Note>& notes) {
     lastSearch_.reset();
 }
 
-void NoteCaches::noteAppended(const std::vector<Note>& notes) {
-    if (entries_.size() + 1 != notes.size()) {
-        notesReplaced(notes);
+void NoteCaches::noteAppended() {
+    if (entries_.size() + 1 != notes_.size()) {
+        rebuildAll();
         return;
     }
-    const std::size_t index = notes.size() - 1;
+    const std::size_t index = notes_.size() - 1;
     entries_.push_back(Entry{});
     payloads_.push_back(PreparedPayload{});
     entries_[index].queued = true;
     stale_.push_back(index);
     ++generation_;
     // At most half the slots are used, so that probes stay short.
-    if (idIndexBuilt_ && 2 * notes.size() <= idSlots_.size()) {
-        idHashes_.push_back(qHash(notes[index].id));
+    if (idIndexBuilt_ && 2 * notes_.size() <= idSlots_.size()) {
+        idHashes_.push_back(qHash(notes_[index].id));
         enterId(index, idHashes_.back());
     } else {
         idIndexBuilt_ = false;
@@ -301,8 +285,8 @@ void NoteCaches::noteAppended(const std::vector<Note>& notes) {
     // The sorted list and the last search hold pointers into the list; when the append moved the
     // storage they point into freed memory and everything is sorted afresh. Capacity grows
     // geometrically, so that happens only a handful of times over a session.
-    if (alignedData_ != notes.data()) {
-        alignedData_ = notes.data();
+    if (alignedData_ != notes_.data()) {
+        alignedData_ = notes_.data();
         resortAll_ = true;
         movedSinceSort_.clear();
     } else if (!resortAll_) {
@@ -311,22 +295,15 @@ void NoteCaches::noteAppended(const std::vector<Note>& notes) {
     }
 }
 
-void NoteCaches::ensureAligned(const std::vector<Note>& notes) {
-    // A list that moved or changed size without notice is matched up again rather than trusted.
-    if (entries_.size() != notes.size() || (!notes.empty() && alignedData_ != notes.data())) {
-        notesReplaced(notes);
-    }
-}
-
-void NoteCaches::buildIdIndex(const std::vector<Note>& notes) {
+void NoteCaches::buildIdIndex() {
     std::size_t slotCount = 16;
-    while (slotCount < 2 * notes.size()) {
+    while (slotCount < 2 * notes_.size()) {
         slotCount *= 2;
     }
     idSlots_.assign(slotCount, 0);
-    idHashes_.resize(notes.size());
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        idHashes_[i] = qHash(notes[i].id);
+    idHashes_.resize(notes_.size());
+    for (std::size_t i = 0; i < notes_.size(); ++i) {
+        idHashes_[i] = qHash(notes_[i].id);
         enterId(i, idHashes_[i]);
     }
     idIndexBuilt_ = true;
@@ -343,27 +320,25 @@ void NoteCaches::enterId(std::size_t index, std::size_t hash) {
     idSlots_[slot] = std::uint32_t(index + 1);
 }
 
-std::optional<std::size_t> NoteCaches::indexOf(const std::vector<Note>& notes, const QString& id) {
-    ensureAligned(notes);
+std::optional<std::size_t> NoteCaches::indexOf(const QString& id) {
     if (!idIndexBuilt_) {
-        buildIdIndex(notes);
+        buildIdIndex();
     }
     const std::size_t hash = qHash(id);
     const std::size_t mask = idSlots_.size() - 1;
     for (std::size_t slot = hash & mask; idSlots_[slot] != 0; slot = (slot + 1) & mask) {
         const std::size_t index = idSlots_[slot] - 1;
-        if (idHashes_[index] == hash && notes[index].id == id) {
+        if (idHashes_[index] == hash && notes_[index].id == id) {
             return index;
         }
     }
     return std::nullopt;
 }
 
-std::span<const PreparedPayload> NoteCaches::payloads(const std::vector<Note>& notes) {
-    ensureAligned(notes);
+std::span<const PreparedPayload> NoteCaches::payloads() {
     for (const std::size_t index : stale_) {
         if (!payloads_[index].text) {
-            payloads_[index] = PreparedPayload::fromJson(notes[index].toJson());
+            payloads_[index] = PreparedPayload::fromJson(notes_[index].toJson());
         }
         entries_[index].queued = false;
     }
@@ -371,15 +346,14 @@ std::span<const PreparedPayload> NoteCaches::payloads(const std::vector<Note>& n
     return payloads_;
 }
 
-const std::vector<const Note*>& NoteCaches::sortedActive(const std::vector<Note>& notes) {
-    ensureAligned(notes);
+const std::vector<const Note*>& NoteCaches::sortedActive() {
     if (sortedGeneration_ == generation_) {
         return sortedActive_;
     }
     const auto order = [](const Note* a, const Note* b) { return displaysBefore(*a, *b); };
     if (resortAll_) {
         sortedActive_.clear();
-        for (const Note& note : notes) {
+        for (const Note& note : notes_) {
             if (!note.isTrashed()) {
                 sortedActive_.push_back(&note);
             }
@@ -392,10 +366,10 @@ const std::vector<const Note*>& NoteCaches::sortedActive(const std::vector<Note>
                               movedSinceSort_.end());
         std::erase_if(sortedActive_, [&](const Note* note) {
             return std::binary_search(movedSinceSort_.begin(), movedSinceSort_.end(),
-                                      std::size_t(note - notes.data()));
+                                      std::size_t(note - notes_.data()));
         });
         for (const std::size_t index : movedSinceSort_) {
-            const Note* note = &notes[index];
+            const Note* note = &notes_[index];
             if (!note->isTrashed()) {
                 sortedActive_.insert(
                     std::upper_bound(sortedActive_.begin(), sortedActive_.end(), note, order), note);
@@ -408,37 +382,36 @@ const std::vector<const Note*>& NoteCaches::sortedActive(const std::vector<Note>
     return sortedActive_;
 }
 
-const QString& NoteCaches::searchText(const std::vector<Note>& notes, std::size_t index) {
+const QString& NoteCaches::searchText(std::size_t index) {
     Entry& entry = entries_[index];
     if (!entry.searchText) {
-        entry.searchText = buildSearchText(notes[index]);
+        entry.searchText = buildSearchText(notes_[index]);
         entry.searchKey = SearchKey::of(*entry.searchText);
     }
     return *entry.searchText;
 }
 
-bool NoteCaches::matches(const std::vector<Note>& notes, std::size_t index, const SearchQuery& query) {
+bool NoteCaches::matches(std::size_t index, const SearchQuery& query) {
     if (query.isEmpty()) {
         return true;
     }
     if (query.text().contains(kFieldSeparator)) {
-        return matchesFieldByField(notes[index], query);
+        return matchesFieldByField(notes_[index], query);
     }
     // A plain query is answered straight from the fields of most notes, so searching builds and
     // keeps no lowered copy of them: the first search after loading costs what the next one does.
     if (!entries_[index].searchText && isPlainQuery(query)) {
-        if (const std::optional<bool> found = matchesUnlowered(notes[index], query.text())) {
+        if (const std::optional<bool> found = matchesUnlowered(notes_[index], query.text())) {
             return *found;
         }
     }
-    const QString& text = searchText(notes, index);
+    const QString& text = searchText(index);
     return query.matches(text, entries_[index].searchKey);
 }
 
-std::vector<const Note*> NoteCaches::search(const std::vector<Note>& notes, const SearchQuery& query,
-                                            const std::optional<QString>& folder,
+std::vector<const Note*> NoteCaches::search(const SearchQuery& query, const std::optional<QString>& folder,
                                             const std::optional<QString>& tag) {
-    const std::vector<const Note*>& sorted = sortedActive(notes);
+    const std::vector<const Note*>& sorted = sortedActive();
     // A longer query that contains the previous one, or one more letter of a syllable being
     // composed, can only match what that one matched.
     const bool narrows = lastSearch_ && lastSearch_->generation == generation_ &&
@@ -450,14 +423,13 @@ std::vector<const Note*> NoteCaches::search(const std::vector<Note>& notes, cons
     std::vector<const Note*> result;
     if (narrows) {
         for (const Note* note : lastSearch_->result) {
-            if (matches(notes, std::size_t(note - notes.data()), query)) {
+            if (matches(std::size_t(note - notes_.data()), query)) {
                 result.push_back(note);
             }
         }
     } else {
         for (const Note* note : sorted) {
-            if (passesFilters(*note, folder, tag) &&
-                matches(notes, std::size_t(note - notes.data()), query)) {
+            if (passesFilters(*note, folder, tag) && matches(std::size_t(note - notes_.data()), query)) {
                 result.push_back(note);
             }
         }

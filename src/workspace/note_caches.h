@@ -21,30 +21,29 @@ namespace notara {
 // the others by identity), the lower-cased search text, the display order of the active notes and
 // the last search result.
 //
-// Entries are aligned with the workspace's note list and always describe the note now at their
-// place: the owner reports every change of a record with noteChanged(), which drops that note's
-// derived data, and every change of the list with notesReplaced(), notesKept() or notesLoaded().
-// A list replaced by other records is matched against the records it replaces, so derived data
+// Entries are aligned with the owner's note list, which they read but never change: the owner
+// reports every change of a record with noteChanged(), which drops that note's derived data, and
+// every change of the list with notesReplaced(), notesKept(), notesLoaded() or noteAppended(). A
+// list replaced by other records is matched against the records it replaces, so derived data
 // survives only for notes whose content is really unchanged. No copy of a note is kept here.
 class NoteCaches {
 public:
-    NoteCaches() = default;
+    explicit NoteCaches(const std::vector<Note>& notes) : notes_(notes) {}
     NoteCaches(const NoteCaches&) = delete;
     NoteCaches& operator=(const NoteCaches&) = delete;
 
-    void noteChanged(const std::vector<Note>& notes, const Note& note);
-    // The list changed in a way nobody described: everything is derived afresh.
-    void notesReplaced(const std::vector<Note>& notes);
-    // `notes` replaced `old`, the list these caches were aligned with.
-    void notesReplaced(const std::vector<Note>& old, const std::vector<Note>& notes);
+    // The note at `index` changed in place.
+    void noteChanged(std::size_t index);
+    // The list now holds other records than `old`, the list these caches were aligned with.
+    void notesReplaced(const std::vector<Note>& old);
     // Only the notes at the positions `kept` (ascending, of the list before) are left, in order.
-    void notesKept(const std::vector<Note>& notes, const std::vector<std::size_t>& kept);
+    void notesKept(const std::vector<std::size_t>& kept);
     // The list was just loaded. `stored[i]`, where it holds a payload, is what the store read for
     // note i and exactly what converting the note would give; it stands as the note's prepared
     // payload, so the first save converts only the other notes.
-    void notesLoaded(const std::vector<Note>& notes, std::vector<PreparedPayload> stored);
-    // The last note of `notes` was just appended; everything before it is unchanged.
-    void noteAppended(const std::vector<Note>& notes);
+    void notesLoaded(std::vector<PreparedPayload> stored);
+    // The last note was just appended; everything before it is unchanged.
+    void noteAppended();
 
     // The store's rows were written from other payloads than these (saves now go to another store,
     // or a restore rewrote every row): payloads held as texts the store handed out are converted
@@ -52,22 +51,22 @@ public:
     void storeReplaced();
 
     // The position of the first note with this id.
-    std::optional<std::size_t> indexOf(const std::vector<Note>& notes, const QString& id);
+    std::optional<std::size_t> indexOf(const QString& id);
 
     // One payload per note, in list order; only entries whose note changed are rebuilt.
-    std::span<const PreparedPayload> payloads(const std::vector<Note>& notes);
+    std::span<const PreparedPayload> payloads();
 
     // The active notes in display order.
-    const std::vector<const Note*>& sortedActive(const std::vector<Note>& notes);
+    const std::vector<const Note*>& sortedActive();
 
     // The active notes in display order that match `query` in their title, body, folder or a tag,
     // and whose folder equals `folder` and whose tags contain `tag` where these are given.
-    std::vector<const Note*> search(const std::vector<Note>& notes, const SearchQuery& query,
-                                    const std::optional<QString>& folder, const std::optional<QString>& tag);
+    std::vector<const Note*> search(const SearchQuery& query, const std::optional<QString>& folder,
+                                    const std::optional<QString>& tag);
     // The same for a query already trimmed and lower-cased, with nothing being composed.
-    std::vector<const Note*> search(const std::vector<Note>& notes, const QString& query,
-                                    const std::optional<QString>& folder, const std::optional<QString>& tag) {
-        return search(notes, SearchQuery(query), folder, tag);
+    std::vector<const Note*> search(const QString& query, const std::optional<QString>& folder,
+                                    const std::optional<QString>& tag) {
+        return search(SearchQuery(query), folder, tag);
     }
 
     // Pinned first, then favourites, then the most recently updated.
@@ -90,17 +89,18 @@ private:
         std::vector<const Note*> result;
     };
 
-    void ensureAligned(const std::vector<Note>& notes);
-    void invalidate(const std::vector<Note>& notes, std::size_t index);
+    // Everything derived afresh, as for a list of unknown records.
+    void rebuildAll();
     // After any change of the list: queues the entries without a payload and forgets the order,
     // the id index and the last search.
-    void listChanged(const std::vector<Note>& notes);
-    const QString& searchText(const std::vector<Note>& notes, std::size_t index);
-    void buildIdIndex(const std::vector<Note>& notes);
+    void listChanged();
+    const QString& searchText(std::size_t index);
+    void buildIdIndex();
     // Enters the note at `index`; the table has room.
     void enterId(std::size_t index, std::size_t hash);
-    bool matches(const std::vector<Note>& notes, std::size_t index, const SearchQuery& query);
+    bool matches(std::size_t index, const SearchQuery& query);
 
+    const std::vector<Note>& notes_;
     std::vector<Entry> entries_;
     std::vector<PreparedPayload> payloads_;
     std::vector<std::size_t> stale_;

@@ -12,17 +12,17 @@ const Note* NoteList::find(const QString& id) const {
 
 void NoteList::append(Note note) {
     notes_.push_back(std::move(note));
-    caches_.noteAppended(notes_);
+    caches_.noteAppended();
 }
 
 void NoteList::replaceAll(std::vector<Note> notes) {
     const std::vector<Note> old = std::exchange(notes_, std::move(notes));
-    caches_.notesReplaced(old, notes_);
+    caches_.notesReplaced(old);
 }
 
 void NoteList::replaceAllLoaded(std::vector<Note> notes, std::vector<PreparedPayload> stored) {
     notes_ = std::move(notes);
-    caches_.notesLoaded(notes_, std::move(stored));
+    caches_.notesLoaded(std::move(stored));
 }
 
 } // namespace notara

@@ -39,14 +39,14 @@ public:
     bool operator==(const std::vector<Note>& other) const { return notes_ == other; }
     bool operator==(const NoteList& other) const { return notes_ == other.notes_; }
 
-    std::optional<std::size_t> indexOf(const QString& id) const { return caches_.indexOf(notes_, id); }
+    std::optional<std::size_t> indexOf(const QString& id) const { return caches_.indexOf(id); }
     const Note* find(const QString& id) const;
     std::size_t indexOf(const Note& note) const { return std::size_t(&note - notes_.data()); }
 
     // Changes one note in place through `change(Note&)`.
     template <typename Change> void edit(std::size_t index, Change&& change) {
         change(notes_[index]);
-        caches_.noteChanged(notes_, notes_[index]);
+        caches_.noteChanged(index);
     }
     void append(Note note);
     // Removes every note for which `predicate` holds; gives the number removed.
@@ -66,7 +66,7 @@ public:
                 }
             }
             notes_.resize(kept.size());
-            caches_.notesKept(notes_, kept);
+            caches_.notesKept(kept);
         }
         return removed;
     }
@@ -79,22 +79,22 @@ public:
     void storeReplaced() { caches_.storeReplaced(); }
 
     // One payload per note, in list order; only notes changed since the last call are converted.
-    std::span<const PreparedPayload> payloads() const { return caches_.payloads(notes_); }
+    std::span<const PreparedPayload> payloads() const { return caches_.payloads(); }
     // The active notes in display order.
-    const std::vector<const Note*>& sortedActive() const { return caches_.sortedActive(notes_); }
+    const std::vector<const Note*>& sortedActive() const { return caches_.sortedActive(); }
     std::vector<const Note*> search(const SearchQuery& query, const std::optional<QString>& folder,
                                     const std::optional<QString>& tag) const {
-        return caches_.search(notes_, query, folder, tag);
+        return caches_.search(query, folder, tag);
     }
     std::vector<const Note*> search(const QString& query, const std::optional<QString>& folder,
                                     const std::optional<QString>& tag) const {
-        return caches_.search(notes_, query, folder, tag);
+        return caches_.search(query, folder, tag);
     }
 
 private:
     std::vector<Note> notes_;
     // Derived data only; rebuilding it never changes what the list holds.
-    mutable NoteCaches caches_;
+    mutable NoteCaches caches_{notes_};
 };
 
 } // namespace notara

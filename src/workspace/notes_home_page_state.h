@@ -30,7 +30,8 @@ inline const QString kAllFilter = QStringLiteral("__all__");
 struct NoteUpdate {
     std::optional<QString> title;
     std::optional<bool> hasAutomaticTitle;
-    std::optional<QString> body;
+    // The body text together with its masks, as the body's controller holds them.
+    std::optional<StyledBody> body;
     std::optional<QString> folder;
     std::optional<QStringList> tags;
     std::optional<std::int64_t> colorValue;
@@ -112,7 +113,7 @@ public:
 
     // ---- Editing and saving ---------------------------------------------------------------
     void createNote();
-    void updateSelectedNote(const NoteUpdate& update);
+    void updateSelectedNote(NoteUpdate update);
     void syncControllersWithSelectedNote();
     void finishTitleEditing();
     void toggleBodyStyle(NoteStyle style);

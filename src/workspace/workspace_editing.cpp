@@ -42,7 +42,8 @@ void NotesHomePageState::createNote() {
     const auto& light = paletteOrDefault(settings.lightPalette, kDefaultLight);
     const auto& dark = paletteOrDefault(settings.darkPalette, kDefaultDark);
 
-    Note note = Note::empty(light[activeCount % light.size()], resolvedLanguageCode(), strings().personal(), clock());
+    Note note =
+        Note::empty(light[activeCount % light.size()], resolvedLanguageCode(), strings().personal(), clock());
     note.darkColorValue = dark[activeCount % dark.size()];
     // Two notes made within one tick of the clock would share an id, and the store refuses a list
     // with a duplicate id, so every later save would fail; take the next free microsecond instead.
@@ -60,7 +61,7 @@ void NotesHomePageState::createNote() {
     saveNotes();
 }
 
-void NotesHomePageState::updateSelectedNote(const NoteUpdate& update) {
+void NotesHomePageState::updateSelectedNote(NoteUpdate update) {
     const std::optional<std::size_t> index =
         selectedNoteId_ ? notes_.indexOf(*selectedNoteId_) : std::nullopt;
     if (!index) {
@@ -70,12 +71,8 @@ void NotesHomePageState::updateSelectedNote(const NoteUpdate& update) {
         assignIfGiven(note.title, update.title);
         assignIfGiven(note.hasAutomaticTitle, update.hasAutomaticTitle);
         if (update.body) {
-            note.body = *update.body;
-            // The controller's masks describe its own text; for any other text they would point
-            // past or into the wrong characters, so such a body is taken as plain.
-            note.bodyStyles = bodyController.text() == *update.body
-                                  ? bodyController.styles()
-                                  : std::vector<StyleMask>(std::size_t(update.body->size()), 0);
+            note.body = std::move(update.body->text);
+            note.bodyStyles = std::move(update.body->styles);
         }
         assignIfGiven(note.folder, update.folder);
         assignIfGiven(note.tags, update.tags);
@@ -132,7 +129,7 @@ void NotesHomePageState::toggleBodyStyle(NoteStyle style) {
     // A toggle on a selection is a step of its own; a collapsed one changes no stored style and
     // only ends the typing step, so that what is typed in the new style is taken back apart.
     recordBodyChange(bodyController.selection(), BodyEditSource::styleToggle);
-    updateSelectedNote(withField(&NoteUpdate::body, bodyController.text()));
+    updateSelectedNote(withField(&NoteUpdate::body, bodyController.document()));
     bodyFocusNode.requestFocus();
 }
 
@@ -168,7 +165,7 @@ void NotesHomePageState::titleEdited(const QString& text) {
 
 void NotesHomePageState::bodyEdited(BodyEditSource source) {
     recordBodyChange(bodyController.selectionBeforeEdit(), source);
-    updateSelectedNote(withField(&NoteUpdate::body, bodyController.text()));
+    updateSelectedNote(withField(&NoteUpdate::body, bodyController.document()));
 }
 
 BodyHistory* NotesHomePageState::selectedBodyHistory() {
@@ -211,7 +208,7 @@ void NotesHomePageState::stepBodyHistory(bool undo) {
         return;
     }
     bodyController.restore(state->body, state->selection);
-    updateSelectedNote(withField(&NoteUpdate::body, bodyController.text()));
+    updateSelectedNote(withField(&NoteUpdate::body, bodyController.document()));
 }
 
 void NotesHomePageState::undoBodyEdit() {

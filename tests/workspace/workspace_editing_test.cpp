@@ -237,16 +237,6 @@ TEST_F(EditingTest, BodyUndoIsAnEditLikeAnyOtherAndForgetsTheStepsOfAReplacedBod
     EXPECT_EQ(selected().body, "other");
 }
 
-TEST_F(EditingTest, ABodyOtherThanTheControllersIsStoredPlain) {
-    select("old");
-    state->bodyController.loadDocument(StyledBody("ab", {1, 1}));
-    NoteUpdate update;
-    update.body = QStringLiteral("longer text");
-    state->updateSelectedNote(update);
-    EXPECT_EQ(selected().bodyStyles, std::vector<StyleMask>(11, 0));
-    EXPECT_TRUE(state->lastSaveSucceeded());
-}
-
 TEST_F(EditingTest, EditsWithoutASelectedNoteDoNothing) {
     state->selectNote(QStringLiteral("gone"));
     const auto notes = state->notes().all();
