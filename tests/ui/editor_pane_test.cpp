@@ -28,8 +28,10 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace notara {
 
@@ -604,6 +606,80 @@ TEST_F(EditorPaneTest, BodyFormatsFollowEditsBlockByBlock) {
     selectBody(1, 1);
     key(Qt::Key_V, Qt::ControlModifier);
     expectDrawnAsStored("pasted lines");
+}
+
+// The field lays formats again only where masks or text changed and remembers what it laid by
+// splicing; over a long run of random edits, every unit must still be drawn with all four styles of
+// its mask, and the stored body must be the controller's.
+TEST_F(EditorPaneTest, BodyFormatsStayExactThroughRandomEdits) {
+    QString text;
+    std::vector<StyleMask> masks;
+    for (int line = 0; line < 12; ++line) {
+        for (int i = 0; i < 18; ++i) {
+            text += QChar(u'a' + (line + i) % 26);
+            masks.push_back(StyleMask(((line * 7 + i) / 5) % 16));
+        }
+        text += u'\n';
+        masks.push_back(0);
+    }
+    start({styledNote(fx, "alpha", "Random", 0, text, masks)});
+    body()->setFocus();
+    const auto expectDrawnAsMasked = [&](int step) {
+        SCOPED_TRACE(step);
+        const StyledBody document = state->bodyController.document();
+        ASSERT_EQ(storedBody(), document);
+        for (QTextBlock block = body()->document()->begin(); block.isValid(); block = block.next()) {
+            std::vector<int> drawn(std::size_t(block.length() - 1), 0);
+            for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+                const int look = (range.format.fontItalic() ? 1 : 0) |
+                                 (range.format.fontUnderline() ? 2 : 0) |
+                                 (range.format.hasProperty(QTextFormat::BackgroundBrush) ? 4 : 0) |
+                                 (range.format.hasProperty(QTextFormat::FontPixelSize) ? 8 : 0);
+                for (int i = range.start; i < range.start + range.length; ++i) {
+                    drawn.at(std::size_t(i)) = look;
+                }
+            }
+            std::vector<int> expected;
+            for (int i = 0; i < block.length() - 1; ++i) {
+                expected.push_back(document.styles[std::size_t(block.position() + i)]);
+            }
+            ASSERT_EQ(drawn, expected) << "block at " << block.position();
+        }
+    };
+    const std::vector<QPushButton*> styleButtons{
+        child<QPushButton>("formatItalic"), child<QPushButton>("formatUnderline"),
+        child<QPushButton>("formatHighlight"), child<QPushButton>("formatLarge")};
+    std::mt19937 random(20240517);
+    const auto pick = [&random](int below) { return int(random() % unsigned(std::max(below, 1))); };
+    for (int step = 0; step < 120; ++step) {
+        const int length = int(state->bodyController.text().size());
+        const int from = pick(length + 1);
+        const int to = std::min(length, from + pick(4) * pick(12));
+        selectBody(from, to);
+        switch (pick(6)) {
+        case 0:
+        case 1:
+            QTest::keyClicks(body(), QStringLiteral("xyz").left(1 + pick(3)));
+            break;
+        case 2:
+            key(pick(2) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
+            break;
+        case 3:
+            key(Qt::Key_Return);
+            break;
+        case 4:
+            QTest::mouseClick(styleButtons[std::size_t(pick(4))], Qt::LeftButton);
+            QTest::keyClicks(body(), QStringLiteral("s"));
+            break;
+        default:
+            undo();
+            break;
+        }
+        expectDrawnAsMasked(step);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
 }
 
 TEST_F(EditorPaneTest, WithoutASelectionOffersOnlyCreateFirstNote) {

@@ -290,12 +290,12 @@ void BodyEdit::applyFormats() {
     // Masks that do not match the shown text (a body whose line breaks the document normalised)
     // are laid over every block, as they fall.
     formatAll_ = formatAll_ || styles.size() != std::size_t(length);
+    std::size_t prefix = 0;
+    std::size_t suffix = 0;
     if (!formatAll_) {
-        const std::size_t prefix =
-            commonPrefixLength(applied_.data(), styles.data(), std::min(applied_.size(), styles.size()));
-        const std::size_t suffix =
-            commonSuffixLength(applied_.data(), applied_.size(), styles.data(), styles.size(),
-                               std::min(applied_.size(), styles.size()) - prefix);
+        prefix = commonPrefixLength(applied_.data(), styles.data(), std::min(applied_.size(), styles.size()));
+        suffix = commonSuffixLength(applied_.data(), applied_.size(), styles.data(), styles.size(),
+                                    std::min(applied_.size(), styles.size()) - prefix);
         from = int(prefix);
         to = int(styles.size() - suffix);
         if (changedFrom_ >= 0) {
@@ -310,7 +310,7 @@ void BodyEdit::applyFormats() {
         }
         to = std::max(to, from);
         if (from >= to && changedFrom_ < 0 && !composing_) {
-            applied_ = styles;
+            rememberApplied(prefix, suffix);
             return;
         }
     }
@@ -318,7 +318,7 @@ void BodyEdit::applyFormats() {
         formatAll_ ? document()->lastBlock() : document()->findBlock(std::clamp(to, 0, length));
     const QTextBlock first =
         formatAll_ ? document()->firstBlock() : document()->findBlock(std::clamp(from, 0, length));
-    formatAll_ = false;
+    const bool all = std::exchange(formatAll_, false);
     changedFrom_ = -1;
     changedTo_ = -1;
     int dirtyFrom = -1;
@@ -332,11 +332,32 @@ void BodyEdit::applyFormats() {
             break;
         }
     }
-    applied_ = styles;
+    if (all) {
+        applied_ = styles;
+    } else {
+        rememberApplied(prefix, suffix);
+    }
     if (dirtyFrom >= 0) {
         formatting_ = true;
         document()->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
         formatting_ = false;
+    }
+}
+
+void BodyEdit::rememberApplied(std::size_t prefix, std::size_t suffix) {
+    // Only the middle differs from the masks laid last; splicing it in spares a long body a copy of
+    // all its masks on every keystroke.
+    const std::vector<notara::StyleMask>& styles = controller_.styles();
+    const auto styleBegin = styles.begin() + std::ptrdiff_t(prefix);
+    const auto styleEnd = styles.end() - std::ptrdiff_t(suffix);
+    const auto oldBegin = applied_.begin() + std::ptrdiff_t(prefix);
+    const auto oldEnd = applied_.end() - std::ptrdiff_t(suffix);
+    const std::ptrdiff_t common = std::min(oldEnd - oldBegin, styleEnd - styleBegin);
+    std::copy(styleBegin, styleBegin + common, oldBegin);
+    if (oldEnd - oldBegin > common) {
+        applied_.erase(oldBegin + common, oldEnd);
+    } else {
+        applied_.insert(oldBegin + common, styleBegin + common, styleEnd);
     }
 }
 

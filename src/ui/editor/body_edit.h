@@ -90,6 +90,9 @@ private:
     // Lays the controller's masks over the blocks whose drawn formats may differ from them: those
     // touched by a change of the text or of the masks since the last call, or all after a load.
     void applyFormats();
+    // Makes applied_ equal to the controller's masks, which share its first `prefix` and last
+    // `suffix` masks.
+    void rememberApplied(std::size_t prefix, std::size_t suffix);
     // Sets the formats of one block from the masks; true when they changed.
     bool formatBlock(const QTextBlock& block);
     // At least the minimum number of lines, and as tall as the text beyond that.
