@@ -79,8 +79,24 @@ wait_for() {
     fail "$1 did not happen within 60 s"
 }
 
-# settled: waits until the window has been drawn the same twice in a row, so that the program has
-# finished loading (the loading screen's spinner keeps turning) and handles keys in the workspace.
+# colours: how many colours the window shows. The loading screen is one flat colour and a spinner
+# (a few dozen shades; the spinner stands still while loading keeps the program busy); the
+# workspace, with its texts, shows many hundreds.
+colours() { import -window "$window" -format %k info:- 2>/dev/null || echo 0; }
+
+# loaded: waits until loading has ended (the notes are in the database and the window shows the
+# workspace), then until the window has settled.
+loaded() {
+    for _ in $(seq 1 240); do
+        [ "$(count "SELECT count(*) FROM notes")" != 0 ] && [ "$(colours)" -gt 500 ] && break
+        sleep 0.25
+    done
+    [ "$(colours)" -gt 500 ] || fail "loading did not end within 60 s"
+    settled
+}
+
+# settled: waits until the window has been drawn the same twice in a row, so that it shows what
+# loading left and handles keys in the workspace.
 settled() {
     local last="" now
     for _ in $(seq 1 240); do
@@ -121,7 +137,7 @@ settings() { mkdir -p "$data" && printf '{"languageCode":"%s","hasCompletedOnboa
 # ---- 1. A note made with the keyboard reaches the database --------------------------------------
 settings en
 start_window "$build/notara.exe" english
-settled
+loaded
 notes=$(count "SELECT count(*) FROM notes")
 xdotool key --clearmodifiers ctrl+n
 wait_for "a new note on Control+N" "SELECT count(*) FROM notes" $((notes + 1))
@@ -146,7 +162,7 @@ settings ko
 "$WINE" "$build/tools/notara_sample_notes.exe" "$(wine_path "$data")" 40 ko >/dev/null 2>&1 ||
     fail "sample notes could not be written"
 start_window "$build/notara.exe" korean
-settled
+loaded
 screenshot wine-ko
 close_window
 echo "ok      the Korean interface opens on sample notes (dark appearance)"
@@ -160,7 +176,7 @@ find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Notara.lnk' | grep -q . |
 saved_path=$WINEPATH
 unset WINEPATH
 start_window "$installed/notara.exe" installed
-settled
+loaded
 screenshot wine-installed
 close_window
 export WINEPATH=$saved_path
