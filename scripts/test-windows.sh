@@ -54,7 +54,7 @@ for entry in "${tests[@]}"; do
         echo "FAILED  $name (exit $status, ${seconds}s)"
         # The failures, and for a crash the test that was running.
         awk '/^\[ RUN/ { running = $0 } /^wine: Unhandled/ { print running } \
-             /^\[  FAILED  \]|Failure|error|^wine: Unhandled|ended before/' "$log" | head -n 20 | sed 's/^/        /'
+             /^\[  FAILED  \]|: Failure$|^wine: Unhandled|ended before/' "$log" | head -n 20 | sed 's/^/        /'
     fi
 done
 if [ ${#failures[@]} -gt 0 ]; then
