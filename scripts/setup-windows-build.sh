@@ -8,6 +8,8 @@ exec scripts/setup-debian.sh \
     wine64 \
     nsis \
     xvfb \
+    openbox \
+    x11-utils \
     xdotool \
     imagemagick \
     sqlite3

@@ -39,6 +39,12 @@ for entry in "${tests[@]}"; do
     (cd "$(dirname "$exe")" && timeout 600 "$WINE" "$exe" >"$log" 2>&1)
     status=$?
     seconds=$(( $(date +%s) - started ))
+    # Wine hands a crash to its debugger, and the program may then still end with status 0: a run
+    # counts only when GoogleTest got to its closing summary.
+    if [ $status -eq 0 ] && ! grep -qE '^\[==========\] .* ran\.' "$log"; then
+        status=99
+        echo "(ended before its tests finished)" >>"$log"
+    fi
     if [ $status -eq 0 ]; then
         passed=$((passed + 1))
         echo "ok      $name (${seconds}s)"
@@ -46,7 +52,9 @@ for entry in "${tests[@]}"; do
         failed=$((failed + 1))
         failures+=("$name")
         echo "FAILED  $name (exit $status, ${seconds}s)"
-        grep -E '^\[  FAILED  \]|Failure|error' "$log" | head -n 20 | sed 's/^/        /'
+        # The failures, and for a crash the test that was running.
+        awk '/^\[ RUN/ { running = $0 } /^wine: Unhandled/ { print running } \
+             /^\[  FAILED  \]|: Failure$|^wine: Unhandled|ended before/' "$log" | head -n 20 | sed 's/^/        /'
     fi
 done
 if [ ${#failures[@]} -gt 0 ]; then

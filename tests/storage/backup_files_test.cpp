@@ -435,14 +435,17 @@ TEST(ReadBackupFileTest, ReadsARegularFileReportingItsSize) {
     const test::TempDir dir;
     const QByteArray text = QByteArray::fromStdString(sampleText());
     dir.writeFile("backup.json", text);
-    QFile::link(dir.file("backup.json"), dir.file("link.json"));
     TaskProgress progress;
     EXPECT_EQ(readBackupFile(dir.file("backup.json"), &progress), text);
     EXPECT_EQ(progress.stage(), kBackupReading);
     EXPECT_EQ(progress.total(), text.size());
     EXPECT_EQ(progress.done(), text.size());
-    // A link is followed to the file it names.
+#ifndef Q_OS_WIN
+    // A link is followed to the file it names. (On Windows QFile::link makes a .lnk shortcut, a file
+    // of its own that the shell resolves before a path ever reaches the program.)
+    ASSERT_TRUE(QFile::link(dir.file("backup.json"), dir.file("link.json")));
     EXPECT_EQ(readBackupFile(dir.file("link.json")), text);
+#endif
     dir.writeFile("empty.json", "");
     EXPECT_EQ(readBackupFile(dir.file("empty.json")), QByteArray());
 }

@@ -15,4 +15,12 @@ struct ZoneChildResult {
 };
 ZoneChildResult runTestsInZone(const QString& zone, const char* switchName, const QString& filter);
 
+// Whether this process's local time follows the rules of the named zone (at a winter and a summer
+// instant). Windows takes the local zone from its own settings, and its C runtime reads TZ only in
+// its own "EST5EDT" form, so a zone name in TZ does not move a Windows process into that zone.
+bool localTimeFollows(const QByteArray& zoneId);
+
+// Why a test of another zone's local times is skipped where localTimeFollows() says no.
+QString zoneNotSettableReason(const QByteArray& zoneId);
+
 } // namespace notara::test

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,7 +310,7 @@ TEST_F(SidebarTest, HeaderButtonsCreateANoteOrAskTheWindowForADialog) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(spy.size(), 1) << c.button;
     }
-    EXPECT_EQ(child<QLabel>("storagePath")->toolTip(), state->storageDirectoryPath);
+    EXPECT_EQ(child<QLabel>("storagePath")->toolTip(), QDir::toNativeSeparators(state->storageDirectoryPath));
 }
 
 TEST_F(SidebarTest, TheStorageLineShowsTheFolderTheNotesMovedTo) {
@@ -318,8 +319,14 @@ TEST_F(SidebarTest, TheStorageLineShowsTheFolderTheNotesMovedTo) {
     state->openStorageSettings();
     ASSERT_EQ(state->storageDirectoryPath, moved);
     auto* line = child<QLabel>("storagePath");
-    EXPECT_EQ(line->toolTip(), moved);
-    EXPECT_TRUE(moved.startsWith(line->text().chopped(1))) << line->text().toStdString();
+    // Shown the way the system writes paths: on Windows with backslashes only, although the folder
+    // is kept with "/" joins.
+    const QString shown = QDir::toNativeSeparators(moved);
+    EXPECT_EQ(line->toolTip(), shown);
+    EXPECT_TRUE(shown.startsWith(line->text().chopped(1))) << line->text().toStdString();
+    if (QDir::separator() == u'\\') {
+        EXPECT_FALSE(line->toolTip().contains(u'/')) << line->toolTip().toStdString();
+    }
 }
 
 TEST(NoteTileLayout, ShowsTheFolderChipAndTheFirstThreeTags) {

@@ -55,6 +55,15 @@ const TestCertificate& testCertificate() {
     return certificate;
 }
 
+QString httpsServerUnavailable() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("no local HTTPS server on Windows: no openssl tool for its certificate, and "
+                          "Schannel takes a server key only from the certificate store");
+#else
+    return {};
+#endif
+}
+
 QSslConfiguration trustingTestCertificate() {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setCaCertificates({testCertificate().certificate});

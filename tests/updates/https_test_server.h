@@ -21,6 +21,12 @@ struct TestCertificate {
 };
 const TestCertificate& testCertificate();
 
+// Why no local HTTPS server can run here, empty where one can. A Windows machine has no openssl tool
+// to make the certificate with, and Qt's Schannel backend takes a server's private key only from
+// the system's certificate store, not from a PEM file; there the update check's exchanges are
+// left to the Linux run.
+QString httpsServerUnavailable();
+
 // Client TLS settings that trust the test certificate and nothing else.
 QSslConfiguration trustingTestCertificate();
 

@@ -39,6 +39,9 @@ void settle() {
 class UpdateCheckerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (const QString why = test::httpsServerUnavailable(); !why.isEmpty()) {
+            GTEST_SKIP() << why.toStdString();
+        }
         ASSERT_TRUE(QSslSocket::supportsSsl()) << "Qt has no working TLS backend";
         ASSERT_TRUE(test::testCertificate().error.isEmpty()) << test::testCertificate().error.toStdString();
     }

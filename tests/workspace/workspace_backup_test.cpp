@@ -152,16 +152,20 @@ TEST_F(BackupFlowTest, CancelledOrBlankPathsEndSilently) {
 
 TEST_F(BackupFlowTest, RefusesToOverwriteTheApplicationsOwnFiles) {
     open(sample);
-    QFile::link(databasePath(), fx.dir.file("link-to-db.json"));
-    const QString targets[] = {
+    QStringList targets = {
         folder() + "/NOTARA.SQLITE3",
         folder() + "/./notara.sqlite3",
-        fx.dir.file("link-to-db.json"),
         folder() + "/notara.sqlite3-journal",
         folder() + "/Vindra_Notes_Data.json",
         fx.appFolder() + "/settings.json",
         fx.appFolder() + "/STORAGE_LOCATION.JSON",
     };
+#ifndef Q_OS_WIN
+    // On Windows QFile::link makes a .lnk shortcut, a file of its own: writing over it leaves the
+    // database alone.
+    QFile::link(databasePath(), fx.dir.file("link-to-db.json"));
+    targets.append(fx.dir.file("link-to-db.json"));
+#endif
     const QByteArray database = fileBytes(databasePath());
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());

@@ -7,6 +7,7 @@
 
 #include "storage/note_store.h"
 #include "storage/sqlite.h"
+#include "support/zone_child.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,9 @@ Json loadOutcome(const GoldenCase& golden) {
 class LoadGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(LoadGoldenTest, LoadingGivesWhatTheEarlierLoaderGave) {
+    if (!localTimeFollows("America/New_York")) {
+        GTEST_SKIP() << zoneNotSettableReason("America/New_York").toStdString();
+    }
     const GoldenCase& golden = GetParam();
     const Json outcome = loadOutcome(golden);
     const QString path = goldenFile(golden.name);

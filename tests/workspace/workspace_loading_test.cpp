@@ -472,6 +472,9 @@ TEST(LoadingInNewYork, DatesInTheSkippedHourKeepTheNoteTrashedAndItsRowUnchanged
     if (!qEnvironmentVariableIsSet(kNewYorkSwitch)) {
         GTEST_SKIP() << "runs in the child process of ADateTheZoneSkippedIsReadAndKeptAsStored";
     }
+    if (!localTimeFollows("America/New_York")) {
+        GTEST_SKIP() << zoneNotSettableReason("America/New_York").toStdString();
+    }
     WorkspaceFixture fx;
     fx.clock.set(DateTime::fromUtcFields({2026, 3, 10, 12, 0, 0, 0}));
     const std::string skipped = "2026-03-08T02:30:00.000";
@@ -509,6 +512,9 @@ TEST(LoadingInNewYork, ADateTheZoneSkippedIsReadAndKeptAsStored) {
                                                  QStringLiteral("LoadingInNewYork.DatesInTheSkippedHour*"));
     ASSERT_TRUE(child.finished);
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    if (child.output.contains(QStringLiteral("[  SKIPPED ]"))) {
+        GTEST_SKIP() << zoneNotSettableReason("America/New_York").toStdString();
+    }
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(SaveFailureTest, AnotherCopysChangesAreReportedOnceKeptAndMergedOnReload)
     EXPECT_EQ(fx.dialogs.messages,
               QStringList{"Could not save notes: another open copy of Notara changed them. The unsaved notes "
                           "are kept in a recovery copy: " +
-                          copy});
+                          QDir::toNativeSeparators(copy)});
 
     // Further failing edits say nothing new and keep the same copy up to date.
     state->selectNote("c");

@@ -40,6 +40,9 @@ QByteArray manifest(const QByteArray& version) {
 class UpdateFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (const QString why = test::httpsServerUnavailable(); !why.isEmpty()) {
+            GTEST_SKIP() << why.toStdString();
+        }
         ASSERT_TRUE(QSslSocket::supportsSsl());
         ASSERT_TRUE(test::testCertificate().error.isEmpty()) << test::testCertificate().error.toStdString();
         fx.seams.updateCheckOptions.tlsConfiguration = test::trustingTestCertificate();

@@ -14,6 +14,7 @@
 #include "workspace/notes_home_page_state.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -379,7 +380,10 @@ void SidebarPane::applyPage() {
 }
 
 void SidebarPane::refreshStorageLine() {
-    static_cast<ElidedLabel*>(storagePath_)->setFullText(state_.storageDirectoryPath);
+    // The folder is kept with "/" joins (C:\Users\me\AppData\Local/Notara on Windows); shown, it
+    // reads the way the system writes paths.
+    static_cast<ElidedLabel*>(storagePath_)
+        ->setFullText(QDir::toNativeSeparators(state_.storageDirectoryPath));
 }
 
 bool SidebarPane::filtering() const {
