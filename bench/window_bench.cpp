@@ -15,7 +15,7 @@
 #include "ui/main_window.h"
 #include "ui/notara_app.h"
 #include "ui/sidebar/note_list_model.h"
-#include "ui/sidebar/note_tile_delegate.h"
+#include "ui/sidebar/note_tile_layout.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/appearance.h"
 #include "ui/theme/theme_controller.h"

@@ -251,7 +251,7 @@ QWidget* SidebarPane::buildList(const Appearance& appearance) {
     list_->setMouseTracking(false);
 
     model_ = new NoteListModel(state_, this);
-    delegate_ = new NoteTileDelegate(state_, theme_, this);
+    delegate_ = new NoteTileDelegate(theme_, this);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->installEventFilter(this);
@@ -347,7 +347,7 @@ void SidebarPane::applySettings() {
     folderMenu_->setAllText(strings.all());
     tagMenu_->setLabel(strings.tag());
     tagMenu_->setAllText(strings.all());
-    delegate_->settingsChanged();
+    delegate_->setTileText(TileFonts::forSettings(settings), strings.noContent());
     refreshStorageLine();
     refreshMenus();
     refreshEmptyState();
