@@ -8,6 +8,7 @@
 #include "strings/app_strings.h"
 #include "workspace/note_list.h"
 #include "workspace/save_failure.h"
+#include "workspace/storage_location.h"
 #include "workspace/text_field_controller.h"
 #include "workspace/workspace_dialogs.h"
 #include "workspace/workspace_seams.h"
@@ -94,13 +95,6 @@ public:
     // Loads the notes of the storage folder (also the retry of the failed screen). `finished`
     // runs after the first save and, when onboarding is complete, after the update check.
     void loadNotes(std::function<void()> finished = {});
-    QString loadStorageDirectoryPath();
-    QString configFile();
-    QString settingsFile();
-    QString defaultBasePath();
-    QString defaultStorageDirectoryPath();
-    QString expandUserPath(const QString& path) const;
-    AppSettings loadSettings();
     // Writes the settings row alone; raises StateError("Storage is not open.") without a store.
     void saveSettings();
     // Replaces every note at once, as a restore does; the visible list is rebuilt.
@@ -188,8 +182,6 @@ public:
     // ---- Storage location -----------------------------------------------------------------
     // Asks for another folder and copies every note and the settings there; the old folder stays.
     void openStorageSettings();
-    // Records the folder that later starts open; raises when the record cannot be written.
-    void saveStorageDirectoryPath(const QString& path);
 
     // ---- Settings -------------------------------------------------------------------------
     // The settings dialog. Save stores the settings row and puts the new settings in force in one
@@ -298,6 +290,7 @@ private:
 
     WorkspaceDialogs& dialogs_;
     WorkspaceSeams seams_;
+    StorageLocation location_{seams_};
     bool shown_ = true;
 
     NoteList notes_;

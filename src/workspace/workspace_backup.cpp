@@ -64,14 +64,14 @@ QString NotesHomePageState::fileTimestamp() const {
 }
 
 void NotesHomePageState::writeFileCreatingParents(const QString& path, const std::string& utf8Text) {
-    const QString target = expandUserPath(path.trimmed());
+    const QString target = location_.expandUserPath(path.trimmed());
     const std::array<QString, 5> protectedFiles = {
         storageDirectoryPath + u'/' + QLatin1String(NoteStore::kDatabaseFileName),
         storageDirectoryPath + u'/' + QLatin1String(NoteStore::kDatabaseFileName) +
             QStringLiteral("-journal"),
         storageDirectoryPath + u'/' + QLatin1String(NoteStore::kLegacyFileName),
-        settingsFile(),
-        configFile(),
+        location_.settingsFile(),
+        location_.configFile(),
     };
     const QString targetForm = canonical(target);
     for (const QString& file : protectedFiles) {
@@ -101,7 +101,7 @@ void NotesHomePageState::exportJsonBackup() {
         const Json document = backupPayload();
         writeFileCreatingParents(*path, indentedJson(document));
         // "Saved" is said only of a file that can be restored: read it back as a restore would.
-        verifyBackupFile(expandUserPath(path->trimmed()), document);
+        verifyBackupFile(location_.expandUserPath(path->trimmed()), document);
     } catch (...) {
         showMessage(texts.backupFailed());
         return;
@@ -185,7 +185,7 @@ void NotesHomePageState::restoreJsonBackup() {
     // while, so it happens on a thread of its own while the window shows how far it has come.
     ReadBackup restored;
     {
-        const QString file = expandUserPath(path->trimmed());
+        const QString file = location_.expandUserPath(path->trimmed());
         const Clock& clock = this->clock();
         BackgroundTask task([&restored, file, &clock](TaskProgress& progress) {
             restored = readBackup(file, progress, clock);

@@ -19,23 +19,11 @@ namespace notara {
 
 namespace {
 
-const QString kStorageLocationFileName = QStringLiteral("storage_location.json");
-const QString kSettingsFileName = QStringLiteral("settings.json");
-constexpr const char* kStorageDirectoryKey = "storageDirectoryPath";
 constexpr const char* kBodyFormatVersionKey = "bodyFormatVersion";
-// The first colour of the default dark palette. A dark palette without it comes from an older
-// version whose dark colours no longer fit the dark theme.
-constexpr std::int64_t kDarkPaletteMarker = 0xFF1F2A44;
 
 // Shown instead of the workspace when no per-user folder exists to hold the notes.
 const QString kNoUserFolderMessage =
     QStringLiteral("A permanent Windows user data directory is unavailable.");
-
-// The JSON value of a side file. Raises on an unreadable file, malformed UTF-8 or malformed JSON.
-Json readJsonFile(const QString& path) {
-    const QByteArray bytes = readFileBytes(path);
-    return parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
 
 QString twoDigits(int value) {
     return QString::number(value).rightJustified(2, u'0');
@@ -112,7 +100,7 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
     };
 
     try {
-        storageDirectoryPath = loadStorageDirectoryPath();
+        storageDirectoryPath = location_.loadStorageDirectoryPath();
     } catch (const std::exception&) {
         // Without a per-user folder there is neither a default storage folder nor a place for the
         // side files, so nothing is read.
@@ -121,7 +109,7 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
         return;
     }
     storagePathController.setText(storageDirectoryPath);
-    settings = loadSettings();
+    settings = location_.loadSettings();
 
     std::vector<Note> loaded;
     // Per loaded note, the payload and text just read when they are exactly what saving the note
@@ -219,87 +207,6 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
         }
     });
     finish();
-}
-
-QString NotesHomePageState::loadStorageDirectoryPath() {
-    try {
-        const QString path = configFile();
-        if (QFileInfo::exists(path)) {
-            const Json document = readJsonFile(path);
-            if (document.is_object()) {
-                const Json& value = memberOrNull(document, kStorageDirectoryKey);
-                if (!value.is_string() && !value.is_null()) {
-                    throw FormatError("Expected a storage folder text.");
-                }
-                if (value.is_string()) {
-                    const QString chosen = toQString(value.get<std::string>()).trimmed();
-                    if (!chosen.isEmpty()) {
-                        return expandUserPath(chosen);
-                    }
-                }
-            }
-        }
-    } catch (const std::exception&) {
-        // A damaged location file must not keep the notes from opening: use the default folder.
-    }
-    return defaultStorageDirectoryPath();
-}
-
-QString NotesHomePageState::configFile() {
-    const QString folder = applicationDirectoryPath(defaultBasePath());
-    QDir().mkpath(folder);
-    return folder + u'/' + kStorageLocationFileName;
-}
-
-QString NotesHomePageState::settingsFile() {
-    const QString folder = applicationDirectoryPath(defaultBasePath());
-    QDir().mkpath(folder);
-    return folder + u'/' + kSettingsFileName;
-}
-
-QString NotesHomePageState::defaultBasePath() {
-    try {
-        return windowsStorageBasePath(seams_.environment());
-    } catch (const FileSystemError&) {
-        const QString fallback = seams_.fallbackBasePath ? seams_.fallbackBasePath() : QString();
-        if (fallback.isEmpty()) {
-            throw;
-        }
-        return fallback;
-    }
-}
-
-QString NotesHomePageState::defaultStorageDirectoryPath() {
-    return applicationDirectoryPath(defaultBasePath());
-}
-
-QString NotesHomePageState::expandUserPath(const QString& path) const {
-    return ::notara::expandUserPath(path, seams_.environment());
-}
-
-AppSettings NotesHomePageState::loadSettings() {
-    AppSettings loaded;
-    try {
-        const QString path = settingsFile();
-        if (!QFileInfo::exists(path)) {
-            return AppSettings();
-        }
-        const Json document = readJsonFile(path);
-        if (!document.is_object()) {
-            return AppSettings();
-        }
-        loaded = AppSettings::fromJson(document);
-    } catch (const std::exception&) {
-        return AppSettings();
-    }
-    if (std::find(loaded.darkPalette.begin(), loaded.darkPalette.end(), kDarkPaletteMarker) ==
-        loaded.darkPalette.end()) {
-        loaded.darkPalette = defaultDarkPalette();
-    }
-    if (loaded.fontFamily && !isSelectableFontFamily(*loaded.fontFamily)) {
-        loaded.fontFamily.reset();
-    }
-    return loaded;
 }
 
 void NotesHomePageState::saveSettings() {

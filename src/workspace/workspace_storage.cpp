@@ -11,8 +11,6 @@ namespace notara {
 
 namespace {
 
-constexpr const char* kStorageDirectoryKey = "storageDirectoryPath";
-
 // The folder as an absolute text: a relative path gets the current folder in front, and nothing
 // else is normalised, so "a/../b" and "b" count as different folders.
 QString absoluteForm(const QString& path) {
@@ -20,12 +18,6 @@ QString absoluteForm(const QString& path) {
 }
 
 } // namespace
-
-void NotesHomePageState::saveStorageDirectoryPath(const QString& path) {
-    Json record = Json::object();
-    record[kStorageDirectoryKey] = path.toStdString();
-    writeAtomicText(configFile(), compactJson(record), clock());
-}
 
 void NotesHomePageState::openStorageSettings() {
     const AppStrings text = strings();
@@ -39,7 +31,7 @@ void NotesHomePageState::openStorageSettings() {
     if (!answer) {
         return;
     }
-    const QString path = expandUserPath(answer->trimmed());
+    const QString path = location_.expandUserPath(answer->trimmed());
     if (path.isEmpty()) {
         showMessage(text.storageRequired());
         return;
@@ -62,7 +54,7 @@ void NotesHomePageState::openStorageSettings() {
             }
             next->save(payloads, settings.toJson());
             // Recorded only once the notes are there, so a later start never opens an empty folder.
-            saveStorageDirectoryPath(path);
+            location_.saveStorageDirectoryPath(path);
         } catch (...) {
             next->close();
             throw;

@@ -5,6 +5,7 @@
 #include "storage/note_store.h"
 #include "storage/sqlite.h"
 #include "support/zone_child.h"
+#include "workspace/storage_location.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST_F(LoadingTest, StorageFolderComesFromTheLocationFileOrFallsBackToTheDefault
         {"null", R"({"storageDirectoryPath":null})", true, storage()},
         {"invalid UTF-8", "{\"storageDirectoryPath\":\"/n\xff\xfeotes\"}", true, storage()},
     };
-    const auto state = fx.makeState();
+    const StorageLocation location(fx.seams);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(fx.dir.file("base/Notara/storage_location.json"));
@@ -128,7 +129,7 @@ TEST_F(LoadingTest, StorageFolderComesFromTheLocationFileOrFallsBackToTheDefault
         } else {
             fx.environment.remove("HOME");
         }
-        EXPECT_EQ(state->loadStorageDirectoryPath(), c.expected);
+        EXPECT_EQ(location.loadStorageDirectoryPath(), c.expected);
     }
     EXPECT_TRUE(fx.dir.exists("base/Notara")) << "the application folder is created on the way";
 }
@@ -157,9 +158,9 @@ TEST_F(LoadingTest, DamagedLocationFileOpensTheDefaultFolderSilently) {
 TEST_F(LoadingTest, BlankLocalAppDataFallsBackToTheUserProfileWithoutNormalising) {
     fx.environment.insert("LOCALAPPDATA", "  ");
     fx.environment.insert("USERPROFILE", "C:\\Users\\u");
-    const auto state = fx.makeState();
-    EXPECT_EQ(state->defaultBasePath(), "C:\\Users\\u\\AppData\\Local");
-    EXPECT_EQ(state->defaultStorageDirectoryPath(), "C:\\Users\\u\\AppData\\Local/Notara");
+    const StorageLocation location(fx.seams);
+    EXPECT_EQ(location.defaultBasePath(), "C:\\Users\\u\\AppData\\Local");
+    EXPECT_EQ(location.defaultStorageDirectoryPath(), "C:\\Users\\u\\AppData\\Local/Notara");
 
     // The same rule on a real folder: the store lands below the joined path as it is.
     fx.environment.insert("USERPROFILE", fx.dir.file("profile"));
@@ -210,16 +211,16 @@ TEST_F(LoadingTest, SelectableFontAndMarkedDarkPaletteSurviveTheSideFile) {
     side.fontFamily = "Nanum Pen Script";
     side.darkPalette = {0xFF000000, 0xFF1F2A44};
     writeSideSettings(QByteArray::fromStdString(compactJson(side.toJson())));
-    EXPECT_EQ(fx.makeState()->loadSettings(), side);
+    EXPECT_EQ(StorageLocation(fx.seams).loadSettings(), side);
 }
 
 TEST_F(LoadingTest, UnusableSideSettingsGiveTheDefaults) {
-    const auto state = fx.makeState();
+    const StorageLocation location(fx.seams);
     for (const QByteArray& bytes : {QByteArray("[]"), QByteArray(R"({"fontSize":"big"})"), QByteArray("{"),
                                     QByteArray("{\"languageCode\":\"\xff\"}")}) {
         SCOPED_TRACE(bytes.toStdString());
         writeSideSettings(bytes);
-        EXPECT_EQ(state->loadSettings(), AppSettings());
+        EXPECT_EQ(location.loadSettings(), AppSettings());
     }
 }
 
