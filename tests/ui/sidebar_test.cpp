@@ -309,14 +309,14 @@ TEST_F(SidebarTest, HeaderButtonsCreateANoteOrAskTheWindowForADialog) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(spy.size(), 1) << c.button;
     }
-    EXPECT_EQ(child<QLabel>("storagePath")->toolTip(), state->storageDirectoryPath);
+    EXPECT_EQ(child<QLabel>("storagePath")->toolTip(), state->storageDirectoryPath());
 }
 
 TEST_F(SidebarTest, TheStorageLineShowsTheFolderTheNotesMovedTo) {
     const QString moved = fx.dir.file("moved");
     fx.dialogs.storageAnswers.push_back(moved);
     state->openStorageSettings();
-    ASSERT_EQ(state->storageDirectoryPath, moved);
+    ASSERT_EQ(state->storageDirectoryPath(), moved);
     auto* line = child<QLabel>("storagePath");
     EXPECT_EQ(line->toolTip(), moved);
     EXPECT_TRUE(moved.startsWith(line->text().chopped(1))) << line->text().toStdString();

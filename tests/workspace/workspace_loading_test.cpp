@@ -139,8 +139,8 @@ TEST_F(LoadingTest, ChosenFolderHoldsTheStoreWhileSideFilesStayInTheApplicationF
     fx.dir.writeFile("base/Notara/storage_location.json",
                      R"({"storageDirectoryPath":")" + custom.toUtf8() + R"("})");
     const auto state = start();
-    EXPECT_EQ(state->storageDirectoryPath, custom);
-    EXPECT_EQ(state->storagePathController.text(), custom);
+    EXPECT_EQ(state->storageDirectoryPath(), custom);
+    EXPECT_EQ(NotesHomePageStateTestAccess::storagePathController(*state).text(), custom);
     EXPECT_TRUE(fx.dir.exists("my notes/notara.sqlite3"));
     EXPECT_FALSE(fx.dir.exists("base/Notara/notara.sqlite3"));
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
@@ -149,8 +149,8 @@ TEST_F(LoadingTest, ChosenFolderHoldsTheStoreWhileSideFilesStayInTheApplicationF
 TEST_F(LoadingTest, DamagedLocationFileOpensTheDefaultFolderSilently) {
     fx.dir.writeFile("base/Notara/storage_location.json", "{\"storageDirectoryPath\":");
     const auto state = start();
-    EXPECT_EQ(state->storageDirectoryPath, storage());
-    EXPECT_TRUE(state->store);
+    EXPECT_EQ(state->storageDirectoryPath(), storage());
+    EXPECT_TRUE(state->store());
     EXPECT_FALSE(state->loadError().has_value());
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }
@@ -176,7 +176,7 @@ TEST_F(LoadingTest, WithoutAnyUserFolderTheLoadFailsBeforeTouchingFiles) {
     auto state = start();
     EXPECT_EQ(state->loadError(), "A permanent Windows user data directory is unavailable.");
     EXPECT_FALSE(state->isLoading());
-    EXPECT_FALSE(state->store);
+    EXPECT_FALSE(state->store());
     EXPECT_TRUE(state->notes().empty());
     EXPECT_EQ(fx.dir.entries(), before);
 
@@ -184,7 +184,7 @@ TEST_F(LoadingTest, WithoutAnyUserFolderTheLoadFailsBeforeTouchingFiles) {
     fx.seams.fallbackBasePath = [this] { return fx.dir.file("data"); };
     state = start();
     EXPECT_FALSE(state->loadError().has_value());
-    EXPECT_EQ(state->storageDirectoryPath, fx.dir.file("data/Notara"));
+    EXPECT_EQ(state->storageDirectoryPath(), fx.dir.file("data/Notara"));
     EXPECT_TRUE(fx.dir.exists("data/Notara/notara.sqlite3"));
 }
 
@@ -200,7 +200,7 @@ TEST_F(LoadingTest, SideSettingsAreRepairedAndBecomeTheFirstSettingsRow) {
     AppSettings expected = side;
     expected.fontFamily.reset();
     expected.darkPalette = defaultDarkPalette();
-    EXPECT_EQ(state->settings, expected);
+    EXPECT_EQ(state->settings(), expected);
     state->dispose();
     ASSERT_TRUE(storedSettings());
     EXPECT_EQ(*storedSettings(), expected.toJson());
@@ -244,7 +244,7 @@ TEST_F(LoadingTest, StoredSettingsRowWinsOverTheSideFileWithoutRepairs) {
     writeSettingsRow(row);
 
     const auto state = start();
-    EXPECT_EQ(state->settings, row);
+    EXPECT_EQ(state->settings(), row);
     EXPECT_EQ(state->resolvedLanguageCode(), "ko");
 }
 
@@ -294,7 +294,7 @@ TEST_F(LoadingTest, StoreImportedFromAnEmptyLegacyFileGetsNoFirstNote) {
     const auto state = start();
     EXPECT_TRUE(state->notes().empty());
     EXPECT_FALSE(state->selectedNoteId().has_value());
-    EXPECT_TRUE(state->store);
+    EXPECT_TRUE(state->store());
 }
 
 TEST_F(LoadingTest, EmptiedStoreGetsNoFirstNoteAtTheNextStart) {
@@ -397,7 +397,7 @@ TEST_F(LoadingTest, UnwritableRecoveryFolderFailsTheLoadAndLeavesTheDatabaseAlon
     const auto state = start();
     EXPECT_EQ(state->loadError(), kFailedEnglish);
     EXPECT_FALSE(state->isLoading());
-    EXPECT_FALSE(state->store);
+    EXPECT_FALSE(state->store());
     EXPECT_TRUE(state->notes().empty());
     EXPECT_EQ(databaseBytes(), before);
     EXPECT_EQ(storedPayloads()[0]["body"], "plain *slanted*");
@@ -433,7 +433,7 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
         state->loadNotes();
         EXPECT_EQ(state->loadError(), message);
         EXPECT_FALSE(state->isLoading());
-        EXPECT_FALSE(state->store);
+        EXPECT_FALSE(state->store());
         EXPECT_EQ(state->selectedNoteId(), "earlier");
         EXPECT_EQ(changes, 1);
         EXPECT_EQ(fixture.dir.readFile("base/Notara/notara.sqlite3"), garbage);
@@ -443,7 +443,7 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
         ASSERT_TRUE(QFile::remove(fixture.dir.file("base/Notara/notara.sqlite3")));
         state->loadNotes();
         EXPECT_FALSE(state->loadError().has_value());
-        ASSERT_TRUE(state->store);
+        ASSERT_TRUE(state->store());
         EXPECT_EQ(state->notes().size(), 1U);
         EXPECT_EQ(state->selectedNoteId(), state->notes().front().id);
     }
@@ -452,14 +452,14 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
 TEST_F(LoadingTest, SavingSettingsNeedsAnOpenStore) {
     const auto state = fx.makeState();
     try {
-        state->saveSettings();
+        NotesHomePageStateTestAccess::saveSettings(*state);
         FAIL() << "expected a StateError";
     } catch (const StateError& error) {
         EXPECT_STREQ(error.what(), "Storage is not open.");
     }
     state->loadNotes();
-    state->settings.fontSize = 21;
-    state->saveSettings();
+    NotesHomePageStateTestAccess::settings(*state).fontSize = 21;
+    NotesHomePageStateTestAccess::saveSettings(*state);
     state->dispose();
     EXPECT_EQ(storedSettings()->at("fontSize"), 21.0);
 }

@@ -320,7 +320,7 @@ bool SidebarPane::eventFilter(QObject* watched, QEvent* event) {
 
 void SidebarPane::applySettings() {
     const AppStrings strings = state_.strings();
-    const AppSettings& settings = state_.settings;
+    const AppSettings& settings = state_.settings();
     // The window's style sheet sizes every widget's text; these two sizes of their own are set the
     // same way so that they win over it.
     const auto fontRule = [&settings](double base, int weight) {
@@ -379,7 +379,7 @@ void SidebarPane::applyPage() {
 }
 
 void SidebarPane::refreshStorageLine() {
-    static_cast<ElidedLabel*>(storagePath_)->setFullText(state_.storageDirectoryPath);
+    static_cast<ElidedLabel*>(storagePath_)->setFullText(state_.storageDirectoryPath());
 }
 
 bool SidebarPane::filtering() const {
