@@ -165,7 +165,7 @@ TEST_F(LoadingTest, BlankLocalAppDataFallsBackToTheUserProfileWithoutNormalising
     // The same rule on a real folder: the store lands below the joined path as it is.
     fx.environment.insert("USERPROFILE", fx.dir.file("profile"));
     const auto started = start();
-    EXPECT_EQ(started->storageDirectoryPath, fx.dir.file("profile\\AppData\\Local/Notara"));
+    EXPECT_EQ(started->storageDirectoryPath(), fx.dir.file("profile\\AppData\\Local/Notara"));
     EXPECT_TRUE(fx.dir.exists("profile\\AppData\\Local/Notara/notara.sqlite3"));
 }
 
