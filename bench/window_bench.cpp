@@ -15,7 +15,7 @@
 #include "ui/main_window.h"
 #include "ui/notara_app.h"
 #include "ui/sidebar/note_list_model.h"
-#include "ui/sidebar/note_tile_delegate.h"
+#include "ui/sidebar/note_tile_layout.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/appearance.h"
 #include "ui/theme/theme_controller.h"
@@ -87,7 +87,7 @@ void BM_OpenWindow(benchmark::State& state) {
 // as painting one does (and as measuring once did).
 void BM_TileHeights(benchmark::State& state) {
     auto workspace = NoteLibrary::withNotes(state.range(0)).open();
-    const TileFonts fonts = TileFonts::forSettings(workspace->settings);
+    const TileFonts fonts = TileFonts::forSettings(workspace->settings());
     int width = 320;
     for (auto _ : state) {
         TileHeights heights(fonts, QStringLiteral("No content"), width = width == 320 ? 321 : 320);
@@ -101,7 +101,7 @@ void BM_TileHeights(benchmark::State& state) {
 
 void BM_TileLayouts(benchmark::State& state) {
     auto workspace = NoteLibrary::withNotes(state.range(0)).open();
-    const TileFonts fonts = TileFonts::forSettings(workspace->settings);
+    const TileFonts fonts = TileFonts::forSettings(workspace->settings());
     for (auto _ : state) {
         std::int64_t total = 0;
         for (const Note& note : workspace->notes()) {

@@ -62,6 +62,14 @@ Json datesToJson(const DateTime& date) {
     return date.toIsoString();
 }
 
+// Names every member of Note, so a member added without a place in the stored payload stops the
+// build here; see kStoredNoteKeys for where else a stored field is spelled.
+[[maybe_unused]] void everyStoredField(const Note& note) {
+    [[maybe_unused]] const auto& [id, title, body, bodyStyles, folder, tags, checklistItems, colorValue,
+                                  createdAt, updatedAt, isFavorite, isPinned, hasAutomaticTitle, deletedAt,
+                                  darkColorValue] = note;
+}
+
 } // namespace
 
 std::vector<std::int64_t> defaultLightPalette() {

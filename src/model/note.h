@@ -8,14 +8,36 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace notara {
 
 inline constexpr std::int64_t kDefaultLightNoteColor = 0xFFFFD6E0;
 inline constexpr std::int64_t kDefaultDarkNoteColor = 0xFF1F2A44;
+
+// The members of a stored note, in the order Note::toJson writes them. A stored field is spelled
+// in each of these places, and a new one goes into all of them:
+// - the member of Note below (note.cpp will not compile until everyStoredField() names it too);
+// - Note::toJson and Note::fromJson (note.cpp);
+// - this list, which isCanonicalPayloadText (payload_text.cpp) checks payloads against;
+// - notePayloadProblem (storage/validate_notes.cpp), which refuses a bad value before a load;
+// - readStoredNoteText (storage/stored_note_reader.cpp), the straight reader that loads a note
+//   from the text saving wrote; a field it does not know sends every note to the slow path.
+// Tests hold toJson to this list and the straight reader to whatever toJson writes.
+inline constexpr std::array<std::string_view, 16> kStoredNoteKeys = {
+    "id",         "title",
+    "body",       "bodyFormatVersion",
+    "bodyStyles", "folder",
+    "tags",       "checklistItems",
+    "colorValue", "createdAt",
+    "updatedAt",  "isFavorite",
+    "isPinned",   "hasAutomaticTitle",
+    "deletedAt",  "darkColorValue",
+};
 
 // The eight colours offered for notes by default, light and dark.
 std::vector<std::int64_t> defaultLightPalette();
@@ -29,9 +51,9 @@ struct ChecklistItem {
     QString text;
     bool isChecked = false;
 
-    static ChecklistItem empty(const Clock& clock = systemClock());
+    static ChecklistItem empty(const Clock& clock);
     // Raises FormatError when a present value has the wrong JSON type.
-    static ChecklistItem fromJson(const Json& object, const Clock& clock = systemClock());
+    static ChecklistItem fromJson(const Json& object, const Clock& clock);
     Json toJson() const;
 
     bool operator==(const ChecklistItem&) const = default;
@@ -60,11 +82,11 @@ struct Note {
 
     // A new, empty note in `folder` with today's automatic title in the given language.
     static Note empty(std::int64_t colorValue, const QString& languageCode, const QString& folder,
-                      const Clock& clock = systemClock());
+                      const Clock& clock);
 
     // Raises FormatError when "id" or "body" is missing or a present value has the wrong JSON type,
     // and when the older markup of the body cannot be converted.
-    static Note fromJson(const Json& payload, const Clock& clock = systemClock());
+    static Note fromJson(const Json& payload, const Clock& clock);
     // The payload: all sixteen keys in their fixed order.
     Json toJson() const;
 

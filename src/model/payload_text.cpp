@@ -9,11 +9,7 @@ namespace notara {
 
 namespace {
 
-// The members of a payload in the order Note::toJson writes them.
-constexpr std::array<std::string_view, 16> kPayloadKeys = {
-    "id",        "title",     "body",       "bodyFormatVersion", "bodyStyles",        "folder",
-    "tags",      "checklistItems", "colorValue", "createdAt",     "updatedAt",         "isFavorite",
-    "isPinned",  "hasAutomaticTitle", "deletedAt", "darkColorValue"};
+constexpr const auto& kPayloadKeys = kStoredNoteKeys;
 constexpr std::array<std::string_view, 3> kRangeKeys = {"start", "end", "mask"};
 constexpr std::array<std::string_view, 3> kItemKeys = {"id", "text", "isChecked"};
 

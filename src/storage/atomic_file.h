@@ -14,9 +14,9 @@ namespace notara {
 // The text goes to `path` + "." + <process id>_<microseconds> + ".tmp" first, reaches the storage
 // device and then takes the place of the file in one step. Raises FileSystemError with the old
 // content in place and no temporary file left behind. The clock only feeds the temporary name.
-void writeAtomicText(const QString& path, std::string_view text, const Clock& clock = systemClock());
-void writeAtomicText(const QString& path, const QString& text, const Clock& clock = systemClock());
-inline void writeAtomicText(const QString& path, const char* text, const Clock& clock = systemClock()) {
+void writeAtomicText(const QString& path, std::string_view text, const Clock& clock);
+void writeAtomicText(const QString& path, const QString& text, const Clock& clock);
+inline void writeAtomicText(const QString& path, const char* text, const Clock& clock) {
     writeAtomicText(path, std::string_view(text), clock);
 }
 

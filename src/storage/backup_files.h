@@ -53,7 +53,7 @@ std::string checksum(const Json& content);
 // that order, the digest covering {"notes", "settings"}. Raises the validation message of the
 // first invalid payload, or FormatError "Expected a settings object." when `settings` is not an
 // object (such a document could never be restored).
-Json createBackup(Json payloads, Json settings, const Clock& clock = systemClock());
+Json createBackup(Json payloads, Json settings, const Clock& clock);
 
 // The path of a new recovery copy in the storage folder: "recovery/" + prefix + a time in
 // microseconds + ".json", where the time is `time`, or the next free microsecond after it when a

@@ -33,7 +33,7 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
     screens_->addWidget(error_);
     screens_->addWidget(workspace_);
     setCentralWidget(screens_);
-    dialogs.attach(this, workspace_->messageBar(), &theme_, &state_.settings);
+    dialogs.attach(this, workspace_->messageBar(), &theme_, &state_.settings());
 
     connect(workspace_, &WorkspacePage::storageRequested, this, [this] { state_.openStorageSettings(); });
     connect(workspace_, &WorkspacePage::settingsRequested, this, [this] { state_.openAppSettings(); });
@@ -121,7 +121,7 @@ void MainWindow::addApplicationMenu() {
     menuActions_ = {
         item([this] { state_.createNote(); }),
         item([this] { state_.focusSearch(); }),
-        item([this] { emit workspace_->settingsRequested(); }),
+        item([this] { workspace_->requestSettings(); }),
         item([this] { state_.manualSave(); }),
     };
     applyMenuTexts();
@@ -149,7 +149,7 @@ void MainWindow::applyStyle() {
     // The loading and error screens and the dialogs keep the theme's own font sizes; the workspace
     // follows the settings' font and size.
     setStyleSheetIfChanged(*this, notara::styleSheet(theme, AppSettings()));
-    setStyleSheetIfChanged(*workspace_, notara::styleSheet(theme, state_.settings));
+    setStyleSheetIfChanged(*workspace_, notara::styleSheet(theme, state_.settings()));
 }
 
 void MainWindow::fadeFromOldLook() {

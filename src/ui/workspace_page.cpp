@@ -117,7 +117,7 @@ void WorkspacePage::addShortcuts() {
     };
     add(Qt::Key_N, [this] { state_.createNote(); });
     add(Qt::Key_F, [this] { state_.focusSearch(); });
-    add(Qt::Key_Comma, [this] { emit settingsRequested(); });
+    add(Qt::Key_Comma, [this] { requestSettings(); });
     add(Qt::Key_S, [this] { state_.manualSave(); });
     // F6 and Shift+F6 move between the panes, the way Windows programs do.
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
@@ -214,7 +214,7 @@ void WorkspacePage::applyTexts() {
     backButton_->setAccessibleName(text.all());
     mobileHelp_->setToolTip(text.help());
     mobileHelp_->setAccessibleName(text.help());
-    const int titleSize = int(std::lround(scaledFont(state_.settings, 18)));
+    const int titleSize = int(std::lround(scaledFont(state_.settings(), 18)));
     setStyleSheetIfChanged(*mobileTitle_, QStringLiteral("font-size: %1px; font-weight: 800;").arg(titleSize));
     relayout();
 }

@@ -47,6 +47,8 @@ public:
     // Takes the keyboard focus away from whatever holds it, back to the page itself, from where the
     // shortcuts still work.
     void dismissKeyboard();
+    // Asks for the settings dialog, as the sidebar's button and the shortcut do.
+    void requestSettings() { emit settingsRequested(); }
 
 signals:
     void storageRequested();

@@ -20,14 +20,14 @@ NotesHomePageState::~NotesHomePageState() = default;
 
 void NotesHomePageState::dispose() {
     shown_ = false;
-    if (store) {
-        store->close();
-        store.reset();
+    if (store_) {
+        store_->close();
+        store_.reset();
     }
 }
 
 QString NotesHomePageState::resolvedLanguageCode() const {
-    return resolveLanguageCode(settings.languageCode, seams_.systemLocaleName());
+    return resolveLanguageCode(settings_.languageCode, seams_.systemLocaleName());
 }
 
 void NotesHomePageState::showMessage(const QString& text) {

@@ -8,6 +8,7 @@
 #include "strings/app_strings.h"
 #include "workspace/note_list.h"
 #include "workspace/save_failure.h"
+#include "workspace/storage_location.h"
 #include "workspace/text_field_controller.h"
 #include "workspace/workspace_dialogs.h"
 #include "workspace/workspace_seams.h"
@@ -41,6 +42,16 @@ struct NoteUpdate {
     std::optional<std::vector<ChecklistItem>> checklistItems;
 };
 
+// Words used here:
+// - controller: the model behind one text field (TextFieldController; RichNoteEditingController for
+//   the body, with a style per character): its text, selection and the range an input method is
+//   composing. The field's widget binds to it; a value set from code is not a user edit.
+// - focus handle (FocusHandle, the fields named ...FocusNode): whether a field holds the keyboard
+//   focus, with a way for the state to ask for the focus or drop it.
+// - mobile detail: in the narrow layout one pane fills the window; while the "mobile detail" is
+//   shown that pane is the selected note's editor (or the trash), and leaveDetail() goes back to the
+//   list. The wide layout shows both panes and ignores it.
+
 // The state of the home page: the notes, the settings, the open store, the selection, the filters
 // and the editor's field models, with every operation the user can start. It draws nothing: the
 // window reads its fields, forwards the user's actions and redraws what the fine-grained signals
@@ -53,23 +64,26 @@ public:
                        QObject* parent = nullptr);
     ~NotesHomePageState() override;
 
-    // ---- Fields ----------------------------------------------------------------------------
-    std::unique_ptr<NoteStore> store;
+    // ---- Field models the editor's widgets bind to -----------------------------------------
     TextFieldController searchController;
     TextFieldController titleController;
     FocusHandle titleFocusNode;
-    std::optional<QString> availableUpdateVersion;
-    std::optional<QString> titleEditingNoteId;
     RichNoteEditingController bodyController;
     TextFieldController folderController;
     TextFieldController tagsController;
-    TextFieldController storagePathController;
     FocusHandle searchFocusNode;
     FocusHandle bodyFocusNode;
-    QString storageDirectoryPath;
-    AppSettings settings;
+
+    // The newer version the update check found, for the help dialog to offer.
+    std::optional<QString> availableUpdateVersion;
 
     // Fields that views follow; each changes only through an operation that announces it.
+    // The settings in use; settingsChanged() follows every change.
+    const AppSettings& settings() const { return settings_; }
+    // The open store: none before the first load, after a failed one and once disposed.
+    const NoteStore* store() const { return store_.get(); }
+    // The folder the store lives in; storageChanged() follows a move.
+    const QString& storageDirectoryPath() const { return storageDirectoryPath_; }
     const NoteList& notes() const { return notes_; }
     const std::optional<QString>& selectedNoteId() const { return selectedNoteId_; }
     const QString& selectedFolder() const { return selectedFolder_; }
@@ -86,8 +100,6 @@ public:
     bool isShowingMobileDetail() const { return isShowingMobileDetail_; }
 
     // ---- Life of the page -----------------------------------------------------------------
-    // The page is on screen; from now on operations may show dialogs and messages.
-    bool isShown() const { return shown_; }
     // The page went away: closes the store; later saves still run but show nothing.
     void dispose();
 
@@ -95,17 +107,6 @@ public:
     // Loads the notes of the storage folder (also the retry of the failed screen). `finished`
     // runs after the first save and, when onboarding is complete, after the update check.
     void loadNotes(std::function<void()> finished = {});
-    QString loadStorageDirectoryPath();
-    QString configFile();
-    QString settingsFile();
-    QString defaultBasePath();
-    QString defaultStorageDirectoryPath();
-    QString expandUserPath(const QString& path) const;
-    AppSettings loadSettings();
-    // Writes the settings row alone; raises StateError("Storage is not open.") without a store.
-    void saveSettings();
-    // Replaces every note at once, as a restore does; the visible list is rebuilt.
-    void adoptNotes(std::vector<Note> notes);
 
     // ---- Language -------------------------------------------------------------------------
     QString resolvedLanguageCode() const;
@@ -114,20 +115,8 @@ public:
     // ---- Editing and saving ---------------------------------------------------------------
     void createNote();
     void updateSelectedNote(NoteUpdate update);
-    void syncControllersWithSelectedNote();
-    void finishTitleEditing();
     void toggleBodyStyle(NoteStyle style);
-    bool saveNotes();
     void manualSave();
-    // After failed saves: saves again, or, when another copy changed the notes, reloads them and
-    // puts this copy's edits on top. Reports its outcome; true once everything is saved.
-    bool retrySave();
-    // Reads the notes another copy saved and applies the notes this copy changed since it last
-    // read or wrote on top of them. A note both copies changed is kept twice: the other copy's
-    // version as it is and this copy's as a new note titled as a conflicting copy.
-    bool reloadAndReapplyEdits();
-    // Asks whether to reload after another copy changed the notes.
-    void offerReload();
     // Whether the window may close now; with unsaved edits the user is asked first.
     bool confirmClose();
     // The editor's controls, each turned into the update it stands for.
@@ -147,10 +136,6 @@ public:
     void toggleFavorite();
 
     // ---- Queries and filters --------------------------------------------------------------
-    // Pointers into notes(): valid until the list next changes.
-    std::vector<const Note*> activeNotes() const;
-    static std::vector<const Note*> sortNotes(std::vector<const Note*> list);
-    std::vector<const Note*> sortedActiveNotes() const;
     // The notes the sidebar lists, as positions in notes(). Positions survive appends and edits;
     // a removal or replacement announces visibleNotesReset() first.
     const std::vector<std::size_t>& visibleNotes() const { return visible_; }
@@ -158,11 +143,8 @@ public:
     QStringList tags() const;
     const Note* selectedNote() const;
     void selectNote(const QString& id);
-    static QStringList parseTags(const QString& text);
     void setSelectedFolder(const QString& folder);
     void setSelectedTag(const QString& tag);
-    // Shows the trash or the notes without touching the selection.
-    void setShowingTrash(bool showing);
     // The sidebar's trash toggle: enters or leaves the trash, choosing the selection to match.
     void toggleTrash();
     // The narrow layout's back button: back to the list of notes.
@@ -175,22 +157,20 @@ public:
     void restoreNote(const QString& id);
     void emptyTrash();
     std::vector<const Note*> trashNotes() const;
-    bool shouldPermanentlyDelete(const Note& note) const;
     int daysLeft(const Note& note) const;
 
     // ---- Checklist ------------------------------------------------------------------------
     void addChecklistItem();
-    void updateChecklistItem(const ChecklistItem& item, std::optional<QString> text,
+    // Each item of the selected note's checklist with this id takes the given text and tick.
+    void updateChecklistItem(const QString& itemId, std::optional<QString> text,
                              std::optional<bool> isChecked);
-    void deleteChecklistItem(const ChecklistItem& item);
+    void deleteChecklistItem(const QString& itemId);
     void reorderChecklistItem(int from, int to);
     void handleChecklistReorderStart(int index);
 
     // ---- Storage location -----------------------------------------------------------------
     // Asks for another folder and copies every note and the settings there; the old folder stays.
     void openStorageSettings();
-    // Records the folder that later starts open; raises when the record cannot be written.
-    void saveStorageDirectoryPath(const QString& path);
 
     // ---- Settings -------------------------------------------------------------------------
     // The settings dialog. Save stores the settings row and puts the new settings in force in one
@@ -200,33 +180,18 @@ public:
     // ---- Welcome guide --------------------------------------------------------------------
     static std::vector<GuideItem> guideItems(const AppStrings& strings);
     void openWelcomeGuide();
-    void completeOnboarding();
 
     // ---- Backup, restore and export -------------------------------------------------------
-    std::optional<QString> askFilePath(const QString& confirmLabel, const QString& initialPath,
-                                       const QString& fieldLabel, const QString& title,
-                                       const std::optional<QString>& help = std::nullopt);
-    QString defaultExportPath(const QString& extension) const;
-    QString fileTimestamp() const;
-    void writeFileCreatingParents(const QString& path, const std::string& utf8Text);
-    Json backupPayload() const;
     void exportJsonBackup();
     void restoreJsonBackup();
-    // What the restore prompt offers: the newest backup the export left in the storage folder, or
-    // the export's fresh name when there is none.
-    QString restorePromptPath() const;
-    QString notesAsText() const;
     void exportTxt();
 
     // ---- Updates --------------------------------------------------------------------------
-    // `finished` runs once the check and any notice are over.
-    void checkForUpdate(std::function<void()> finished = {});
     void openUpdateWebsite();
 
     // ---- Help and feedback ----------------------------------------------------------------
     // The help dialog; the shortcut list is left out in the narrow layout.
     void openHelpAndFeedback(bool narrowLayout);
-    static std::vector<ShortcutHelpItem> shortcutHelpItems(const AppStrings& strings);
     // True when the browser was launched for the feedback form of the interface language.
     bool openFeedbackForm();
 
@@ -262,6 +227,57 @@ signals:
 private:
     // Tests reach the private fields through this, to set up states no operation leads to.
     friend struct NotesHomePageStateTestAccess;
+
+    // The page is on screen; from now on operations may show dialogs and messages.
+    bool isShown() const { return shown_; }
+    // Writes the settings row alone; raises StateError("Storage is not open.") without a store.
+    void saveSettings();
+    // Replaces every note at once, as a restore does; the visible list is rebuilt.
+    void adoptNotes(std::vector<Note> notes);
+    // Puts the selected note's fields into the controllers.
+    void syncControllersWithSelectedNote();
+    void finishTitleEditing();
+    bool saveNotes();
+    // After failed saves: saves again, or, when another copy changed the notes, reloads them and
+    // puts this copy's edits on top. Reports its outcome; true once everything is saved.
+    bool retrySave();
+    // Reads the notes another copy saved and applies the notes this copy changed since it last
+    // read or wrote on top of them. A note both copies changed is kept twice: the other copy's
+    // version as it is and this copy's as a new note titled as a conflicting copy.
+    bool reloadAndReapplyEdits();
+    // Asks whether to reload after another copy changed the notes.
+    void offerReload();
+    // Pointers into notes(): valid until the list next changes.
+    std::vector<const Note*> activeNotes() const;
+    static std::vector<const Note*> sortNotes(std::vector<const Note*> list);
+    std::vector<const Note*> sortedActiveNotes() const;
+    static QStringList parseTags(const QString& text);
+    // Shows the trash or the notes without touching the selection.
+    void setShowingTrash(bool showing);
+    bool shouldPermanentlyDelete(const Note& note) const;
+    void completeOnboarding();
+    std::optional<QString> askFilePath(const QString& confirmLabel, const QString& initialPath,
+                                       const QString& fieldLabel, const QString& title,
+                                       const std::optional<QString>& help = std::nullopt);
+    QString defaultExportPath(const QString& extension) const;
+    QString fileTimestamp() const;
+    void writeFileCreatingParents(const QString& path, const std::string& utf8Text);
+    Json backupPayload() const;
+    // What the restore prompt offers: the newest backup the export left in the storage folder, or
+    // the export's fresh name when there is none.
+    QString restorePromptPath() const;
+    QString notesAsText() const;
+    // `finished` runs once the check and any notice are over.
+    void checkForUpdate(std::function<void()> finished = {});
+    static std::vector<ShortcutHelpItem> shortcutHelpItems(const AppStrings& strings);
+
+    // The steps of loadNotes: opening the store and reading its notes (keeping a copy of the
+    // stored form when older bodies are about to be converted), putting the loaded notes in place,
+    // then the first save and the update check or welcome guide.
+    std::vector<StoredNote> openStoreAndReadNotes();
+    void showLoadedNotes(std::vector<Note> notes, std::vector<PreparedPayload> unchanged);
+    void afterLoad(std::function<void()> finished);
+    void closeStore();
 
     void showMessage(const QString& text);
     // Runs the browser for a web page address and waits for it; false when the address is not a
@@ -299,7 +315,16 @@ private:
 
     WorkspaceDialogs& dialogs_;
     WorkspaceSeams seams_;
+    StorageLocation location_{seams_};
     bool shown_ = true;
+
+    std::unique_ptr<NoteStore> store_;
+    AppSettings settings_;
+    QString storageDirectoryPath_;
+    // The path field of the storage dialog.
+    TextFieldController storagePathController_;
+    // The note whose title field holds the focus, while the user edits it.
+    std::optional<QString> titleEditingNoteId_;
 
     NoteList notes_;
     std::vector<std::size_t> visible_;

@@ -54,7 +54,7 @@ std::optional<QString> NotesHomePageState::askFilePath(const QString& confirmLab
 }
 
 QString NotesHomePageState::defaultExportPath(const QString& extension) const {
-    return storageDirectoryPath + QStringLiteral("/Notara-") + fileTimestamp() + u'.' + extension;
+    return storageDirectoryPath_ + QStringLiteral("/Notara-") + fileTimestamp() + u'.' + extension;
 }
 
 QString NotesHomePageState::fileTimestamp() const {
@@ -64,14 +64,14 @@ QString NotesHomePageState::fileTimestamp() const {
 }
 
 void NotesHomePageState::writeFileCreatingParents(const QString& path, const std::string& utf8Text) {
-    const QString target = expandUserPath(path.trimmed());
+    const QString target = location_.expandUserPath(path.trimmed());
     const std::array<QString, 5> protectedFiles = {
-        storageDirectoryPath + u'/' + QLatin1String(NoteStore::kDatabaseFileName),
-        storageDirectoryPath + u'/' + QLatin1String(NoteStore::kDatabaseFileName) +
+        storageDirectoryPath_ + u'/' + QLatin1String(NoteStore::kDatabaseFileName),
+        storageDirectoryPath_ + u'/' + QLatin1String(NoteStore::kDatabaseFileName) +
             QStringLiteral("-journal"),
-        storageDirectoryPath + u'/' + QLatin1String(NoteStore::kLegacyFileName),
-        settingsFile(),
-        configFile(),
+        storageDirectoryPath_ + u'/' + QLatin1String(NoteStore::kLegacyFileName),
+        location_.settingsFile(),
+        location_.configFile(),
     };
     const QString targetForm = canonical(target);
     for (const QString& file : protectedFiles) {
@@ -87,7 +87,7 @@ Json NotesHomePageState::backupPayload() const {
     for (const Note& note : notes_) {
         payloads.push_back(note.toJson());
     }
-    return createBackup(std::move(payloads), settings.toJson(), clock());
+    return createBackup(std::move(payloads), settings_.toJson(), clock());
 }
 
 void NotesHomePageState::exportJsonBackup() {
@@ -101,7 +101,7 @@ void NotesHomePageState::exportJsonBackup() {
         const Json document = backupPayload();
         writeFileCreatingParents(*path, indentedJson(document));
         // "Saved" is said only of a file that can be restored: read it back as a restore would.
-        verifyBackupFile(expandUserPath(path->trimmed()), document);
+        verifyBackupFile(location_.expandUserPath(path->trimmed()), document);
     } catch (...) {
         showMessage(texts.backupFailed());
         return;
@@ -156,7 +156,7 @@ std::vector<ConfirmDetail> backupSummary(const AppStrings& texts, const ReadBack
 QString NotesHomePageState::restorePromptPath() const {
     // The backups the export names by default, newest first; a name breaks a tie of times.
     const QFileInfoList candidates =
-        QDir(storageDirectoryPath).entryInfoList({QStringLiteral("Notara-*.json")}, QDir::Files);
+        QDir(storageDirectoryPath_).entryInfoList({QStringLiteral("Notara-*.json")}, QDir::Files);
     const auto newest =
         std::max_element(candidates.begin(), candidates.end(), [](const QFileInfo& a, const QFileInfo& b) {
             const QDateTime aTime = a.lastModified();
@@ -166,7 +166,7 @@ QString NotesHomePageState::restorePromptPath() const {
     if (newest == candidates.end()) {
         return defaultExportPath(QStringLiteral("json"));
     }
-    return storageDirectoryPath + u'/' + newest->fileName();
+    return storageDirectoryPath_ + u'/' + newest->fileName();
 }
 
 void NotesHomePageState::restoreJsonBackup() {
@@ -185,7 +185,7 @@ void NotesHomePageState::restoreJsonBackup() {
     // while, so it happens on a thread of its own while the window shows how far it has come.
     ReadBackup restored;
     {
-        const QString file = expandUserPath(path->trimmed());
+        const QString file = location_.expandUserPath(path->trimmed());
         const Clock& clock = this->clock();
         BackgroundTask task([&restored, file, &clock](TaskProgress& progress) {
             restored = readBackup(file, progress, clock);
@@ -210,7 +210,7 @@ void NotesHomePageState::restoreJsonBackup() {
     }
     ConfirmRequest question;
     question.details = backupSummary(texts, restored);
-    const AppSettings restoredSettings = restored.settings ? *restored.settings : settings;
+    const AppSettings restoredSettings = restored.settings ? *restored.settings : settings_;
     std::vector<Note> restoredNotes = std::move(restored.notes);
     question.title = texts.restoreConfirmTitle();
     question.body = texts.restoreConfirmBody();
@@ -222,14 +222,14 @@ void NotesHomePageState::restoreJsonBackup() {
     }
 
     try {
-        if (!store) {
+        if (!store_) {
             throw StateError("Storage is not open.");
         }
 
         // The state before the restore goes to disk before the database is overwritten, so a
         // wrong backup can always be undone by hand.
         const QString recoveryPath =
-            recoveryCopyPath(storageDirectoryPath, QStringLiteral("before-restore-"), clock().now());
+            recoveryCopyPath(storageDirectoryPath_, QStringLiteral("before-restore-"), clock().now());
         writeAtomicText(recoveryPath, std::string_view(indentedJson(backupPayload())), clock());
 
         std::vector<Json> payloads;
@@ -237,9 +237,9 @@ void NotesHomePageState::restoreJsonBackup() {
         for (const Note& note : restoredNotes) {
             payloads.push_back(note.toJson());
         }
-        store->save(payloads, restoredSettings.toJson());
+        store_->save(payloads, restoredSettings.toJson());
 
-        settings = restoredSettings;
+        settings_ = restoredSettings;
         isShowingTrash_ = false;
         adoptNotes(std::move(restoredNotes));
         // Every row now holds the text this save wrote. A note that the load read straight from its

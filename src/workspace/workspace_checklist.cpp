@@ -33,14 +33,14 @@ void NotesHomePageState::addChecklistItem() {
     replaceChecklist(*this, std::move(items));
 }
 
-void NotesHomePageState::updateChecklistItem(const ChecklistItem& item, std::optional<QString> text,
+void NotesHomePageState::updateChecklistItem(const QString& itemId, std::optional<QString> text,
                                              std::optional<bool> isChecked) {
     const Note* note = selectedNote();
     if (note == nullptr) {
         return;
     }
-    // `item` may be one of the note's own items; copy what is needed before the list is replaced.
-    const QString id = item.id;
+    // `itemId` may be one of the note's own items' ids; copy it before the list is replaced.
+    const QString id = itemId;
     std::vector<ChecklistItem> items = note->checklistItems;
     for (ChecklistItem& existing : items) {
         if (existing.id == id) {
@@ -51,12 +51,12 @@ void NotesHomePageState::updateChecklistItem(const ChecklistItem& item, std::opt
     replaceChecklist(*this, std::move(items));
 }
 
-void NotesHomePageState::deleteChecklistItem(const ChecklistItem& item) {
+void NotesHomePageState::deleteChecklistItem(const QString& itemId) {
     const Note* note = selectedNote();
     if (note == nullptr) {
         return;
     }
-    const QString id = item.id;
+    const QString id = itemId;
     std::vector<ChecklistItem> items = note->checklistItems;
     std::erase_if(items, [&](const ChecklistItem& existing) { return existing.id == id; });
     replaceChecklist(*this, std::move(items));

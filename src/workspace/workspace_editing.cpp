@@ -39,8 +39,8 @@ void NotesHomePageState::createNote() {
     const std::size_t activeCount = activeNotes().size();
     static const std::vector<std::int64_t> kDefaultLight = defaultLightPalette();
     static const std::vector<std::int64_t> kDefaultDark = defaultDarkPalette();
-    const auto& light = paletteOrDefault(settings.lightPalette, kDefaultLight);
-    const auto& dark = paletteOrDefault(settings.darkPalette, kDefaultDark);
+    const auto& light = paletteOrDefault(settings_.lightPalette, kDefaultLight);
+    const auto& dark = paletteOrDefault(settings_.darkPalette, kDefaultDark);
 
     Note note =
         Note::empty(light[activeCount % light.size()], resolvedLanguageCode(), strings().personal(), clock());
@@ -88,7 +88,7 @@ void NotesHomePageState::updateSelectedNote(NoteUpdate update) {
 
 void NotesHomePageState::syncControllersWithSelectedNote() {
     // Cleared first, so the loss of focus that follows leaves the freshly loaded title alone.
-    titleEditingNoteId.reset();
+    titleEditingNoteId_.reset();
     titleFocusNode.unfocus();
     const Note* note = selectedNote();
     if (note == nullptr) {
@@ -108,17 +108,17 @@ void NotesHomePageState::syncControllersWithSelectedNote() {
 void NotesHomePageState::finishTitleEditing() {
     const Note* note = selectedNote();
     if (titleFocusNode.hasFocus()) {
-        titleEditingNoteId = note != nullptr ? std::optional<QString>(note->id) : std::nullopt;
+        titleEditingNoteId_ = note != nullptr ? std::optional<QString>(note->id) : std::nullopt;
         if (note != nullptr && note->hasAutomaticTitle) {
             // The user starts a fresh title; the note keeps its date title until they type.
             titleController.setText(QString());
         }
         return;
     }
-    if (note == nullptr || titleEditingNoteId != note->id) {
+    if (note == nullptr || titleEditingNoteId_ != note->id) {
         return;
     }
-    titleEditingNoteId.reset();
+    titleEditingNoteId_.reset();
     if (titleController.text().trimmed().isEmpty()) {
         titleController.setText(note->title);
     }
@@ -136,10 +136,10 @@ void NotesHomePageState::toggleBodyStyle(NoteStyle style) {
 bool NotesHomePageState::saveNotes() {
     std::exception_ptr error;
     try {
-        if (!store) {
+        if (!store_) {
             throw StateError("Storage is not open.");
         }
-        store->save(notes_.payloads(), settings.toJson());
+        store_->save(notes_.payloads(), settings_.toJson());
     } catch (...) {
         error = std::current_exception();
     }

@@ -19,23 +19,11 @@ namespace notara {
 
 namespace {
 
-const QString kStorageLocationFileName = QStringLiteral("storage_location.json");
-const QString kSettingsFileName = QStringLiteral("settings.json");
-constexpr const char* kStorageDirectoryKey = "storageDirectoryPath";
 constexpr const char* kBodyFormatVersionKey = "bodyFormatVersion";
-// The first colour of the default dark palette. A dark palette without it comes from an older
-// version whose dark colours no longer fit the dark theme.
-constexpr std::int64_t kDarkPaletteMarker = 0xFF1F2A44;
 
 // Shown instead of the workspace when no per-user folder exists to hold the notes.
 const QString kNoUserFolderMessage =
     QStringLiteral("A permanent Windows user data directory is unavailable.");
-
-// The JSON value of a side file. Raises on an unreadable file, malformed UTF-8 or malformed JSON.
-Json readJsonFile(const QString& path) {
-    const QByteArray bytes = readFileBytes(path);
-    return parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-}
 
 QString twoDigits(int value) {
     return QString::number(value).rightJustified(2, u'0');
@@ -95,6 +83,68 @@ Note firstRunNote(const DateTime& now, const AppStrings& text) {
     return note;
 }
 
+// The notes of a load, each with the payload and text just read when they are exactly what saving
+// the note would write; the first save then converts only the notes this load changed.
+struct LoadedNotes {
+    std::vector<Note> notes;
+    std::vector<PreparedPayload> unchanged;
+};
+
+// Converting older bodies is the one step of loading that rewrites note content, so the stored form
+// is kept first; if this copy cannot be written, it raises and nothing is converted.
+void keepStoredFormBeforeConversion(NoteStore& store, const std::vector<StoredNote>& stored,
+                                    const AppSettings& settings, const QString& folder, const Clock& clock) {
+    const Json backupSettings = store.readSettings().value_or(settings.toJson());
+    const Json backup = createBackup(payloadList(stored), backupSettings, clock);
+    const QString path = recoveryCopyPath(folder, QStringLiteral("before-rich-text-"), clock.now());
+    writeAtomicText(path, compactJson(backup), clock);
+}
+
+LoadedNotes buildNotes(std::vector<StoredNote>& stored, const Clock& clock) {
+    LoadedNotes loaded;
+    loaded.notes.reserve(stored.size());
+    loaded.unchanged.reserve(stored.size());
+    for (StoredNote& entry : stored) {
+        if (entry.note) {
+            loaded.notes.push_back(std::move(*entry.note));
+            loaded.unchanged.push_back(entry.text ? PreparedPayload{nullptr, std::move(entry.text)}
+                                                  : PreparedPayload{});
+        } else {
+            loaded.notes.push_back(Note::fromJson(*entry.payload, clock));
+            const bool canonical =
+                entry.text && isCanonicalPayloadText(*entry.text, *entry.payload, loaded.notes.back());
+            loaded.unchanged.push_back(canonical ? PreparedPayload{nullptr, std::move(entry.text)}
+                                                 : PreparedPayload{});
+        }
+        // Each entry goes as soon as its note is built: the text alone lets the first save pass
+        // the note over, and freeing entries one by one lets the next notes reuse the memory
+        // instead of leaving the heap fragmented after the load.
+        entry = StoredNote{};
+    }
+    return loaded;
+}
+
+// Purges expired notes and repairs titles, keeping `unchanged` in step with `notes`.
+template <typename Expired>
+void dropExpiredAndRepairTitles(LoadedNotes& loaded, const QString& languageCode, Expired&& expired) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < loaded.notes.size(); ++i) {
+        if (expired(loaded.notes[i])) {
+            continue;
+        }
+        if (kept != i) {
+            loaded.notes[kept] = std::move(loaded.notes[i]);
+            loaded.unchanged[kept] = std::move(loaded.unchanged[i]);
+        }
+        if (repairAutomaticTitle(loaded.notes[kept], languageCode)) {
+            loaded.unchanged[kept] = PreparedPayload{};
+        }
+        ++kept;
+    }
+    loaded.notes.resize(kept);
+    loaded.unchanged.resize(kept);
+}
+
 } // namespace
 
 void NotesHomePageState::loadNotes(std::function<void()> finished) {
@@ -104,15 +154,12 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
         }
     };
     const auto fail = [this](const QString& message) {
-        if (store) {
-            store->close();
-            store.reset();
-        }
+        closeStore();
         setLoadState(false, message);
     };
 
     try {
-        storageDirectoryPath = loadStorageDirectoryPath();
+        storageDirectoryPath_ = location_.loadStorageDirectoryPath();
     } catch (const std::exception&) {
         // Without a per-user folder there is neither a default storage folder nor a place for the
         // side files, so nothing is read.
@@ -120,91 +167,65 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
         finish();
         return;
     }
-    storagePathController.setText(storageDirectoryPath);
-    settings = loadSettings();
+    storagePathController_.setText(storageDirectoryPath_);
+    settings_ = location_.loadSettings();
 
-    std::vector<Note> loaded;
-    // Per loaded note, the payload and text just read when they are exactly what saving the note
-    // would write; the first save then converts only the notes this load changed.
-    std::vector<PreparedPayload> unchanged;
+    LoadedNotes loaded;
     try {
-        if (store) {
-            store->close();
-            store.reset();
-        }
-        store = std::make_unique<NoteStore>(storageDirectoryPath);
-        std::vector<StoredNote> stored = store->readNotes();
-        if (needsBodyConversion(stored)) {
-            // Converting older bodies is the one step of loading that rewrites note content, so the
-            // stored form is kept first; if this copy cannot be written, nothing is converted.
-            const Json backupSettings = store->readSettings().value_or(settings.toJson());
-            const Json backup = createBackup(payloadList(stored), backupSettings, clock());
-            const QString path =
-                recoveryCopyPath(storageDirectoryPath, QStringLiteral("before-rich-text-"), clock().now());
-            writeAtomicText(path, compactJson(backup), clock());
-        }
-        loaded.reserve(stored.size());
-        unchanged.reserve(stored.size());
-        for (StoredNote& entry : stored) {
-            if (entry.note) {
-                loaded.push_back(std::move(*entry.note));
-                unchanged.push_back(entry.text ? PreparedPayload{nullptr, std::move(entry.text)} : PreparedPayload{});
-            } else {
-                loaded.push_back(Note::fromJson(*entry.payload, clock()));
-                const bool canonical =
-                    entry.text && isCanonicalPayloadText(*entry.text, *entry.payload, loaded.back());
-                unchanged.push_back(canonical ? PreparedPayload{nullptr, std::move(entry.text)} : PreparedPayload{});
-            }
-            // Each entry goes as soon as its note is built: the text alone lets the first save pass
-            // the note over, and freeing entries one by one lets the next notes reuse the memory
-            // instead of leaving the heap fragmented after the load.
-            entry = StoredNote{};
-        }
-        if (const std::optional<Json> row = store->readSettings()) {
-            settings = AppSettings::fromJson(*row);
+        std::vector<StoredNote> stored = openStoreAndReadNotes();
+        loaded = buildNotes(stored, clock());
+        if (const std::optional<Json> row = store_->readSettings()) {
+            settings_ = AppSettings::fromJson(*row);
         }
     } catch (const std::exception&) {
         fail(strings().storageOpenFailed());
         finish();
         return;
     }
-
-    // Purges expired notes and repairs titles, keeping `unchanged` in step with `loaded`.
-    std::size_t kept = 0;
     const QString languageCode = resolvedLanguageCode();
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
-        if (shouldPermanentlyDelete(loaded[i])) {
-            continue;
-        }
-        if (kept != i) {
-            loaded[kept] = std::move(loaded[i]);
-            unchanged[kept] = std::move(unchanged[i]);
-        }
-        if (repairAutomaticTitle(loaded[kept], languageCode)) {
-            unchanged[kept] = PreparedPayload{};
-        }
-        ++kept;
+    dropExpiredAndRepairTitles(loaded, languageCode,
+                               [this](const Note& note) { return shouldPermanentlyDelete(note); });
+    if (loaded.notes.empty() && store_->isNew()) {
+        loaded.notes.push_back(firstRunNote(clock().now(), AppStrings(languageCode)));
+        loaded.unchanged.emplace_back();
     }
-    loaded.resize(kept);
-    unchanged.resize(kept);
-    if (loaded.empty() && store->isNew()) {
-        loaded.push_back(firstRunNote(clock().now(), AppStrings(languageCode)));
-        unchanged.emplace_back();
-    }
+    showLoadedNotes(std::move(loaded.notes), std::move(loaded.unchanged));
+    afterLoad(std::move(finished));
+}
 
+void NotesHomePageState::closeStore() {
+    if (store_) {
+        store_->close();
+        store_.reset();
+    }
+}
+
+std::vector<StoredNote> NotesHomePageState::openStoreAndReadNotes() {
+    closeStore();
+    store_ = std::make_unique<NoteStore>(storageDirectoryPath_);
+    std::vector<StoredNote> stored = store_->readNotes();
+    if (needsBodyConversion(stored)) {
+        keepStoredFormBeforeConversion(*store_, stored, settings_, storageDirectoryPath_, clock());
+    }
+    return stored;
+}
+
+void NotesHomePageState::showLoadedNotes(std::vector<Note> notes, std::vector<PreparedPayload> unchanged) {
     // The settings of the store (or the side file) are now the ones in force.
     emit settingsChanged();
-    notes_.replaceAllLoaded(std::move(loaded), std::move(unchanged));
+    notes_.replaceAllLoaded(std::move(notes), std::move(unchanged));
     rebuildVisible();
     emit notesReplaced();
     setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();
     setLoadState(false, std::nullopt);
+}
 
+void NotesHomePageState::afterLoad(std::function<void()> finished) {
     // A failed first save has reported itself; the loaded notes stay usable either way.
     saveNotes();
 
-    if (settings.hasCompletedOnboarding) {
+    if (settings_.hasCompletedOnboarding) {
         checkForUpdate(std::move(finished));
         return;
     }
@@ -218,95 +239,16 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
             self->checkForUpdate();
         }
     });
-    finish();
-}
-
-QString NotesHomePageState::loadStorageDirectoryPath() {
-    try {
-        const QString path = configFile();
-        if (QFileInfo::exists(path)) {
-            const Json document = readJsonFile(path);
-            if (document.is_object()) {
-                const Json& value = memberOrNull(document, kStorageDirectoryKey);
-                if (!value.is_string() && !value.is_null()) {
-                    throw FormatError("Expected a storage folder text.");
-                }
-                if (value.is_string()) {
-                    const QString chosen = toQString(value.get<std::string>()).trimmed();
-                    if (!chosen.isEmpty()) {
-                        return expandUserPath(chosen);
-                    }
-                }
-            }
-        }
-    } catch (const std::exception&) {
-        // A damaged location file must not keep the notes from opening: use the default folder.
+    if (finished) {
+        finished();
     }
-    return defaultStorageDirectoryPath();
-}
-
-QString NotesHomePageState::configFile() {
-    const QString folder = applicationDirectoryPath(defaultBasePath());
-    QDir().mkpath(folder);
-    return folder + u'/' + kStorageLocationFileName;
-}
-
-QString NotesHomePageState::settingsFile() {
-    const QString folder = applicationDirectoryPath(defaultBasePath());
-    QDir().mkpath(folder);
-    return folder + u'/' + kSettingsFileName;
-}
-
-QString NotesHomePageState::defaultBasePath() {
-    try {
-        return windowsStorageBasePath(seams_.environment());
-    } catch (const FileSystemError&) {
-        const QString fallback = seams_.fallbackBasePath ? seams_.fallbackBasePath() : QString();
-        if (fallback.isEmpty()) {
-            throw;
-        }
-        return fallback;
-    }
-}
-
-QString NotesHomePageState::defaultStorageDirectoryPath() {
-    return applicationDirectoryPath(defaultBasePath());
-}
-
-QString NotesHomePageState::expandUserPath(const QString& path) const {
-    return ::notara::expandUserPath(path, seams_.environment());
-}
-
-AppSettings NotesHomePageState::loadSettings() {
-    AppSettings loaded;
-    try {
-        const QString path = settingsFile();
-        if (!QFileInfo::exists(path)) {
-            return AppSettings();
-        }
-        const Json document = readJsonFile(path);
-        if (!document.is_object()) {
-            return AppSettings();
-        }
-        loaded = AppSettings::fromJson(document);
-    } catch (const std::exception&) {
-        return AppSettings();
-    }
-    if (std::find(loaded.darkPalette.begin(), loaded.darkPalette.end(), kDarkPaletteMarker) ==
-        loaded.darkPalette.end()) {
-        loaded.darkPalette = defaultDarkPalette();
-    }
-    if (loaded.fontFamily && !isSelectableFontFamily(*loaded.fontFamily)) {
-        loaded.fontFamily.reset();
-    }
-    return loaded;
 }
 
 void NotesHomePageState::saveSettings() {
-    if (!store) {
+    if (!store_) {
         throw StateError("Storage is not open.");
     }
-    store->saveSettings(settings.toJson());
+    store_->saveSettings(settings_.toJson());
 }
 
 std::vector<GuideItem> NotesHomePageState::guideItems(const AppStrings& strings) {
@@ -331,7 +273,7 @@ void NotesHomePageState::openWelcomeGuide() {
 }
 
 void NotesHomePageState::completeOnboarding() {
-    settings.hasCompletedOnboarding = true;
+    settings_.hasCompletedOnboarding = true;
     emit settingsChanged();
     try {
         saveSettings();

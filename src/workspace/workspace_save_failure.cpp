@@ -121,7 +121,7 @@ void NotesHomePageState::saveFailed(SaveFailure reason) {
 }
 
 bool NotesHomePageState::keepUnsavedCopy() {
-    if (storageDirectoryPath.isEmpty()) {
+    if (storageDirectoryPath_.isEmpty()) {
         return false;
     }
     try {
@@ -129,7 +129,7 @@ bool NotesHomePageState::keepUnsavedCopy() {
         // never replaces the copy of an earlier run, and a run of typing leaves one file, not one
         // per keystroke.
         const QString path = unsavedCopyPath_ ? *unsavedCopyPath_
-                                              : recoveryCopyPath(storageDirectoryPath,
+                                              : recoveryCopyPath(storageDirectoryPath_,
                                                                  QStringLiteral("unsaved-"), clock().now());
         // A backup document, indented as the copy kept before a restore, so Restore JSON takes it back.
         writeAtomicText(path, std::string_view(backupPayload().dump(2)), clock());
@@ -195,31 +195,31 @@ bool NotesHomePageState::reloadAndReapplyEdits() {
     MergedNotes merged;
     std::unique_ptr<NoteStore> fresh;
     try {
-        if (!store) {
+        if (!store_) {
             throw StateError("Storage is not open.");
         }
-        fresh = std::make_unique<NoteStore>(storageDirectoryPath);
+        fresh = std::make_unique<NoteStore>(storageDirectoryPath_);
         std::vector<Note> theirs;
         for (StoredNote& entry : fresh->readNotes()) {
             theirs.push_back(entry.note ? std::move(*entry.note) : Note::fromJson(*entry.payload, clock()));
         }
         // Compared after the other copy's notes were read: a change made in between makes the
         // save below fail rather than be missed.
-        const SnapshotComparison changes = store->compareWithSnapshot(notes_.payloads());
+        const SnapshotComparison changes = store_->compareWithSnapshot(notes_.payloads());
         merged = mergeEdits(notes_.all(), std::move(theirs), changes, texts, clock());
         std::vector<Json> payloads;
         payloads.reserve(merged.notes.size());
         for (const Note& note : merged.notes) {
             payloads.push_back(note.toJson());
         }
-        fresh->save(payloads, settings.toJson());
+        fresh->save(payloads, settings_.toJson());
     } catch (...) {
         showMessage(texts.reloadFailed());
         return false;
     }
 
-    store->close();
-    store = std::move(fresh);
+    store_->close();
+    store_ = std::move(fresh);
     std::optional<QString> selected = selectedNoteId_;
     if (selected) {
         // The user goes on looking at their own version of the note.
@@ -241,7 +241,7 @@ bool NotesHomePageState::reloadAndReapplyEdits() {
 }
 
 bool NotesHomePageState::confirmClose() {
-    if (lastSaveSucceeded_ || !store) {
+    if (lastSaveSucceeded_ || !store_) {
         return true;
     }
     const AppStrings texts = strings();

@@ -9,7 +9,7 @@ void NotesHomePageState::openAppSettings() {
     if (!isShown()) {
         return;
     }
-    const SettingsDialogResult result = dialogs_.showSettings({settings, resolvedLanguageCode()});
+    const SettingsDialogResult result = dialogs_.showSettings({settings_, resolvedLanguageCode()});
     switch (result.action) {
     case SettingsDialogResult::Action::cancel:
         return;
@@ -26,17 +26,17 @@ void NotesHomePageState::openAppSettings() {
         break;
     }
     try {
-        if (!store) {
+        if (!store_) {
             throw StateError("Storage is not open.");
         }
-        store->saveSettings(result.settings.toJson());
+        store_->saveSettings(result.settings.toJson());
     } catch (...) {
         // The chosen values are not in force unless they are stored.
         showMessage(strings().notesSaveFailed());
         return;
     }
     emit settingsAboutToChange();
-    settings = result.settings;
+    settings_ = result.settings;
     emit settingsChanged();
     emit settingsApplied();
     // In the language the new settings give.

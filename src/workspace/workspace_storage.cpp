@@ -11,8 +11,6 @@ namespace notara {
 
 namespace {
 
-constexpr const char* kStorageDirectoryKey = "storageDirectoryPath";
-
 // The folder as an absolute text: a relative path gets the current folder in front, and nothing
 // else is normalised, so "a/../b" and "b" count as different folders.
 QString absoluteForm(const QString& path) {
@@ -21,31 +19,25 @@ QString absoluteForm(const QString& path) {
 
 } // namespace
 
-void NotesHomePageState::saveStorageDirectoryPath(const QString& path) {
-    Json record = Json::object();
-    record[kStorageDirectoryKey] = path.toStdString();
-    writeAtomicText(configFile(), compactJson(record), clock());
-}
-
 void NotesHomePageState::openStorageSettings() {
     const AppStrings text = strings();
-    storagePathController.setText(storageDirectoryPath);
+    storagePathController_.setText(storageDirectoryPath_);
     const StorageLocationRequest request{
         text.storageLocation(), text.localFolderPath(),
         text.storagePathHelp(), QStringLiteral("C:\\Users\\User\\Documents\\Notara"),
         text.cancel(),          text.apply(),
-        storageDirectoryPath};
+        storageDirectoryPath_};
     const std::optional<QString> answer = dialogs_.askStorageLocation(request);
     if (!answer) {
         return;
     }
-    const QString path = expandUserPath(answer->trimmed());
+    const QString path = location_.expandUserPath(answer->trimmed());
     if (path.isEmpty()) {
         showMessage(text.storageRequired());
         return;
     }
     try {
-        if (absoluteForm(path) == absoluteForm(storageDirectoryPath)) {
+        if (absoluteForm(path) == absoluteForm(storageDirectoryPath_)) {
             return;
         }
         // A folder that already holds notes of this program would have them overwritten or mixed in.
@@ -60,21 +52,21 @@ void NotesHomePageState::openStorageSettings() {
             for (const Note& note : notes_) {
                 payloads.push_back(note.toJson());
             }
-            next->save(payloads, settings.toJson());
+            next->save(payloads, settings_.toJson());
             // Recorded only once the notes are there, so a later start never opens an empty folder.
-            saveStorageDirectoryPath(path);
+            location_.saveStorageDirectoryPath(path);
         } catch (...) {
             next->close();
             throw;
         }
-        if (store) {
-            store->close();
+        if (store_) {
+            store_->close();
         }
-        store = std::move(next);
+        store_ = std::move(next);
         // Texts that only the old store knew by identity mean nothing to the new one.
         notes_.storeReplaced();
-        storageDirectoryPath = path;
-        storagePathController.setText(path);
+        storageDirectoryPath_ = path;
+        storagePathController_.setText(path);
         setLastSaveSucceeded(true);
         setLoadState(false, std::nullopt);
         emit storageChanged();

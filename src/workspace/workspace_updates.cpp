@@ -21,10 +21,10 @@ void NotesHomePageState::checkForUpdate(std::function<void()> finished) {
         try {
             if (isShown() && version && isNewerVersion(*version)) {
                 availableUpdateVersion = version;
-                if (settings.lastNotifiedVersion != version) {
+                if (settings_.lastNotifiedVersion != version) {
                     // Recorded before the notice opens, so closing the program while it is open
                     // does not announce the same version again at the next start.
-                    settings.lastNotifiedVersion = version;
+                    settings_.lastNotifiedVersion = version;
                     try {
                         saveSettings();
                     } catch (...) {

@@ -10,6 +10,9 @@ namespace {
 
 using test::FakeClock;
 
+// For the notes whose missing times do not matter here.
+const FakeClock kClock;
+
 Json minimalPayload() {
     return Json::parse(R"({"id":"1","title":"T","body":"*a*","folder":"F","tags":["x"],
         "colorValue":4294956768,"createdAt":"2024-03-05T10:00:00.000","updatedAt":"2024-03-05T11:00:00.000"})");
@@ -41,6 +44,8 @@ TEST(NoteTest, PayloadHasEveryKeyInOrderAndNullDeletedAt) {
                                               "folder", "tags", "checklistItems", "colorValue", "createdAt",
                                               "updatedAt", "isFavorite", "isPinned", "hasAutomaticTitle",
                                               "deletedAt", "darkColorValue"}));
+    // The list every place that spells a stored field is kept in step with.
+    EXPECT_EQ(keys, std::vector<std::string>(kStoredNoteKeys.begin(), kStoredNoteKeys.end()));
     EXPECT_EQ(payload["bodyFormatVersion"], 1);
     EXPECT_TRUE(payload["deletedAt"].is_null());
     EXPECT_EQ(payload["colorValue"].dump(), "4292344297");
@@ -51,12 +56,12 @@ TEST(NoteTest, PayloadHasEveryKeyInOrderAndNullDeletedAt) {
 
 TEST(NoteTest, JsonRoundTripKeepsEveryField) {
     const Note note = fullNote();
-    EXPECT_EQ(Note::fromJson(note.toJson()), note);
-    EXPECT_EQ(Note::fromJson(Json::parse(note.toJson().dump())), note);
+    EXPECT_EQ(Note::fromJson(note.toJson(), kClock), note);
+    EXPECT_EQ(Note::fromJson(Json::parse(note.toJson().dump()), kClock), note);
 }
 
 TEST(NoteTest, MinimalPayloadTakesDefaultsAndConvertsOlderMarkup) {
-    const Note note = Note::fromJson(minimalPayload());
+    const Note note = Note::fromJson(minimalPayload(), kClock);
     EXPECT_TRUE(note.checklistItems.empty());
     EXPECT_EQ(note.darkColorValue, 0xFF1F2A44);
     EXPECT_FALSE(note.isFavorite);
@@ -88,7 +93,7 @@ TEST(NoteTest, AutomaticTitleFlagDefaultsFromTheExactOldTitles) {
     for (const auto& [title, expected] : cases) {
         Json payload = minimalPayload();
         payload["title"] = title;
-        EXPECT_EQ(Note::fromJson(payload).hasAutomaticTitle, expected) << title;
+        EXPECT_EQ(Note::fromJson(payload, kClock).hasAutomaticTitle, expected) << title;
     }
 }
 
@@ -124,11 +129,11 @@ TEST(NoteTest, ColoursBeyondTheSignedRangeFail) {
         for (const char* value : {"9223372036854775808", "18446744073709551615"}) {
             Json payload = minimalPayload();
             payload[key] = Json::parse(value);
-            EXPECT_THROW(Note::fromJson(payload), FormatError) << key << " " << value;
+            EXPECT_THROW(Note::fromJson(payload, kClock), FormatError) << key << " " << value;
         }
         Json payload = minimalPayload();
         payload[key] = Json::parse("9223372036854775807");
-        EXPECT_EQ(Note::fromJson(payload).toJson()[key].dump(), "9223372036854775807") << key;
+        EXPECT_EQ(Note::fromJson(payload, kClock).toJson()[key].dump(), "9223372036854775807") << key;
     }
 }
 
@@ -149,14 +154,14 @@ TEST(NoteTest, WrongTypesFail) {
     for (const auto& [key, value] : cases) {
         Json payload = minimalPayload();
         payload[key] = Json::parse(value);
-        EXPECT_THROW(Note::fromJson(payload), FormatError) << key;
+        EXPECT_THROW(Note::fromJson(payload, kClock), FormatError) << key;
     }
     Json withoutId = minimalPayload();
     withoutId.erase("id");
-    EXPECT_THROW(Note::fromJson(withoutId), FormatError);
+    EXPECT_THROW(Note::fromJson(withoutId, kClock), FormatError);
     Json badItem = minimalPayload();
     badItem["checklistItems"] = Json::parse(R"([{"id":"1","isChecked":"no"}])");
-    EXPECT_THROW(Note::fromJson(badItem), FormatError);
+    EXPECT_THROW(Note::fromJson(badItem, kClock), FormatError);
 }
 
 TEST(NoteTest, AutomaticTitleInBothLanguages) {

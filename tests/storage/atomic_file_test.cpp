@@ -20,11 +20,14 @@ namespace notara {
 namespace {
 
 using test::FakeClock;
+
+// The clock of the writes whose temporary names do not matter here.
+const FakeClock kClock;
 using test::TempDir;
 
 TEST(AtomicFileTest, CreatesMissingFoldersAndLeavesOnlyTheFile) {
     TempDir dir;
-    writeAtomicText(dir.file("a/b/c/notes.json"), std::string("{\"x\":1}"));
+    writeAtomicText(dir.file("a/b/c/notes.json"), std::string("{\"x\":1}"), kClock);
     EXPECT_EQ(dir.readFile("a/b/c/notes.json"), QByteArray("{\"x\":1}"));
     EXPECT_EQ(dir.entries("a/b/c"), QStringList{"notes.json"});
 }
@@ -32,10 +35,10 @@ TEST(AtomicFileTest, CreatesMissingFoldersAndLeavesOnlyTheFile) {
 TEST(AtomicFileTest, ReplacesExistingContentCompletelyWithNothingBeside) {
     TempDir dir;
     dir.writeFile("notes.txt", QByteArray(5000, 'o'));
-    writeAtomicText(dir.file("notes.txt"), QStringLiteral("새 내용 😀\r\n"));
+    writeAtomicText(dir.file("notes.txt"), QStringLiteral("새 내용 😀\r\n"), kClock);
     EXPECT_EQ(dir.readFile("notes.txt"), QStringLiteral("새 내용 😀\r\n").toUtf8());
 
-    writeAtomicText(dir.file("notes.txt"), "");
+    writeAtomicText(dir.file("notes.txt"), "", kClock);
     EXPECT_EQ(dir.readFile("notes.txt"), QByteArray());
     EXPECT_EQ(dir.entries(), QStringList{"notes.txt"});
 }
@@ -54,7 +57,7 @@ TEST(AtomicFileTest, FailedReplaceKeepsTheTargetAndRemovesTheTemporaryFile) {
     TempDir dir;
     dir.writeFile("target/inside.txt", "kept");
     try {
-        writeAtomicText(dir.file("target"), "new content");
+        writeAtomicText(dir.file("target"), "new content", kClock);
         FAIL() << "the write should fail";
     } catch (const FileSystemError& error) {
         EXPECT_EQ(error.path(), dir.file("target"));
@@ -99,8 +102,8 @@ TEST(AtomicFileTest, EveryFailingStepKeepsTheOldContentAndCleansUp) {
         calls = 0;
         {
             TempDir dir;
-            writeAtomicText(dir.file("f"),
-                            std::string_view(newText.constData(), std::size_t(newText.size())));
+            writeAtomicText(dir.file("f"), std::string_view(newText.constData(), std::size_t(newText.size())),
+                            kClock);
         }
         const int steps = calls;
 #ifdef Q_OS_WIN
@@ -118,7 +121,7 @@ TEST(AtomicFileTest, EveryFailingStepKeepsTheOldContentAndCleansUp) {
             bool threw = false;
             try {
                 writeAtomicText(dir.file("f"),
-                                std::string_view(newText.constData(), std::size_t(newText.size())));
+                                std::string_view(newText.constData(), std::size_t(newText.size())), kClock);
             } catch (const FileSystemError&) {
                 threw = true;
             }
@@ -141,7 +144,7 @@ TEST(AtomicFileTest, EveryFailingStepKeepsTheOldContentAndCleansUp) {
 TEST(AtomicFileTest, FolderThatCannotBeCreatedFailsBeforeWriting) {
     TempDir dir;
     dir.writeFile("plain-file", "unchanged");
-    EXPECT_THROW(writeAtomicText(dir.file("plain-file/sub/notes.json"), "x"), FileSystemError);
+    EXPECT_THROW(writeAtomicText(dir.file("plain-file/sub/notes.json"), "x", kClock), FileSystemError);
     EXPECT_EQ(dir.readFile("plain-file"), QByteArray("unchanged"));
     EXPECT_EQ(dir.entries(), QStringList{"plain-file"});
 }
@@ -180,7 +183,7 @@ TEST(AtomicFileTest, WriteLandsWhileAnotherProcessBrieflyHoldsTheFile) {
         QProcess holder;
         holdOpenInAnotherProcess(holder, dir, "notes.json", 120);
         writeBeganWhileHeld = !dir.exists("held.released");
-        writeAtomicText(dir.file("notes.json"), "new");
+        writeAtomicText(dir.file("notes.json"), "new", kClock);
 #ifdef Q_OS_WIN
         // The write could only land after the holder let go.
         EXPECT_TRUE(dir.exists("held.released"));
@@ -201,10 +204,10 @@ TEST(AtomicFileTest, WriteGivesUpOnAFileHeldLongerThanItsRetries) {
     QProcess holder;
     holdOpenInAnotherProcess(holder, dir, "notes.json", 20'000);
 #ifdef Q_OS_WIN
-    EXPECT_THROW(writeAtomicText(dir.file("notes.json"), "new"), FileSystemError);
+    EXPECT_THROW(writeAtomicText(dir.file("notes.json"), "new", kClock), FileSystemError);
     EXPECT_EQ(dir.readFile("notes.json"), QByteArray("old"));
 #else
-    writeAtomicText(dir.file("notes.json"), "new");
+    writeAtomicText(dir.file("notes.json"), "new", kClock);
     EXPECT_EQ(dir.readFile("notes.json"), QByteArray("new"));
 #endif
     EXPECT_EQ(entriesWithoutWineLeftovers(dir), QStringList({"held", "notes.json"}));

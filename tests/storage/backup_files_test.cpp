@@ -365,7 +365,7 @@ TEST(VerifyBackupFileTest, AcceptsOnlyTheDocumentWritten) {
 TEST(CreateBackupTest, RefusesWhatCouldNotBeRestored) {
     const auto failure = [](Json notes, Json settings) -> std::string {
         try {
-            createBackup(std::move(notes), std::move(settings));
+            createBackup(std::move(notes), std::move(settings), test::FakeClock());
         } catch (const FormatError& error) {
             return error.what();
         }

@@ -442,7 +442,7 @@ TEST_F(EditorPaneTest, LineFieldUndoIsSavedLikeTyping) {
 TEST_F(EditorPaneTest, SwatchesFollowTheThemeAndSaveTheChosenColour) {
     start({sampleNote(fx, "alpha", "Alpha")});
     auto* swatches = child<ColorSwatches>("colorSwatches");
-    const std::vector<std::int64_t> light = lightPalette(state->settings);
+    const std::vector<std::int64_t> light = lightPalette(state->settings());
     EXPECT_EQ(swatches->colors(), light);
     EXPECT_EQ(swatches->chosenIndex(), std::optional<int>(0)); // the default colour is the first
 
@@ -458,7 +458,7 @@ TEST_F(EditorPaneTest, SwatchesFollowTheThemeAndSaveTheChosenColour) {
 
     // The dark theme shows the dark palette and the note's dark colour, and a choice sets that one.
     appearance.setDark(true);
-    const std::vector<std::int64_t> dark = darkPalette(state->settings);
+    const std::vector<std::int64_t> dark = darkPalette(state->settings());
     EXPECT_EQ(swatches->colors(), dark);
     EXPECT_EQ(background(),
               blend(Theme::dark().pageBackground, argbColor(stored().darkColorValue), 0.42).name());

@@ -134,7 +134,7 @@ TEST_F(KeyboardTest, SpaceTogglesAPaletteColourAndTheLastOneStays) {
         QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
     });
     state().openAppSettings();
-    EXPECT_EQ(state().settings.lightPalette, std::vector<std::int64_t>{offeredLightColors()[1]});
+    EXPECT_EQ(state().settings().lightPalette, std::vector<std::int64_t>{offeredLightColors()[1]});
 }
 
 TEST_F(KeyboardTest, ClickingAMarkOrASwatchLeavesTheFocusWhereTheUserTyped) {

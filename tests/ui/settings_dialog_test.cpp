@@ -70,7 +70,7 @@ protected:
 
 TEST_F(SettingsDialogTest, EveryChangeSavedReachesTheFileAndTheWholeWindow) {
     startInEnglish();
-    const AppSettings before = state().settings;
+    const AppSettings before = state().settings();
     bool checked = false;
     onNextDialog([&](QDialog* dialog) {
         EXPECT_EQ(dialog->objectName(), "settingsDialog");
@@ -109,7 +109,7 @@ TEST_F(SettingsDialogTest, EveryChangeSavedReachesTheFileAndTheWholeWindow) {
     expected.darkPalette = defaultDarkPalette();
     expected.darkPalette.erase(expected.darkPalette.begin());
     EXPECT_EQ(storedSettings(fx), expected);
-    EXPECT_EQ(state().settings, expected);
+    EXPECT_EQ(state().settings(), expected);
 
     // The window took it all in one update: Korean texts, the chosen font and size, one paint.
     QApplication::processEvents();
@@ -125,7 +125,7 @@ TEST_F(SettingsDialogTest, EveryChangeSavedReachesTheFileAndTheWholeWindow) {
 TEST_F(SettingsDialogTest, CancelAndEscapeChangeNeitherTheFileNorTheWindow) {
     startInEnglish();
     const QByteArray file = databaseBytes(fx);
-    const AppSettings before = state().settings;
+    const AppSettings before = state().settings();
     const QString titleFont = find<QLineEdit>("note-title")->font().toString();
     for (const bool escape : {false, true}) {
         bool closed = false;
@@ -148,7 +148,7 @@ TEST_F(SettingsDialogTest, CancelAndEscapeChangeNeitherTheFileNorTheWindow) {
         QTest::keyClick(&page(), Qt::Key_Comma, escape ? Qt::MetaModifier : Qt::ControlModifier);
         ASSERT_TRUE(closed);
         QApplication::processEvents();
-        EXPECT_EQ(state().settings, before);
+        EXPECT_EQ(state().settings(), before);
         EXPECT_EQ(databaseBytes(fx), file);
         EXPECT_EQ(settingsButton()->toolTip(), "Settings");
         EXPECT_EQ(find<QLineEdit>("note-title")->font().toString(), titleFont);
@@ -219,12 +219,12 @@ TEST_F(SettingsDialogTest, APaletteNeverBecomesEmpty) {
     state().openAppSettings();
     const std::vector<std::int64_t> expected{offeredLightColors()[20], 0xFFFFE5B4};
     EXPECT_EQ(storedSettings(fx).lightPalette, expected);
-    EXPECT_EQ(state().settings.lightPalette, expected);
+    EXPECT_EQ(state().settings().lightPalette, expected);
 }
 
 TEST_F(SettingsDialogTest, BackupButtonsCloseTheDialogBeforeTheirOperationStarts) {
     startInEnglish();
-    const AppSettings before = state().settings;
+    const AppSettings before = state().settings();
     for (const char* button : {"exportJsonButton", "exportTxtButton", "restoreJsonButton"}) {
         QPointer<QDialog> settingsDialog;
         int laterDialogs = 0;
@@ -250,7 +250,7 @@ TEST_F(SettingsDialogTest, BackupButtonsCloseTheDialogBeforeTheirOperationStarts
         EXPECT_EQ(app->dialogs().openDialog(), nullptr) << button;
         EXPECT_FALSE(settingsStillShown) << button;
         EXPECT_EQ(laterDialogs, 1) << button << ": its path prompt comes after the settings dialog";
-        EXPECT_EQ(state().settings, before) << "the dialog's changes are discarded";
+        EXPECT_EQ(state().settings(), before) << "the dialog's changes are discarded";
         EXPECT_EQ(storedSettings(fx), before);
     }
 }

@@ -310,14 +310,14 @@ TEST_F(SidebarTest, HeaderButtonsCreateANoteOrAskTheWindowForADialog) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(spy.size(), 1) << c.button;
     }
-    EXPECT_EQ(child<QLabel>("storagePath")->toolTip(), QDir::toNativeSeparators(state->storageDirectoryPath));
+    EXPECT_EQ(child<QLabel>("storagePath")->toolTip(), QDir::toNativeSeparators(state->storageDirectoryPath()));
 }
 
 TEST_F(SidebarTest, TheStorageLineShowsTheFolderTheNotesMovedTo) {
     const QString moved = fx.dir.file("moved");
     fx.dialogs.storageAnswers.push_back(moved);
     state->openStorageSettings();
-    ASSERT_EQ(state->storageDirectoryPath, moved);
+    ASSERT_EQ(state->storageDirectoryPath(), moved);
     auto* line = child<QLabel>("storagePath");
     // Shown the way the system writes paths: on Windows with backslashes only, although the folder
     // is kept with "/" joins.
@@ -326,127 +326,6 @@ TEST_F(SidebarTest, TheStorageLineShowsTheFolderTheNotesMovedTo) {
     EXPECT_TRUE(shown.startsWith(line->text().chopped(1))) << line->text().toStdString();
     if (QDir::separator() == u'\\') {
         EXPECT_FALSE(line->toolTip().contains(u'/')) << line->toolTip().toStdString();
-    }
-}
-
-TEST(NoteTileLayout, ShowsTheFolderChipAndTheFirstThreeTags) {
-    WorkspaceFixture fx;
-    const TileFonts fonts = TileFonts::forSettings(AppSettings{});
-    struct Case {
-        QString folder;
-        QStringList tags;
-        int width;
-        QStringList chips;
-        bool wraps;
-    };
-    const std::vector<Case> cases = {
-        {"Work", {"a", "b", "c", "d", "e"}, 360, {"Work", "a", "b", "c"}, false},
-        {"", {}, 360, {""}, false},
-        {"Personal", {"one"}, 360, {"Personal", "one"}, false},
-        {"Travel plans",
-         {"first tag", "second tag", "third"},
-         200,
-         {"Travel plans", "first tag", "second tag", "third"},
-         true},
-    };
-    for (const Case& c : cases) {
-        const Note note = sampleNote(fx, "n", "Title", 0, "Body", c.folder, c.tags);
-        const TileLayout tile = layoutNoteTile(note, fonts, "No content", c.width);
-        QStringList texts;
-        for (const TileChip& chip : tile.chips) {
-            texts.append(chip.text);
-            EXPECT_LE(chip.rect.right(), c.width) << chip.text.toStdString();
-        }
-        EXPECT_EQ(texts, c.chips);
-        EXPECT_TRUE(tile.chips.front().isFolder);
-        EXPECT_EQ(tile.chips.back().rect.top() > tile.chips.front().rect.top(), c.wraps) << c.width;
-        EXPECT_GE(tile.height, tile.chips.back().rect.bottom());
-    }
-    // A name wider than the tile is cut to fit.
-    const Note note = sampleNote(fx, "n", "Title", 0, "", QString("Folder ").repeated(20));
-    const TileLayout tile = layoutNoteTile(note, fonts, "No content", 200);
-    EXPECT_TRUE(tile.chips.front().text.endsWith(u'…'));
-    EXPECT_LE(tile.chips.front().rect.right(), 200);
-}
-
-TEST(NoteTileLayout, PreviewIsTheTrimmedBodyOnAtMostTwoLines) {
-    WorkspaceFixture fx;
-    const TileFonts fonts = TileFonts::forSettings(AppSettings{});
-    struct Case {
-        QString body;
-        QStringList lines;
-        bool placeholder;
-    };
-    const std::vector<Case> cases = {
-        {"  \n \n  ", {"No content"}, true},
-        {"", {"No content"}, true},
-        {"  hello  ", {"hello"}, false},
-        {"first\nsecond\nthird", {"first", "second…"}, false},
-    };
-    for (const Case& c : cases) {
-        const Note note = sampleNote(fx, "n", "Title", 0, c.body);
-        const TileLayout tile = layoutNoteTile(note, fonts, "No content", 360);
-        QStringList lines;
-        for (const TileTextLine& line : tile.preview) {
-            lines.append(line.text);
-        }
-        EXPECT_EQ(tile.previewIsPlaceholder, c.placeholder) << c.body.toStdString();
-        EXPECT_EQ(lines.size(), c.lines.size()) << c.body.toStdString();
-        EXPECT_EQ(lines.front(), c.lines.front());
-        EXPECT_TRUE(lines.back().startsWith(c.lines.back().chopped(c.lines.back().endsWith(u'…') ? 1 : 0)));
-    }
-    // A long paragraph stops after two lines with an ellipsis.
-    const Note longNote = sampleNote(fx, "n", "Title", 0, QString("word ").repeated(400));
-    const TileLayout tile = layoutNoteTile(longNote, fonts, "No content", 360);
-    ASSERT_EQ(tile.preview.size(), 2u);
-    EXPECT_TRUE(tile.preview.back().text.endsWith(u'…'));
-}
-
-// The list is measured without laying tiles out; any disagreement with the painted layout would
-// clip a tile or leave a gap under it.
-TEST(NoteTileLayout, MeasuredHeightsAreTheLaidOutHeights) {
-    WorkspaceFixture fx;
-    AppSettings large;
-    large.fontSize = 24;
-    const std::vector<QString> paragraphs = {
-        "The meeting moved to Thursday at 3 pm, room 402. Bring the charger and the printed agenda.",
-        QString::fromUtf8("회의는 목요일 오후 3시 402호로 옮겨졌습니다. 충전기와 인쇄한 안건을 챙기세요."),
-        QString::fromUtf8("Ｆｕｌｌ　ｗｉｄｔｈ　かなカナ漢字　«quoted» — naïve café"),
-        // Characters whose shaped width is not the sum of their own.
-        QString::fromUtf8("e\u0301 combining, tab\there, soft\u00adhyphen, emoji 😀👍🏽, عربي متصل"),
-        QString::fromUtf8("zero\u200bwidth\u200dspace and\u202edirection\u202c marks"),
-        "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
-        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
-    };
-    // Bodies of every length up to a few lines, so each side of the one-line boundary is met, and
-    // line breaks in every place, including one left last by cutting a long body short.
-    std::vector<QString> bodies = {"", "  \n ", "a\nb", "a\r\nb", "a\rb", "\n\nx", "a \n", "word\n",
-                                   QString("word ").repeated(400), QString("line\n").repeated(100)};
-    for (const QString& paragraph : paragraphs) {
-        for (qsizetype length = 1; length <= paragraph.size(); ++length) {
-            bodies.push_back(paragraph.left(length));
-        }
-        bodies.push_back(paragraph + "\n" + paragraph);
-        bodies.push_back(paragraph.left(paragraph.size() / 2) + "\n");
-    }
-    const std::vector<std::pair<QString, QStringList>> chips = {
-        {"Personal", {}},
-        {"", {"a", "b", "c", "d"}},
-        {"Travel plans", {"first tag", "second tag", "third"}},
-        {QString("Folder ").repeated(20), {QString("tag").repeated(30), QString::fromUtf8("여행")}},
-    };
-    for (const AppSettings& settings : {AppSettings{}, large}) {
-        const TileFonts fonts = TileFonts::forSettings(settings);
-        for (const int width : {120, 240, 360, 520}) {
-            TileHeights heights(fonts, "No content", width);
-            for (std::size_t i = 0; i < bodies.size(); ++i) {
-                const auto& [folder, tags] = chips[i % chips.size()];
-                const Note note = sampleNote(fx, "n", "Title", 0, bodies[i], folder, tags);
-                ASSERT_EQ(heights.height(note), layoutNoteTile(note, fonts, "No content", width).height)
-                    << "width " << width << ", font " << settings.fontSize << ", body "
-                    << bodies[i].toStdString();
-            }
-        }
     }
 }
 

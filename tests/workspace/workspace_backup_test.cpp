@@ -46,11 +46,11 @@ protected:
     // A workspace whose store and memory hold `notes` and `settings`, as after loading.
     void open(std::vector<Note> notes, AppSettings settings = {}) {
         state = fx.makeState();
-        state->storageDirectoryPath = folder();
-        state->store = std::make_unique<NoteStore>(folder());
-        state->store->save(payloadsOf(notes), settings.toJson());
-        state->adoptNotes(std::move(notes));
-        state->settings = std::move(settings);
+        NotesHomePageStateTestAccess::storageDirectoryPath(*state) = folder();
+        NotesHomePageStateTestAccess::store(*state) = std::make_unique<NoteStore>(folder());
+        NotesHomePageStateTestAccess::store(*state)->save(payloadsOf(notes), settings.toJson());
+        NotesHomePageStateTestAccess::adoptNotes(*state, std::move(notes));
+        NotesHomePageStateTestAccess::settings(*state) = std::move(settings);
     }
 
     // A storage folder of the user's choice, apart from the application folder with the side files.
@@ -196,7 +196,7 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     // Another workspace with other notes and settings takes the backup in.
     const std::vector<Note> before = {note("9", "Other", 3, 5)};
     open(before);
-    state->setShowingTrash(true);
+    NotesHomePageStateTestAccess::setShowingTrash(*state, true);
     NotesHomePageStateTestAccess::setLastSaveSucceeded(*state, false);
     state->setSelectedFolder(QStringLiteral("Work"));
     fx.dialogs.messages.clear();
@@ -237,7 +237,7 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     EXPECT_EQ(question.details[2].value, "1");
 
     EXPECT_EQ(state->notes(), sample);
-    EXPECT_EQ(state->settings, original);
+    EXPECT_EQ(state->settings(), original);
     EXPECT_TRUE(state->lastSaveSucceeded());
     EXPECT_FALSE(state->isShowingTrash());
     EXPECT_EQ(state->selectedNoteId(), QStringLiteral("3"));
@@ -276,7 +276,7 @@ TEST_F(BackupFlowTest, ALegacyListKeepsTheCurrentSettings) {
     EXPECT_EQ(fx.dialogs.confirms[0].details[0].value, "Unknown");
     EXPECT_EQ(fx.dialogs.confirms[0].details[1].value, "1");
     EXPECT_EQ(state->notes(), legacy);
-    EXPECT_EQ(state->settings, current);
+    EXPECT_EQ(state->settings(), current);
     EXPECT_EQ(AppSettings::fromJson(stored().second.value()), current);
 }
 
@@ -304,7 +304,7 @@ TEST_F(BackupFlowTest, ABadBackupChangesNothing) {
         fx.dir.file("missing.json"),
         fx.dir.path(),
         // The suggested name, confirmed unchanged, normally names no file.
-        state->defaultExportPath(QStringLiteral("json")),
+        NotesHomePageStateTestAccess::defaultExportPath(*state, QStringLiteral("json")),
     };
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
@@ -329,7 +329,7 @@ TEST_F(BackupFlowTest, RefusedConfirmationOrMissingStoreChangesNothing) {
     restoreFrom(backup, false);
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 
-    state->store.reset();
+    NotesHomePageStateTestAccess::store(*state).reset();
     restoreFrom(backup);
     EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
     EXPECT_EQ(state->notes(), sample);
@@ -360,7 +360,7 @@ TEST_F(BackupFlowTest, ARefusedDatabaseWriteKeepsTheWorkspaceAndTheRecoveryCopy)
     // Another instance on the same folder saves after this one last wrote.
     const std::vector<Note> theirs = {note("7", "Theirs", 3, 6)};
     NoteStore(folder()).save(payloadsOf(theirs), AppSettings().toJson());
-    state->setShowingTrash(true);
+    NotesHomePageStateTestAccess::setShowingTrash(*state, true);
     fx.dialogs.messages.clear();
 
     restoreFrom(backup);
@@ -377,7 +377,7 @@ TEST_F(BackupFlowTest, ABackupOfTrashedNotesOnlyLeavesNothingSelected) {
     exportTo(backup);
     open(sample);
     state->selectNote(QStringLiteral("3"));
-    state->setShowingTrash(true);
+    NotesHomePageStateTestAccess::setShowingTrash(*state, true);
 
     restoreFrom(backup);
     EXPECT_EQ(state->notes().size(), 1u);
@@ -442,7 +442,7 @@ TEST_F(BackupFlowTest, TheRestorePromptOffersTheNewestBackupInTheStorageFolder) 
     EXPECT_EQ(prompted(), folder() + "/Notara-20240301-000000.json");
 
     // An export with the offered name is the newest backup from then on.
-    exportTo(state->defaultExportPath(QStringLiteral("json")));
+    exportTo(NotesHomePageStateTestAccess::defaultExportPath(*state, QStringLiteral("json")));
     EXPECT_EQ(prompted(), folder() + "/Notara-20250102-030405.json");
     EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().backupSaved()});
 }

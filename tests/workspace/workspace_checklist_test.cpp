@@ -58,10 +58,10 @@ TEST_F(ChecklistTest, ItemsAddedWithinOneClockTickGetDistinctIds) {
 
 TEST_F(ChecklistTest, EditingAndTickingKeepPositionAndTheOtherValue) {
     const ChecklistItem second = items()[1];
-    state->updateChecklistItem(second, QStringLiteral(" tw"), std::nullopt);
-    state->updateChecklistItem(second, QStringLiteral(" two "), std::nullopt);
+    state->updateChecklistItem(second.id, QStringLiteral(" tw"), std::nullopt);
+    state->updateChecklistItem(second.id, QStringLiteral(" two "), std::nullopt);
     EXPECT_EQ(items()[1], (ChecklistItem{"2", " two ", true}));
-    state->updateChecklistItem(items()[0], std::nullopt, true);
+    state->updateChecklistItem(items()[0].id, std::nullopt, true);
     const std::vector<ChecklistItem> expected{
         {"1", "one", true}, {"2", " two ", true}, {"3", "three", false}};
     EXPECT_EQ(items(), expected);
@@ -99,11 +99,11 @@ TEST_F(ChecklistTest, ReorderOutsideTheListChangesAndSavesNothing) {
 
 TEST_F(ChecklistTest, RemovingDropsEveryItemWithTheIdAndAnAbsentItemStillSaves) {
     const ChecklistItem first = items()[0];
-    state->deleteChecklistItem(first);
+    state->deleteChecklistItem(first.id);
     EXPECT_EQ(itemIds(), QStringList({"2", "3"}));
 
     fx.clock.advanceSeconds(5);
-    state->deleteChecklistItem(first);
+    state->deleteChecklistItem(first.id);
     EXPECT_EQ(itemIds(), QStringList({"2", "3"}));
     EXPECT_EQ(state->selectedNote()->updatedAt, fx.clock.now());
     EXPECT_EQ(storedNote(fx, "listed")->updatedAt, fx.clock.now());
@@ -113,10 +113,9 @@ TEST_F(ChecklistTest, NothingHappensWithoutASelectedNote) {
     NotesHomePageStateTestAccess::clearSelection(*state);
     const auto notes = state->notes().all();
     const auto stored = storedPayloads(fx);
-    const ChecklistItem item{"1", "one", false};
     state->addChecklistItem();
-    state->updateChecklistItem(item, QStringLiteral("x"), true);
-    state->deleteChecklistItem(item);
+    state->updateChecklistItem(QStringLiteral("1"), QStringLiteral("x"), true);
+    state->deleteChecklistItem(QStringLiteral("1"));
     state->reorderChecklistItem(0, 1);
     state->handleChecklistReorderStart(0);
     EXPECT_EQ(state->notes().all(), notes);

@@ -33,7 +33,7 @@ inline std::vector<Json> storedPayloads(const WorkspaceFixture& fx) {
 inline std::optional<Note> storedNote(const WorkspaceFixture& fx, const QString& id) {
     for (const Json& payload : storedPayloads(fx)) {
         if (payload.at("id") == toUtf8(id)) {
-            return Note::fromJson(payload);
+            return Note::fromJson(payload, fx.clock);
         }
     }
     return std::nullopt;

@@ -31,9 +31,9 @@ TEST(CreateNote, TakesTheNextPaletteColoursByActiveNoteCount) {
         trashed.deletedAt = fx.clock.now();
         auto state = startWith(
             fx, {sampleNote(fx, "a", "A"), trashed, sampleNote(fx, "b", "B"), sampleNote(fx, "c", "C")});
-        state->settings.lightPalette = c.light;
-        state->settings.darkPalette = c.dark;
-        state->setShowingTrash(true);
+        NotesHomePageStateTestAccess::settings(*state).lightPalette = c.light;
+        NotesHomePageStateTestAccess::settings(*state).darkPalette = c.dark;
+        NotesHomePageStateTestAccess::setShowingTrash(*state, true);
         fx.clock.advanceSeconds(1);
 
         state->createNote();
@@ -86,19 +86,19 @@ TEST_F(EditingTest, FocusOnAnAutomaticTitleClearsTheFieldAndLeavingRestoresItWit
 
     state->titleFocusNode.setHasFocus(true);
     EXPECT_EQ(state->titleController.text(), "");
-    EXPECT_EQ(state->titleEditingNoteId, "auto");
+    EXPECT_EQ(NotesHomePageStateTestAccess::titleEditingNoteId(*state), "auto");
     EXPECT_EQ(selected(), before);
 
     state->titleFocusNode.setHasFocus(false);
     EXPECT_EQ(state->titleController.text(), before.title);
-    EXPECT_FALSE(state->titleEditingNoteId.has_value());
+    EXPECT_FALSE(NotesHomePageStateTestAccess::titleEditingNoteId(*state).has_value());
     EXPECT_EQ(selected(), before);
     EXPECT_EQ(storedPayloads(fx), stored);
 }
 
 TEST_F(EditingTest, ClearingTheTitleGivesTheAutomaticTitleInTheCurrentLanguage) {
     select("old");
-    state->settings.languageCode = "ko";
+    NotesHomePageStateTestAccess::settings(*state).languageCode = "ko";
     state->titleFocusNode.setHasFocus(true);
     EXPECT_EQ(state->titleController.text(), "Old"); // a title of its own stays for editing
 
@@ -128,7 +128,7 @@ TEST_F(EditingTest, SelectingAnotherNoteWhileEditingATitleLeavesTheNewTitleAlone
     state->titleFocusNode.setHasFocus(true);
     select("old");
     EXPECT_FALSE(state->titleFocusNode.hasFocus());
-    EXPECT_FALSE(state->titleEditingNoteId.has_value());
+    EXPECT_FALSE(NotesHomePageStateTestAccess::titleEditingNoteId(*state).has_value());
     EXPECT_EQ(state->titleController.text(), "Old");
 }
 
@@ -141,7 +141,7 @@ TEST_F(EditingTest, FolderAndTagEdits) {
     };
     for (const Case& c :
          std::vector<Case>{{"en", "", "Personal"}, {"ko", "   ", "개인"}, {"en", " Work ", "Work"}}) {
-        state->settings.languageCode = c.language;
+        NotesHomePageStateTestAccess::settings(*state).languageCode = c.language;
         state->folderController.setText(c.typed);
         state->folderEdited(c.typed);
         EXPECT_EQ(selected().folder, c.stored);
@@ -157,14 +157,16 @@ TEST_F(EditingTest, PinFavouriteAndColourRenewTheTimeAndMoveTheNoteUp) {
     select("old");
     state->colorChosen(0xFF123456, false);
     EXPECT_EQ(selected().colorValue, 0xFF123456);
-    EXPECT_EQ(ids(state->sortedActiveNotes()), QStringList({"old", "new", "auto"}));
+    EXPECT_EQ(ids(NotesHomePageStateTestAccess::sortedActiveNotes(*state)),
+              QStringList({"old", "new", "auto"}));
 
     select("auto");
     fx.clock.advanceSeconds(1);
     state->colorChosen(0xFF654321, true);
     EXPECT_EQ(selected().darkColorValue, 0xFF654321);
     EXPECT_EQ(selected().colorValue, kDefaultLightNoteColor);
-    EXPECT_EQ(ids(state->sortedActiveNotes()), QStringList({"auto", "old", "new"}));
+    EXPECT_EQ(ids(NotesHomePageStateTestAccess::sortedActiveNotes(*state)),
+              QStringList({"auto", "old", "new"}));
 
     select("new");
     state->toggleFavorite();
@@ -172,7 +174,8 @@ TEST_F(EditingTest, PinFavouriteAndColourRenewTheTimeAndMoveTheNoteUp) {
     select("old");
     state->togglePinned();
     EXPECT_TRUE(selected().isPinned);
-    EXPECT_EQ(ids(state->sortedActiveNotes()), QStringList({"old", "new", "auto"}));
+    EXPECT_EQ(ids(NotesHomePageStateTestAccess::sortedActiveNotes(*state)),
+              QStringList({"old", "new", "auto"}));
     state->togglePinned();
     EXPECT_FALSE(selected().isPinned);
     EXPECT_EQ(storedNote(fx, "old"), selected());
@@ -256,7 +259,7 @@ TEST_F(EditingTest, EditsWithoutASelectedNoteDoNothing) {
 TEST_F(EditingTest, SyncWithoutSelectionEmptiesEveryField) {
     select("new");
     NotesHomePageStateTestAccess::clearSelection(*state);
-    state->syncControllersWithSelectedNote();
+    NotesHomePageStateTestAccess::syncControllersWithSelectedNote(*state);
     EXPECT_EQ(state->titleController.text(), "");
     EXPECT_EQ(state->bodyController.text(), "");
     EXPECT_TRUE(state->bodyController.styles().empty());
@@ -304,19 +307,19 @@ TEST_F(EditingTest, ManualSaveReportsEachOutcomeOnce) {
     EXPECT_EQ(fx.dialogs.messages, QStringList({"Notes saved."}));
     fx.dialogs.messages.clear();
 
-    state->store.reset();
+    NotesHomePageStateTestAccess::store(*state).reset();
     state->manualSave();
     ASSERT_EQ(fx.dialogs.messages.size(), 1);
     EXPECT_TRUE(fx.dialogs.messages[0].startsWith("Could not save notes. "));
     EXPECT_FALSE(state->lastSaveSucceeded());
-    EXPECT_FALSE(state->saveNotes());
+    EXPECT_FALSE(NotesHomePageStateTestAccess::saveNotes(*state));
 }
 
 TEST_F(EditingTest, AfterDisposeFailedSavesStaySilent) {
     int redraws = 0;
     QObject::connect(state.get(), &NotesHomePageState::saveStatusChanged, [&] { ++redraws; });
     state->dispose();
-    EXPECT_FALSE(state->saveNotes());
+    EXPECT_FALSE(NotesHomePageStateTestAccess::saveNotes(*state));
     EXPECT_FALSE(state->lastSaveSucceeded());
     EXPECT_EQ(redraws, 0);
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());

@@ -30,13 +30,13 @@ const QStringList kHeaderOfOne = {"Notara Export", "Exported: 2025-01-02T03:04:0
 class TxtExportTest : public ::testing::Test {
 protected:
     TxtExportTest() {
-        state->storageDirectoryPath = folder();
-        state->store = std::make_unique<NoteStore>(folder());
+        NotesHomePageStateTestAccess::storageDirectoryPath(*state) = folder();
+        NotesHomePageStateTestAccess::store(*state) = std::make_unique<NoteStore>(folder());
     }
 
     QString folder() const { return fx.dir.file("storage"); }
 
-    QByteArray exported() const { return state->notesAsText().toUtf8(); }
+    QByteArray exported() const { return NotesHomePageStateTestAccess::notesAsText(*state).toUtf8(); }
 
     QByteArray exportTo(const QString& path) {
         fx.dialogs.pathAnswers.push_back(path);
@@ -56,7 +56,7 @@ TEST_F(TxtExportTest, WritesTheWorkedExampleByteForByte) {
     groceries.bodyStyles[0] = 1;
     groceries.bodyStyles[4] = 8;
     groceries.checklistItems = {{"a", "Milk", true}, {"b", "Bread", false}};
-    state->adoptNotes({groceries});
+    NotesHomePageStateTestAccess::adoptNotes(*state, {groceries});
 
     const QByteArray file = exportTo(QStringLiteral("  ") + fx.dir.file("out.txt") + QStringLiteral(" "));
     EXPECT_EQ(file,
@@ -92,9 +92,9 @@ TEST_F(TxtExportTest, TrashedNotesAreSortedAmongTheOthersWithTheirDeletionTime) 
     pinned.isPinned = true;
     Note favorite = note("4", "Favorite", "f", at(1, 9));
     favorite.isFavorite = true;
-    state->adoptNotes({old, gone, pinned, favorite});
+    NotesHomePageStateTestAccess::adoptNotes(*state, {old, gone, pinned, favorite});
 
-    const QString text = state->notesAsText();
+    const QString text = NotesHomePageStateTestAccess::notesAsText(*state);
     EXPECT_TRUE(text.contains("Notes: 4\r\n"));
     const qsizetype positions[] = {text.indexOf("\r\nPinned\r\n"), text.indexOf("\r\nFavorite\r\n"),
                                    text.indexOf("\r\nGone\r\n"), text.indexOf("\r\nOld\r\n")};
@@ -107,8 +107,8 @@ TEST_F(TxtExportTest, TrashedNotesAreSortedAmongTheOthersWithTheirDeletionTime) 
 }
 
 TEST_F(TxtExportTest, BodiesKeepTheirTextWithEveryLineBreakAsCrLf) {
-    state->adoptNotes(
-        {note("1", "Two\nlines", "a\nb\r\nc\rd\n\n", at(1, 4)), note("2", "", "   ", at(1, 3))});
+    NotesHomePageStateTestAccess::adoptNotes(
+        *state, {note("1", "Two\nlines", "a\nb\r\nc\rd\n\n", at(1, 4)), note("2", "", "   ", at(1, 3))});
     const QByteArray text = exported();
     EXPECT_TRUE(text.contains("---\r\nTwo\r\nlines\r\nFolder: \r\nTags: \r\n"));
     EXPECT_TRUE(text.contains("\r\n\r\na\r\nb\r\nc\rd\r\n\r\n\r\n\r\n---\r\n"));
@@ -119,10 +119,10 @@ TEST_F(TxtExportTest, BodiesKeepTheirTextWithEveryLineBreakAsCrLf) {
 }
 
 TEST_F(TxtExportTest, AnEmptyBodyReadsNoContentInTheCurrentLanguage) {
-    state->adoptNotes({note("1", "Empty", "", at(1, 4))});
+    NotesHomePageStateTestAccess::adoptNotes(*state, {note("1", "Empty", "", at(1, 4))});
     EXPECT_TRUE(exported().contains("\r\n\r\nNo content\r\n\r\n"));
 
-    state->settings.languageCode = QStringLiteral("ko");
+    NotesHomePageStateTestAccess::settings(*state).languageCode = QStringLiteral("ko");
     EXPECT_TRUE(exported().contains("\r\n\r\n내용 없음\r\n\r\n"));
     fx.dialogs.pathAnswers.push_back(std::nullopt);
     state->exportTxt();
@@ -134,8 +134,8 @@ TEST_F(TxtExportTest, AnEmptyBodyReadsNoContentInTheCurrentLanguage) {
 }
 
 TEST_F(TxtExportTest, TheApplicationsOwnFilesAreRefused) {
-    state->adoptNotes({note("1", "Note", "text", at(1, 4))});
-    state->store->save({state->notes()[0].toJson()}, AppSettings().toJson());
+    NotesHomePageStateTestAccess::adoptNotes(*state, {note("1", "Note", "text", at(1, 4))});
+    NotesHomePageStateTestAccess::store(*state)->save({state->notes()[0].toJson()}, AppSettings().toJson());
     QFile database(folder() + "/notara.sqlite3");
     ASSERT_TRUE(database.open(QIODevice::ReadOnly));
     const QByteArray before = database.readAll();

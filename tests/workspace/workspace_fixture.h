@@ -23,6 +23,45 @@ struct NotesHomePageStateTestAccess {
     static void setShowingMobileDetail(NotesHomePageState& state, bool showing) {
         state.setShowingMobileDetail(showing);
     }
+    // The fields views only read, for tests that set up a store, settings or a folder by hand.
+    static std::unique_ptr<NoteStore>& store(NotesHomePageState& state) { return state.store_; }
+    static AppSettings& settings(NotesHomePageState& state) { return state.settings_; }
+    static QString& storageDirectoryPath(NotesHomePageState& state) { return state.storageDirectoryPath_; }
+    static const TextFieldController& storagePathController(const NotesHomePageState& state) {
+        return state.storagePathController_;
+    }
+    static const std::optional<QString>& titleEditingNoteId(const NotesHomePageState& state) {
+        return state.titleEditingNoteId_;
+    }
+    // The steps operations are made of, tested on their own.
+    static void adoptNotes(NotesHomePageState& state, std::vector<Note> notes) {
+        state.adoptNotes(std::move(notes));
+    }
+    static void saveSettings(NotesHomePageState& state) { state.saveSettings(); }
+    static void syncControllersWithSelectedNote(NotesHomePageState& state) {
+        state.syncControllersWithSelectedNote();
+    }
+    static bool saveNotes(NotesHomePageState& state) { return state.saveNotes(); }
+    static bool reloadAndReapplyEdits(NotesHomePageState& state) { return state.reloadAndReapplyEdits(); }
+    static std::vector<const Note*> sortNotes(std::vector<const Note*> list) {
+        return NotesHomePageState::sortNotes(std::move(list));
+    }
+    static std::vector<const Note*> sortedActiveNotes(const NotesHomePageState& state) {
+        return state.sortedActiveNotes();
+    }
+    static QStringList parseTags(const QString& text) { return NotesHomePageState::parseTags(text); }
+    static void setShowingTrash(NotesHomePageState& state, bool showing) { state.setShowingTrash(showing); }
+    static bool shouldPermanentlyDelete(const NotesHomePageState& state, const Note& note) {
+        return state.shouldPermanentlyDelete(note);
+    }
+    static void completeOnboarding(NotesHomePageState& state) { state.completeOnboarding(); }
+    static QString defaultExportPath(const NotesHomePageState& state, const QString& extension) {
+        return state.defaultExportPath(extension);
+    }
+    static QString notesAsText(const NotesHomePageState& state) { return state.notesAsText(); }
+    static void checkForUpdate(NotesHomePageState& state, std::function<void()> finished) {
+        state.checkForUpdate(std::move(finished));
+    }
     // Changes a note in memory only, without the save that an operation would make.
     template <typename Change>
     static void editNote(NotesHomePageState& state, std::size_t index, Change change) {

@@ -220,7 +220,7 @@ Json loadOutcome(const GoldenCase& golden) {
     }
     outcome["selectedNoteId"] = state->selectedNoteId() ? Json(toUtf8(*state->selectedNoteId())) : Json(nullptr);
     outcome["lastSaveSucceeded"] = state->lastSaveSucceeded();
-    outcome["settings"] = state->settings.toJson();
+    outcome["settings"] = state->settings().toJson();
     outcome["notes"] = Json::array();
     for (const Note& note : state->notes()) {
         outcome["notes"].push_back(noteRecord(note));

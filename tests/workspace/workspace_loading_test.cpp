@@ -5,6 +5,7 @@
 #include "storage/note_store.h"
 #include "storage/sqlite.h"
 #include "support/zone_child.h"
+#include "workspace/storage_location.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST_F(LoadingTest, StorageFolderComesFromTheLocationFileOrFallsBackToTheDefault
         {"null", R"({"storageDirectoryPath":null})", true, storage()},
         {"invalid UTF-8", "{\"storageDirectoryPath\":\"/n\xff\xfeotes\"}", true, storage()},
     };
-    const auto state = fx.makeState();
+    const StorageLocation location(fx.seams);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(fx.dir.file("base/Notara/storage_location.json"));
@@ -128,7 +129,7 @@ TEST_F(LoadingTest, StorageFolderComesFromTheLocationFileOrFallsBackToTheDefault
         } else {
             fx.environment.remove("HOME");
         }
-        EXPECT_EQ(state->loadStorageDirectoryPath(), c.expected);
+        EXPECT_EQ(location.loadStorageDirectoryPath(), c.expected);
     }
     EXPECT_TRUE(fx.dir.exists("base/Notara")) << "the application folder is created on the way";
 }
@@ -138,8 +139,8 @@ TEST_F(LoadingTest, ChosenFolderHoldsTheStoreWhileSideFilesStayInTheApplicationF
     fx.dir.writeFile("base/Notara/storage_location.json",
                      R"({"storageDirectoryPath":")" + custom.toUtf8() + R"("})");
     const auto state = start();
-    EXPECT_EQ(state->storageDirectoryPath, custom);
-    EXPECT_EQ(state->storagePathController.text(), custom);
+    EXPECT_EQ(state->storageDirectoryPath(), custom);
+    EXPECT_EQ(NotesHomePageStateTestAccess::storagePathController(*state).text(), custom);
     EXPECT_TRUE(fx.dir.exists("my notes/notara.sqlite3"));
     EXPECT_FALSE(fx.dir.exists("base/Notara/notara.sqlite3"));
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
@@ -148,8 +149,8 @@ TEST_F(LoadingTest, ChosenFolderHoldsTheStoreWhileSideFilesStayInTheApplicationF
 TEST_F(LoadingTest, DamagedLocationFileOpensTheDefaultFolderSilently) {
     fx.dir.writeFile("base/Notara/storage_location.json", "{\"storageDirectoryPath\":");
     const auto state = start();
-    EXPECT_EQ(state->storageDirectoryPath, storage());
-    EXPECT_TRUE(state->store);
+    EXPECT_EQ(state->storageDirectoryPath(), storage());
+    EXPECT_TRUE(state->store());
     EXPECT_FALSE(state->loadError().has_value());
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }
@@ -157,14 +158,14 @@ TEST_F(LoadingTest, DamagedLocationFileOpensTheDefaultFolderSilently) {
 TEST_F(LoadingTest, BlankLocalAppDataFallsBackToTheUserProfileWithoutNormalising) {
     fx.environment.insert("LOCALAPPDATA", "  ");
     fx.environment.insert("USERPROFILE", "C:\\Users\\u");
-    const auto state = fx.makeState();
-    EXPECT_EQ(state->defaultBasePath(), "C:\\Users\\u\\AppData\\Local");
-    EXPECT_EQ(state->defaultStorageDirectoryPath(), "C:\\Users\\u\\AppData\\Local/Notara");
+    const StorageLocation location(fx.seams);
+    EXPECT_EQ(location.defaultBasePath(), "C:\\Users\\u\\AppData\\Local");
+    EXPECT_EQ(location.defaultStorageDirectoryPath(), "C:\\Users\\u\\AppData\\Local/Notara");
 
     // The same rule on a real folder: the store lands below the joined path as it is.
     fx.environment.insert("USERPROFILE", fx.dir.file("profile"));
     const auto started = start();
-    EXPECT_EQ(started->storageDirectoryPath, fx.dir.file("profile\\AppData\\Local/Notara"));
+    EXPECT_EQ(started->storageDirectoryPath(), fx.dir.file("profile\\AppData\\Local/Notara"));
     EXPECT_TRUE(fx.dir.exists("profile\\AppData\\Local/Notara/notara.sqlite3"));
 }
 
@@ -175,7 +176,7 @@ TEST_F(LoadingTest, WithoutAnyUserFolderTheLoadFailsBeforeTouchingFiles) {
     auto state = start();
     EXPECT_EQ(state->loadError(), "A permanent Windows user data directory is unavailable.");
     EXPECT_FALSE(state->isLoading());
-    EXPECT_FALSE(state->store);
+    EXPECT_FALSE(state->store());
     EXPECT_TRUE(state->notes().empty());
     EXPECT_EQ(fx.dir.entries(), before);
 
@@ -183,7 +184,7 @@ TEST_F(LoadingTest, WithoutAnyUserFolderTheLoadFailsBeforeTouchingFiles) {
     fx.seams.fallbackBasePath = [this] { return fx.dir.file("data"); };
     state = start();
     EXPECT_FALSE(state->loadError().has_value());
-    EXPECT_EQ(state->storageDirectoryPath, fx.dir.file("data/Notara"));
+    EXPECT_EQ(state->storageDirectoryPath(), fx.dir.file("data/Notara"));
     EXPECT_TRUE(fx.dir.exists("data/Notara/notara.sqlite3"));
 }
 
@@ -199,7 +200,7 @@ TEST_F(LoadingTest, SideSettingsAreRepairedAndBecomeTheFirstSettingsRow) {
     AppSettings expected = side;
     expected.fontFamily.reset();
     expected.darkPalette = defaultDarkPalette();
-    EXPECT_EQ(state->settings, expected);
+    EXPECT_EQ(state->settings(), expected);
     state->dispose();
     ASSERT_TRUE(storedSettings());
     EXPECT_EQ(*storedSettings(), expected.toJson());
@@ -210,16 +211,16 @@ TEST_F(LoadingTest, SelectableFontAndMarkedDarkPaletteSurviveTheSideFile) {
     side.fontFamily = "Nanum Pen Script";
     side.darkPalette = {0xFF000000, 0xFF1F2A44};
     writeSideSettings(QByteArray::fromStdString(compactJson(side.toJson())));
-    EXPECT_EQ(fx.makeState()->loadSettings(), side);
+    EXPECT_EQ(StorageLocation(fx.seams).loadSettings(), side);
 }
 
 TEST_F(LoadingTest, UnusableSideSettingsGiveTheDefaults) {
-    const auto state = fx.makeState();
+    const StorageLocation location(fx.seams);
     for (const QByteArray& bytes : {QByteArray("[]"), QByteArray(R"({"fontSize":"big"})"), QByteArray("{"),
                                     QByteArray("{\"languageCode\":\"\xff\"}")}) {
         SCOPED_TRACE(bytes.toStdString());
         writeSideSettings(bytes);
-        EXPECT_EQ(state->loadSettings(), AppSettings());
+        EXPECT_EQ(location.loadSettings(), AppSettings());
     }
 }
 
@@ -243,7 +244,7 @@ TEST_F(LoadingTest, StoredSettingsRowWinsOverTheSideFileWithoutRepairs) {
     writeSettingsRow(row);
 
     const auto state = start();
-    EXPECT_EQ(state->settings, row);
+    EXPECT_EQ(state->settings(), row);
     EXPECT_EQ(state->resolvedLanguageCode(), "ko");
 }
 
@@ -293,7 +294,7 @@ TEST_F(LoadingTest, StoreImportedFromAnEmptyLegacyFileGetsNoFirstNote) {
     const auto state = start();
     EXPECT_TRUE(state->notes().empty());
     EXPECT_FALSE(state->selectedNoteId().has_value());
-    EXPECT_TRUE(state->store);
+    EXPECT_TRUE(state->store());
 }
 
 TEST_F(LoadingTest, EmptiedStoreGetsNoFirstNoteAtTheNextStart) {
@@ -396,7 +397,7 @@ TEST_F(LoadingTest, UnwritableRecoveryFolderFailsTheLoadAndLeavesTheDatabaseAlon
     const auto state = start();
     EXPECT_EQ(state->loadError(), kFailedEnglish);
     EXPECT_FALSE(state->isLoading());
-    EXPECT_FALSE(state->store);
+    EXPECT_FALSE(state->store());
     EXPECT_TRUE(state->notes().empty());
     EXPECT_EQ(databaseBytes(), before);
     EXPECT_EQ(storedPayloads()[0]["body"], "plain *slanted*");
@@ -432,7 +433,7 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
         state->loadNotes();
         EXPECT_EQ(state->loadError(), message);
         EXPECT_FALSE(state->isLoading());
-        EXPECT_FALSE(state->store);
+        EXPECT_FALSE(state->store());
         EXPECT_EQ(state->selectedNoteId(), "earlier");
         EXPECT_EQ(changes, 1);
         EXPECT_EQ(fixture.dir.readFile("base/Notara/notara.sqlite3"), garbage);
@@ -442,7 +443,7 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
         ASSERT_TRUE(QFile::remove(fixture.dir.file("base/Notara/notara.sqlite3")));
         state->loadNotes();
         EXPECT_FALSE(state->loadError().has_value());
-        ASSERT_TRUE(state->store);
+        ASSERT_TRUE(state->store());
         EXPECT_EQ(state->notes().size(), 1U);
         EXPECT_EQ(state->selectedNoteId(), state->notes().front().id);
     }
@@ -451,14 +452,14 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
 TEST_F(LoadingTest, SavingSettingsNeedsAnOpenStore) {
     const auto state = fx.makeState();
     try {
-        state->saveSettings();
+        NotesHomePageStateTestAccess::saveSettings(*state);
         FAIL() << "expected a StateError";
     } catch (const StateError& error) {
         EXPECT_STREQ(error.what(), "Storage is not open.");
     }
     state->loadNotes();
-    state->settings.fontSize = 21;
-    state->saveSettings();
+    NotesHomePageStateTestAccess::settings(*state).fontSize = 21;
+    NotesHomePageStateTestAccess::saveSettings(*state);
     state->dispose();
     EXPECT_EQ(storedSettings()->at("fontSize"), 21.0);
 }

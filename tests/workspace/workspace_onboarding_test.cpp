@@ -24,7 +24,7 @@ TEST_F(OnboardingTest, GuideOpensOverTheFirstNoteAfterTheFirstFrame) {
     fx.dialogs.guideAnswers = {true};
     fx.runFrame();
     EXPECT_EQ(fx.dialogs.guides.size(), 1U);
-    EXPECT_TRUE(state->settings.hasCompletedOnboarding);
+    EXPECT_TRUE(state->settings().hasCompletedOnboarding);
 }
 
 TEST_F(OnboardingTest, ClosingTheGuideByAButtonLastsAcrossRestarts) {
@@ -34,7 +34,7 @@ TEST_F(OnboardingTest, ClosingTheGuideByAButtonLastsAcrossRestarts) {
     state->dispose();
 
     state = start();
-    EXPECT_TRUE(state->settings.hasCompletedOnboarding);
+    EXPECT_TRUE(state->settings().hasCompletedOnboarding);
     EXPECT_TRUE(fx.frameTasks.empty());
     EXPECT_EQ(fx.dialogs.guides.size(), 1U);
 }
@@ -43,14 +43,14 @@ TEST_F(OnboardingTest, GuideClosedWithTheWindowIsShownAgainNextStart) {
     auto state = start();
     fx.dialogs.guideAnswers = {false};
     fx.runFrame();
-    EXPECT_FALSE(state->settings.hasCompletedOnboarding);
+    EXPECT_FALSE(state->settings().hasCompletedOnboarding);
     state->dispose();
 
     state = start();
     fx.dialogs.guideAnswers = {true};
     fx.runFrame();
     EXPECT_EQ(fx.dialogs.guides.size(), 2U);
-    EXPECT_TRUE(state->settings.hasCompletedOnboarding);
+    EXPECT_TRUE(state->settings().hasCompletedOnboarding);
 }
 
 TEST_F(OnboardingTest, NoGuideOnceThePageIsGone) {
@@ -58,7 +58,7 @@ TEST_F(OnboardingTest, NoGuideOnceThePageIsGone) {
     state->dispose();
     fx.runFrame();
     EXPECT_TRUE(fx.dialogs.guides.empty());
-    EXPECT_FALSE(state->settings.hasCompletedOnboarding);
+    EXPECT_FALSE(state->settings().hasCompletedOnboarding);
 
     // The window may also be destroyed outright before its first frame.
     state = start();
@@ -119,8 +119,8 @@ TEST_F(OnboardingTest, CompletingWithoutAStoreReportsTheFailureAndKeepsTheFlag) 
     const auto state = fx.makeState();
     int changes = 0;
     QObject::connect(state.get(), &NotesHomePageState::settingsChanged, [&changes] { ++changes; });
-    state->completeOnboarding();
-    EXPECT_TRUE(state->settings.hasCompletedOnboarding);
+    NotesHomePageStateTestAccess::completeOnboarding(*state);
+    EXPECT_TRUE(state->settings().hasCompletedOnboarding);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(fx.dialogs.messages, QStringList{"Could not save notes."});
 }
@@ -128,7 +128,7 @@ TEST_F(OnboardingTest, CompletingWithoutAStoreReportsTheFailureAndKeepsTheFlag) 
 TEST_F(OnboardingTest, CompletingWritesTheSettingsRowAlone) {
     auto state = start();
     NotesHomePageStateTestAccess::editNote(*state, 0, [](Note& n) { n.title = "Unsaved edit"; });
-    state->completeOnboarding();
+    NotesHomePageStateTestAccess::completeOnboarding(*state);
     state->dispose();
 
     NoteStore store(fx.appFolder());

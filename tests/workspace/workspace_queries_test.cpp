@@ -19,7 +19,7 @@ TEST(SortNotes, PinnedThenFavouritesThenMostRecentlyUpdated) {
     plainLater.updatedAt = DateTime::fromMicrosecondsSinceEpoch(plain.updatedAt.microsecondsSinceEpoch() + 1);
 
     const std::vector<const Note*> input{&plain, &newest, &favouriteNew, &plainLater, &pinnedOld};
-    EXPECT_EQ(ids(NotesHomePageState::sortNotes(input)),
+    EXPECT_EQ(ids(NotesHomePageStateTestAccess::sortNotes(input)),
               QStringList({"pinned", "favourite", "newest", "plain-later", "plain"}));
     EXPECT_EQ(input.front(), &plain);
 }
@@ -115,7 +115,7 @@ TEST(FirstSearch, ListsWhatTheLoweredTextsGive) {
         const TextEditingValue field{query, TextSelection::collapsed(int(query.size())), TextRange{}};
         const SearchQuery search = SearchQuery::fromField(field);
         QStringList expected;
-        for (const Note* note : fresh->sortedActiveNotes()) {
+        for (const Note* note : NotesHomePageStateTestAccess::sortedActiveNotes(*fresh)) {
             QString lowered = note->title.toLower() + QChar(u'\0') + note->body.toLower() + QChar(u'\0') +
                               note->folder.toLower();
             for (const QString& tag : note->tags) {
@@ -231,7 +231,7 @@ TEST_F(QueriesTest, FolderAndTagFiltersCompareExactly) {
 }
 
 TEST_F(QueriesTest, TheTrashViewListsTheTrashUnfiltered) {
-    state->setShowingTrash(true);
+    NotesHomePageStateTestAccess::setShowingTrash(*state, true);
     state->searchController.setText("nothing matches this");
     state->setSelectedFolder("Work");
     EXPECT_EQ(visible(), QStringList({"trashed"}));
@@ -277,7 +277,7 @@ TEST(ParseTags, SplitsTrimsDropsEmptiesAndKeepsFirstOccurrences) {
         {"a, b, a", {"a", "b"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NotesHomePageState::parseTags(c.text), c.expected) << c.text.toStdString();
+        EXPECT_EQ(NotesHomePageStateTestAccess::parseTags(c.text), c.expected) << c.text.toStdString();
     }
 }
 

@@ -40,7 +40,7 @@ protected:
         std::vector<Note> notes;
         for (const Json& payload :
              NotaraBackup::parse(std::string_view(bytes.constData(), bytes.size())).notes) {
-            notes.push_back(Note::fromJson(payload));
+            notes.push_back(Note::fromJson(payload, fx.clock));
         }
         return notes;
     }
@@ -131,7 +131,7 @@ TEST_F(SaveFailureTest, AnotherCopysChangesAreReportedOnceKeptAndMergedOnReload)
     const std::vector<Json> stored = storedPayloads(fx);
     std::vector<Note> storedNotes;
     for (const Json& payload : stored) {
-        storedNotes.push_back(Note::fromJson(payload));
+        storedNotes.push_back(Note::fromJson(payload, fx.clock));
     }
     EXPECT_EQ(state->notes(), storedNotes);
     ASSERT_EQ(storedNotes.size(), 4u);
@@ -199,10 +199,10 @@ TEST_F(SaveFailureTest, ADamagedFileIsNamedAndClosingAsksFirst) {
 }
 
 TEST_F(SaveFailureTest, KoreanTextsSayTheReasonAndTheConflictingCopy) {
-    AppSettings settings = state->settings;
+    AppSettings settings = state->settings();
     settings.languageCode = QStringLiteral("ko");
-    state->settings = settings;
-    state->saveNotes();
+    NotesHomePageStateTestAccess::settings(*state) = settings;
+    NotesHomePageStateTestAccess::saveNotes(*state);
     fx.dialogs.messages.clear();
     otherCopy({"title", "b", "Theirs"});
     state->selectNote("b");
@@ -210,7 +210,7 @@ TEST_F(SaveFailureTest, KoreanTextsSayTheReasonAndTheConflictingCopy) {
     ASSERT_EQ(fx.dialogs.messages.size(), 1);
     EXPECT_TRUE(fx.dialogs.messages[0].startsWith("다른 Notara 창에서 메모를 변경해서 저장할 수 없습니다. "
                                                   "저장하지 못한 메모를 복구용 사본에 보관했습니다: "));
-    EXPECT_TRUE(state->reloadAndReapplyEdits());
+    EXPECT_TRUE(NotesHomePageStateTestAccess::reloadAndReapplyEdits(*state));
     EXPECT_EQ(state->notes().back().title, "Mine (충돌 사본)");
     EXPECT_EQ(fx.dialogs.messages.back(),
               "메모를 다시 불러와 이 창의 변경 내용을 적용하고 저장했습니다. 양쪽에서 함께 "

@@ -106,11 +106,11 @@ TEST(SettingsDraftTest, OffersThirtyColoursStartingWithTheDefaults) {
 class OpenAppSettingsTest : public ::testing::Test {
 protected:
     OpenAppSettingsTest() {
-        state->storageDirectoryPath = folder();
-        state->store = std::make_unique<NoteStore>(folder());
-        state->settings.hasCompletedOnboarding = true;
-        state->settings.lastNotifiedVersion = "1.3.0";
-        state->store->saveSettings(state->settings.toJson());
+        NotesHomePageStateTestAccess::storageDirectoryPath(*state) = folder();
+        NotesHomePageStateTestAccess::store(*state) = std::make_unique<NoteStore>(folder());
+        NotesHomePageStateTestAccess::settings(*state).hasCompletedOnboarding = true;
+        NotesHomePageStateTestAccess::settings(*state).lastNotifiedVersion = "1.3.0";
+        NotesHomePageStateTestAccess::store(*state)->saveSettings(state->settings().toJson());
     }
     QString folder() const { return fx.dir.file("storage"); }
 
@@ -119,17 +119,17 @@ protected:
 };
 
 TEST_F(OpenAppSettingsTest, SaveStoresTheRowAndPutsTheSettingsInForce) {
-    SettingsDraft draft(state->settings, state->resolvedLanguageCode());
+    SettingsDraft draft(state->settings(), state->resolvedLanguageCode());
     draft.chooseLanguage("ko");
     draft.fontFamily = "Nanum Pen Script";
     draft.chooseFontSize(22);
     SettingsDraft::toggleColor(draft.lightPalette, 0xFFFFDAC1);
     SettingsDraft::toggleColor(draft.darkPalette, 0xFF1F2A44);
-    const AppSettings chosen = draft.result(state->settings);
+    const AppSettings chosen = draft.result(state->settings());
     fx.dialogs.settingsAnswers.push_back({Action::save, chosen});
     int announced = 0;
     QObject::connect(state.get(), &NotesHomePageState::settingsAboutToChange, [&] {
-        EXPECT_NE(state->settings, chosen); // not yet
+        EXPECT_NE(state->settings(), chosen); // not yet
         ++announced;
     });
 
@@ -138,7 +138,7 @@ TEST_F(OpenAppSettingsTest, SaveStoresTheRowAndPutsTheSettingsInForce) {
     ASSERT_EQ(fx.dialogs.settingsRequests.size(), 1u);
     EXPECT_EQ(fx.dialogs.settingsRequests[0].languageCode, "en");
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(state->settings, chosen);
+    EXPECT_EQ(state->settings(), chosen);
     EXPECT_TRUE(chosen.hasCompletedOnboarding);
     EXPECT_EQ(chosen.lastNotifiedVersion, "1.3.0");
     EXPECT_EQ(storedSettingsOf(folder()), chosen);
@@ -147,23 +147,23 @@ TEST_F(OpenAppSettingsTest, SaveStoresTheRowAndPutsTheSettingsInForce) {
 }
 
 TEST_F(OpenAppSettingsTest, CancelChangesNothing) {
-    const AppSettings before = state->settings;
+    const AppSettings before = state->settings();
     fx.dialogs.settingsAnswers.push_back({Action::cancel, AppSettings()});
     state->openAppSettings();
-    EXPECT_EQ(state->settings, before);
+    EXPECT_EQ(state->settings(), before);
     EXPECT_EQ(storedSettingsOf(folder()), before);
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }
 
 TEST_F(OpenAppSettingsTest, WithoutAStoreTheSettingsStayAsTheyWere) {
-    const AppSettings before = state->settings;
-    state->store->close();
-    state->store.reset();
+    const AppSettings before = state->settings();
+    NotesHomePageStateTestAccess::store(*state)->close();
+    NotesHomePageStateTestAccess::store(*state).reset();
     AppSettings chosen = before;
     chosen.fontSize = 20;
     fx.dialogs.settingsAnswers.push_back({Action::save, chosen});
     state->openAppSettings();
-    EXPECT_EQ(state->settings, before);
+    EXPECT_EQ(state->settings(), before);
     EXPECT_EQ(fx.dialogs.messages, QStringList{QStringLiteral("Could not save notes.")});
 }
 
@@ -175,14 +175,14 @@ TEST_F(OpenAppSettingsTest, BackupButtonsStartTheirOperationAfterTheDialog) {
     };
     for (const auto& [action, title] : cases) {
         fx.dialogs.pathPrompts.clear();
-        AppSettings changed = state->settings;
+        AppSettings changed = state->settings();
         changed.fontSize = 25;
         fx.dialogs.settingsAnswers.push_back({action, changed});
         fx.dialogs.pathAnswers.push_back(std::nullopt);
         state->openAppSettings();
         ASSERT_EQ(fx.dialogs.pathPrompts.size(), 1u) << title.toStdString();
         EXPECT_EQ(fx.dialogs.pathPrompts[0].title, title);
-        EXPECT_EQ(state->settings.fontSize, 15.0) << "a backup button discards the dialog's changes";
+        EXPECT_EQ(state->settings().fontSize, 15.0) << "a backup button discards the dialog's changes";
     }
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }

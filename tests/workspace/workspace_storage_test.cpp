@@ -39,8 +39,8 @@ TEST_F(StorageChangeTest, CopiesTheNotesRecordsTheFolderAndKeepsTheOldOne) {
     ASSERT_EQ(fx.dialogs.storagePrompts.size(), 1u);
     EXPECT_EQ(fx.dialogs.storagePrompts[0].initialPath, oldFolder());
     EXPECT_EQ(fx.dialogs.messages, QStringList{"Storage location changed."});
-    EXPECT_EQ(state->storageDirectoryPath, moved);
-    EXPECT_EQ(state->storagePathController.text(), moved);
+    EXPECT_EQ(state->storageDirectoryPath(), moved);
+    EXPECT_EQ(NotesHomePageStateTestAccess::storagePathController(*state).text(), moved);
     EXPECT_EQ(fx.dir.readFile("base/Notara/storage_location.json"),
               R"({"storageDirectoryPath":")" + moved.toUtf8() + R"("})");
     EXPECT_EQ(notesIn(moved), before);
@@ -51,7 +51,7 @@ TEST_F(StorageChangeTest, CopiesTheNotesRecordsTheFolderAndKeepsTheOldOne) {
     EXPECT_EQ(notesIn(oldFolder()), before);
     auto restarted = fx.makeState();
     restarted->loadNotes();
-    EXPECT_EQ(restarted->storageDirectoryPath, moved);
+    EXPECT_EQ(restarted->storageDirectoryPath(), moved);
     EXPECT_EQ(restarted->notes().find("b")->title, "Beta edited");
 }
 
@@ -78,7 +78,7 @@ TEST_F(StorageChangeTest, EveryRefusalLeavesTheWorkspaceOnItsFolder) {
         fx.dialogs.messages.clear();
         apply(c.answer);
         EXPECT_EQ(fx.dialogs.messages, c.messages) << c.name;
-        EXPECT_EQ(state->storageDirectoryPath, oldFolder()) << c.name;
+        EXPECT_EQ(state->storageDirectoryPath(), oldFolder()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(locationRecord())) << c.name;
     }
     EXPECT_EQ(fx.dir.readFile("taken/notara.sqlite3"), takenBytes);
@@ -96,7 +96,7 @@ TEST_F(StorageChangeTest, AFailedCopyOrRecordLeavesTheOldFolderInUse) {
     const QString first = fx.dir.file("first");
     apply(first);
     EXPECT_EQ(fx.dialogs.messages, QStringList{"Could not create the storage location."});
-    EXPECT_EQ(state->storageDirectoryPath, oldFolder());
+    EXPECT_EQ(state->storageDirectoryPath(), oldFolder());
     EXPECT_EQ(notesIn(first).size(), 2u);
     // The copy is there now, so the same folder is refused from then on.
     QDir(locationRecord()).removeRecursively();
@@ -107,12 +107,12 @@ TEST_F(StorageChangeTest, AFailedCopyOrRecordLeavesTheOldFolderInUse) {
     // Notes the store refuses to write: the new folder keeps its empty database.
     Note twice = sampleNote(fx, "c", "Twice");
     twice.checklistItems = {ChecklistItem{"1", "x", false}, ChecklistItem{"1", "y", false}};
-    state->adoptNotes({twice});
+    NotesHomePageStateTestAccess::adoptNotes(*state, {twice});
     const QString second = fx.dir.file("second");
     fx.dialogs.messages.clear();
     apply(second);
     EXPECT_EQ(fx.dialogs.messages, QStringList{"Could not create the storage location."});
-    EXPECT_EQ(state->storageDirectoryPath, oldFolder());
+    EXPECT_EQ(state->storageDirectoryPath(), oldFolder());
     EXPECT_TRUE(QFileInfo::exists(second + "/notara.sqlite3"));
     EXPECT_TRUE(notesIn(second).empty());
     EXPECT_FALSE(QFileInfo::exists(locationRecord()));
@@ -128,7 +128,7 @@ TEST(StorageChangeFromErrorScreen, AnEmptyFolderLeadsToAWorkingWorkspace) {
     state->openStorageSettings();
     EXPECT_FALSE(state->loadError());
     EXPECT_FALSE(state->isLoading());
-    ASSERT_NE(state->store, nullptr);
+    ASSERT_NE(state->store(), nullptr);
     EXPECT_EQ(fx.dialogs.messages, QStringList{"Storage location changed."});
     state->createNote();
     EXPECT_TRUE(state->lastSaveSucceeded());

@@ -6,6 +6,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "workspace/notes_home_page_state.h"
+#include "workspace/storage_location.h"
 #include "workspace/workspace_seams.h"
 
 #include <QDir>
@@ -67,11 +68,11 @@ TEST(WorkspaceSystemSeamsTest, TheStorageFolderFollowsLocalAppDataThenTheUserPro
         EnvironmentOverride environment;
         environment.set("LOCALAPPDATA", c.localAppData);
         environment.set("USERPROFILE", c.userProfile);
-        ScriptedDialogs dialogs;
-        NotesHomePageState state(dialogs, WorkspaceSeams::system());
-        EXPECT_EQ(state.defaultStorageDirectoryPath(), c.expected);
+        const WorkspaceSeams seams = WorkspaceSeams::system();
+        const StorageLocation location(seams);
+        EXPECT_EQ(location.defaultStorageDirectoryPath(), c.expected);
         // The side files' folder is made on the way, with every missing parent.
-        EXPECT_TRUE(QFileInfo(state.settingsFile()).absoluteDir().exists()) << c.expected.toStdString();
+        EXPECT_TRUE(QFileInfo(location.settingsFile()).absoluteDir().exists()) << c.expected.toStdString();
         EXPECT_TRUE(QFileInfo(c.expected).isDir()) << c.expected.toStdString();
     }
 }
@@ -80,17 +81,17 @@ TEST(WorkspaceSystemSeamsTest, WithoutEitherVariableOnlyNonWindowsSystemsHaveAFo
     EnvironmentOverride environment;
     environment.set("LOCALAPPDATA", std::nullopt);
     environment.set("USERPROFILE", std::nullopt);
-    ScriptedDialogs dialogs;
-    NotesHomePageState state(dialogs, WorkspaceSeams::system());
+    const WorkspaceSeams seams = WorkspaceSeams::system();
+    const StorageLocation location(seams);
 #ifdef Q_OS_WIN
     try {
-        state.defaultStorageDirectoryPath();
+        location.defaultStorageDirectoryPath();
         FAIL() << "a folder without LOCALAPPDATA or USERPROFILE";
     } catch (const FileSystemError& error) {
         EXPECT_STREQ(error.what(), "A permanent Windows user data directory is unavailable.");
     }
 #else
-    EXPECT_EQ(state.defaultStorageDirectoryPath(),
+    EXPECT_EQ(location.defaultStorageDirectoryPath(),
               QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Notara");
 #endif
 }

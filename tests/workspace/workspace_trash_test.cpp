@@ -60,7 +60,7 @@ TEST_F(TrashTest, RestoredPinnedNoteComesBackUnpinnedAtTheTopOfTheUnpinnedGroup)
     state->togglePinned();
     fx.dialogs.confirmAnswers = {true};
     state->deleteSelectedNote();
-    state->setShowingTrash(true);
+    NotesHomePageStateTestAccess::setShowingTrash(*state, true);
     fx.clock.advanceSeconds(60);
 
     state->restoreNote("old");
@@ -73,7 +73,8 @@ TEST_F(TrashTest, RestoredPinnedNoteComesBackUnpinnedAtTheTopOfTheUnpinnedGroup)
     EXPECT_FALSE(state->isShowingTrash());
     EXPECT_TRUE(state->isShowingMobileDetail());
     EXPECT_EQ(state->titleController.text(), "Old");
-    EXPECT_EQ(ids(state->sortedActiveNotes()), QStringList({"keep", "old", "a"}));
+    EXPECT_EQ(ids(NotesHomePageStateTestAccess::sortedActiveNotes(*state)),
+              QStringList({"keep", "old", "a"}));
     EXPECT_EQ(storedNote(fx, "old"), restored);
 }
 
@@ -109,7 +110,7 @@ TEST_F(TrashTest, CancellingEitherDialogChangesAndSavesNothing) {
 }
 
 TEST_F(TrashTest, EmptyingTheTrashRemovesTrashedNotesAndSelectsTheFirstActiveNote) {
-    state->settings.languageCode = "ko";
+    NotesHomePageStateTestAccess::settings(*state).languageCode = "ko";
     state->selectNote("b");
     fx.dialogs.confirmAnswers = {true, true, true};
     state->deleteSelectedNote();
@@ -118,7 +119,7 @@ TEST_F(TrashTest, EmptyingTheTrashRemovesTrashedNotesAndSelectsTheFirstActiveNot
     state->deleteSelectedNote();
     EXPECT_EQ(ids(state->trashNotes()), QStringList({"a", "b"}));
     state->selectNote("a");
-    state->setShowingTrash(true);
+    NotesHomePageStateTestAccess::setShowingTrash(*state, true);
 
     state->emptyTrash();
     const ConfirmRequest& request = fx.dialogs.confirms.back();
@@ -158,14 +159,16 @@ TEST(Retention, WholeDaysOfElapsedTimeDecideDaysLeftAndPurge) {
         Note note = sampleNote(fx, "n", "N");
         note.deletedAt = shifted(fx.clock.now(), -c.deletedAgo);
         EXPECT_EQ(state->daysLeft(note), c.daysLeft) << c.deletedAgo;
-        EXPECT_EQ(state->shouldPermanentlyDelete(note), c.purge) << c.deletedAgo;
+        EXPECT_EQ(NotesHomePageStateTestAccess::shouldPermanentlyDelete(*state, note), c.purge)
+            << c.deletedAgo;
     }
-    EXPECT_FALSE(state->shouldPermanentlyDelete(sampleNote(fx, "active", "A")));
+    EXPECT_FALSE(
+        NotesHomePageStateTestAccess::shouldPermanentlyDelete(*state, sampleNote(fx, "active", "A")));
 
     // A stored date may lie at the far end of the range, where the span to it passes 64 bits.
     Note ancient = sampleNote(fx, "n", "N");
     ancient.deletedAt = DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<std::int64_t>::min());
-    EXPECT_TRUE(state->shouldPermanentlyDelete(ancient));
+    EXPECT_TRUE(NotesHomePageStateTestAccess::shouldPermanentlyDelete(*state, ancient));
     EXPECT_LT(state->daysLeft(ancient), 0);
 }
 

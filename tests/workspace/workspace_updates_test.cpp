@@ -51,10 +51,10 @@ protected:
 
     std::unique_ptr<NotesHomePageState> makeState(AppSettings settings = {}) {
         auto page = std::make_unique<NotesHomePageState>(dialogs, fx.seams);
-        page->storageDirectoryPath = folder();
-        page->store = std::make_unique<NoteStore>(folder());
-        page->store->save(std::vector<Json>{}, settings.toJson());
-        page->settings = std::move(settings);
+        NotesHomePageStateTestAccess::storageDirectoryPath(*page) = folder();
+        NotesHomePageStateTestAccess::store(*page) = std::make_unique<NoteStore>(folder());
+        NotesHomePageStateTestAccess::store(*page)->save(std::vector<Json>{}, settings.toJson());
+        NotesHomePageStateTestAccess::settings(*page) = std::move(settings);
         return page;
     }
 
@@ -65,9 +65,9 @@ protected:
     void checkAgainst(const QByteArray& version) {
         HttpsTestServer server(manifest(version));
         fx.seams.manifestUrl = server.url();
-        state = makeState(state->settings);
+        state = makeState(state->settings());
         bool finished = false;
-        state->checkForUpdate([&] { finished = true; });
+        NotesHomePageStateTestAccess::checkForUpdate(*state, [&] { finished = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kWaitMs));
     }
 
@@ -173,7 +173,7 @@ TEST_F(UpdateFlowTest, AClosedPageShowsNothing) {
     fx.seams.manifestUrl = server.url();
     state = makeState();
     bool finished = false;
-    state->checkForUpdate([&] { finished = true; });
+    NotesHomePageStateTestAccess::checkForUpdate(*state, [&] { finished = true; });
     state->dispose();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kWaitMs));
     EXPECT_TRUE(dialogs.updateNotices.empty());
@@ -184,7 +184,7 @@ TEST_F(UpdateFlowTest, AClosedPageShowsNothing) {
     dialogs.onNotice = [&] { state->dispose(); };
     dialogs.updateAnswers = {true};
     finished = false;
-    state->checkForUpdate([&] { finished = true; });
+    NotesHomePageStateTestAccess::checkForUpdate(*state, [&] { finished = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kWaitMs));
     EXPECT_EQ(dialogs.updateNotices.size(), 1u);
     EXPECT_TRUE(fx.programRuns.empty());

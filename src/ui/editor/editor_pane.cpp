@@ -219,17 +219,14 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     checklistHeading_->setObjectName(QStringLiteral("checklistHeading"));
     column->addWidget(checklistHeading_);
     checklist_ = new ChecklistView(surface_);
-    const auto itemNamed = [this](const QString& id) { return ChecklistItem{id, QString(), false}; };
-    connect(checklist_, &ChecklistView::textEdited, this,
-            [this, itemNamed](const QString& id, const QString& text) {
-                state_.updateChecklistItem(itemNamed(id), text, std::nullopt);
-            });
-    connect(checklist_, &ChecklistView::checkedChanged, this,
-            [this, itemNamed](const QString& id, bool checked) {
-                state_.updateChecklistItem(itemNamed(id), std::nullopt, checked);
-            });
+    connect(checklist_, &ChecklistView::textEdited, this, [this](const QString& id, const QString& text) {
+        state_.updateChecklistItem(id, text, std::nullopt);
+    });
+    connect(checklist_, &ChecklistView::checkedChanged, this, [this](const QString& id, bool checked) {
+        state_.updateChecklistItem(id, std::nullopt, checked);
+    });
     connect(checklist_, &ChecklistView::removeRequested, this,
-            [this, itemNamed](const QString& id) { state_.deleteChecklistItem(itemNamed(id)); });
+            [this](const QString& id) { state_.deleteChecklistItem(id); });
     connect(checklist_, &ChecklistView::moveRequested, this,
             [this](int from, int to) { state_.reorderChecklistItem(from, to); });
     connect(checklist_, &ChecklistView::dragStarted, this,
@@ -368,7 +365,7 @@ void EditorPane::returnFocusAfterClick() {
 void EditorPane::applySettings() {
     const AppStrings strings = state_.strings();
     const AccessibleNames names(state_.resolvedLanguageCode());
-    const AppSettings& settings = state_.settings;
+    const AppSettings& settings = state_.settings();
     title_->setAccessibleName(strings.title());
     body_->setAccessibleName(names.noteBody());
     folder_->setAccessibleName(strings.folder());
@@ -403,7 +400,7 @@ void EditorPane::applySettings() {
 void EditorPane::applyTheme() {
     const Theme& theme = theme_.theme();
     const bool dark = theme.isDark;
-    const AppSettings& settings = state_.settings;
+    const AppSettings& settings = state_.settings();
     const QColor surface = theme.color(&ColorScheme::surface);
     const int bodySize = sizedFont(settings, appFontSize(settings)).pixelSize();
     const int titleSize = sizedFont(settings, scaledFont(settings, kTitleFontBase)).pixelSize();
@@ -481,7 +478,7 @@ void EditorPane::refreshNote(bool animate) {
         blend(theme.pageBackground, argbColor(color), dark ? kDarkNoteOpacity : kLightNoteOpacity));
     pin_->setOn(note->isPinned);
     favorite_->setOn(note->isFavorite);
-    swatches_->setSwatches(dark ? darkPalette(state_.settings) : lightPalette(state_.settings), color,
+    swatches_->setSwatches(dark ? darkPalette(state_.settings()) : lightPalette(state_.settings()), color,
                            animate);
     const bool hasItems = !note->checklistItems.empty();
     checklistHeading_->setVisible(hasItems);

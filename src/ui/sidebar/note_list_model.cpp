@@ -55,6 +55,8 @@ QVariant NoteListModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(qulonglong(positionAt(row)));
     case SelectedRole:
         return isSelected(row);
+    case NoteRole:
+        return QVariant::fromValue(&noteAt(row));
     default:
         return {};
     }
@@ -65,11 +67,16 @@ QHash<int, QByteArray> NoteListModel::roleNames() const {
     names.insert(NoteIdRole, "noteId");
     names.insert(NotePositionRole, "notePosition");
     names.insert(SelectedRole, "selected");
+    names.insert(NoteRole, "note");
     return names;
 }
 
 const Note& NoteListModel::noteAt(int row) const {
     return state_.notes()[positionAt(row)];
+}
+
+const Note* NoteListModel::noteOf(const QModelIndex& index) {
+    return index.data(NoteRole).value<const Note*>();
 }
 
 bool NoteListModel::isSelected(int row) const {

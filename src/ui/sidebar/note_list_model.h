@@ -27,6 +27,8 @@ public:
         NotePositionRole,
         // Whether the tile is drawn as the selected note.
         SelectedRole,
+        // The note itself, a `const Note*` valid until the workspace's note list next changes.
+        NoteRole,
     };
 
     explicit NoteListModel(const NotesHomePageState& state, QObject* parent = nullptr);
@@ -36,6 +38,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const Note& noteAt(int row) const;
+    // The note a view's index shows, read through NoteRole; null for an index of no note.
+    static const Note* noteOf(const QModelIndex& index);
     std::size_t positionAt(int row) const { return rows_[std::size_t(row)]; }
     bool isSelected(int row) const;
     // The row showing the note at this position of the workspace's list, if it is shown.
@@ -58,3 +62,5 @@ private:
 };
 
 } // namespace notara
+
+Q_DECLARE_METATYPE(const notara::Note*)

@@ -252,7 +252,7 @@ QWidget* SidebarPane::buildList(const Appearance& appearance) {
     list_->setMouseTracking(false);
 
     model_ = new NoteListModel(state_, this);
-    delegate_ = new NoteTileDelegate(state_, theme_, this);
+    delegate_ = new NoteTileDelegate(theme_, this);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->installEventFilter(this);
@@ -321,7 +321,7 @@ bool SidebarPane::eventFilter(QObject* watched, QEvent* event) {
 
 void SidebarPane::applySettings() {
     const AppStrings strings = state_.strings();
-    const AppSettings& settings = state_.settings;
+    const AppSettings& settings = state_.settings();
     // The window's style sheet sizes every widget's text; these two sizes of their own are set the
     // same way so that they win over it.
     const auto fontRule = [&settings](double base, int weight) {
@@ -348,7 +348,7 @@ void SidebarPane::applySettings() {
     folderMenu_->setAllText(strings.all());
     tagMenu_->setLabel(strings.tag());
     tagMenu_->setAllText(strings.all());
-    delegate_->settingsChanged();
+    delegate_->setTileText(TileFonts::forSettings(settings), strings.noContent());
     refreshStorageLine();
     refreshMenus();
     refreshEmptyState();
@@ -383,7 +383,7 @@ void SidebarPane::refreshStorageLine() {
     // The folder is kept with "/" joins (C:\Users\me\AppData\Local/Notara on Windows); shown, it
     // reads the way the system writes paths.
     static_cast<ElidedLabel*>(storagePath_)
-        ->setFullText(QDir::toNativeSeparators(state_.storageDirectoryPath));
+        ->setFullText(QDir::toNativeSeparators(state_.storageDirectoryPath()));
 }
 
 bool SidebarPane::filtering() const {

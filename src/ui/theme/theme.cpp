@@ -4,6 +4,7 @@
 #include "ui/theme/theme_constants.h"
 
 #include <cmath>
+#include <utility>
 
 namespace notara {
 
@@ -64,16 +65,26 @@ QString cssColor(const QColor& color) {
         .arg(QString::number(color.alphaF(), 'f', 3));
 }
 
-QString styleSheet(const Theme& theme, const AppSettings& settings) {
+namespace {
+
+// One rule a line, in the order given: later rules win over earlier ones of the same weight.
+class StyleRules {
+public:
+    void operator()(const QString& rule) { sheet_ += rule + u'\n'; }
+    QString take() { return std::move(sheet_); }
+
+private:
+    QString sheet_;
+};
+
+// The whole window: text colour and size, page and sidebar backgrounds, labels and tooltips.
+void addBaseRules(StyleRules& add, const Theme& theme, const AppSettings& settings) {
     const ColorScheme& s = theme.scheme;
     const int px = std::max(1, int(std::lround(14 * appFontScale(settings))));
     QString family;
     if (settings.fontFamily && !settings.fontFamily->isEmpty()) {
         family = QStringLiteral("font-family: \"%1\";").arg(*settings.fontFamily);
     }
-    QString sheet;
-    const auto add = [&sheet](const QString& rule) { sheet += rule + u'\n'; };
-
     add(QStringLiteral("QWidget { color: %1; font-size: %2px; %3 }")
             .arg(cssColor(theme.text))
             .arg(px)
@@ -91,8 +102,10 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     add(QStringLiteral("QToolTip { color: %1; background: %2; border: none; padding: 4px 8px; "
                        "border-radius: 4px; }")
             .arg(cssColor(s.inverseOnSurface), cssColor(s.inverseSurface)));
+}
 
-    // Filled fields: rounded, no border line, the surface container as their fill.
+// Filled fields: rounded, no border line, the surface container as their fill.
+void addFieldRules(StyleRules& add, const ColorScheme& s) {
     const QString field =
         QStringLiteral("background: %1; border: none; border-radius: 12px; padding: 8px 12px; "
                        "selection-background-color: %2; selection-color: %3;");
@@ -103,8 +116,10 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     add(QStringLiteral(
         "QLineEdit[variant=\"plain\"], QTextEdit[variant=\"plain\"] { background: transparent; "
         "padding: 0px; border-radius: 0px; }"));
+}
 
-    // Buttons: filled (the accent), tonal (the secondary container) and text.
+// Buttons: filled (the accent), tonal (the secondary container) and text.
+void addButtonRules(StyleRules& add, const ColorScheme& s) {
     add(QStringLiteral("QPushButton { border: none; border-radius: 20px; padding: 9px 20px; "
                        "font-weight: 600; background: %1; color: %2; min-height: 22px; }")
             .arg(cssColor(s.secondaryContainer), cssColor(s.onSecondaryContainer)));
@@ -131,8 +146,10 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
             .arg(cssColor(withOpacity(argbColor(s.primary), 0.08))));
     add(QStringLiteral("QPushButton[variant=\"compact\"] { border-radius: 16px; padding: 6px 14px; "
                        "min-height: 20px; }"));
+}
 
-    // Circular icon buttons.
+// Circular icon buttons.
+void addIconButtonRules(StyleRules& add, const ColorScheme& s) {
     add(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: %1; min-width: 40px; "
                        "min-height: 40px; max-width: 40px; max-height: 40px; }")
             .arg(cssColor(s.secondaryContainer)));
@@ -144,9 +161,12 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     add(QStringLiteral("QToolButton[variant=\"plain\"] { background: transparent; }"));
     add(QStringLiteral("QToolButton[variant=\"plain\"]:hover { background: %1; }")
             .arg(cssColor(withOpacity(argbColor(s.onSurface), 0.08))));
+}
 
-    // The keyboard's place: a ring in the accent colour (the text colour on filled buttons), drawn as a
-    // border that takes the place of as much padding, so nothing moves when the focus arrives.
+// The keyboard's place: a ring in the accent colour (the text colour on filled buttons), drawn as a
+// border that takes the place of as much padding, so nothing moves when the focus arrives.
+void addFocusRules(StyleRules& add, const Theme& theme) {
+    const ColorScheme& s = theme.scheme;
     const QString ring = cssColor(s.primary);
     add(QStringLiteral("QPushButton:focus, QToolButton:focus { border: 2px solid %1; outline: none; }")
             .arg(ring));
@@ -158,8 +178,10 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
                        "{ border-color: %1; }")
             .arg(cssColor(theme.text)));
     add(QStringLiteral("QComboBox:focus { border: 2px solid %1; padding: 4px 10px; }").arg(ring));
+}
 
-    // Drop-down fields of the filter menus: filled and rounded like the text fields.
+// Drop-down fields of the filter menus: filled and rounded like the text fields.
+void addMenuRules(StyleRules& add, const ColorScheme& s) {
     add(QStringLiteral("QComboBox { background: %1; border: none; border-radius: 12px; padding: 6px 12px; }")
             .arg(cssColor(s.surfaceContainerHighest)));
     add(QStringLiteral("QComboBox::drop-down { border: none; width: 24px; }"));
@@ -168,7 +190,10 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
                        "selection-color: %4; outline: none; }")
             .arg(cssColor(s.surfaceContainer), cssColor(s.onSurface), cssColor(s.secondaryContainer),
                  cssColor(s.onSecondaryContainer)));
+}
 
+// Check boxes, label roles of forms and sliders.
+void addControlRules(StyleRules& add, const ColorScheme& s) {
     add(QStringLiteral("QCheckBox { background: transparent; spacing: 6px; }"));
     add(QStringLiteral("QLabel[role=\"heading\"] { color: %1; font-weight: 500; }")
             .arg(cssColor(s.onSurfaceVariant)));
@@ -183,6 +208,10 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     add(QStringLiteral("QSlider::handle:horizontal { width: 20px; height: 20px; margin: -8px 0px; "
                        "border-radius: 10px; background: %1; }")
             .arg(cssColor(s.primary)));
+}
+
+// Lists and scroll areas show the page through them; scroll bars are thin.
+void addScrollingRules(StyleRules& add, const ColorScheme& s) {
     add(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
     add(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     add(QStringLiteral("QScrollArea > QWidget > QWidget { background: transparent; }"));
@@ -195,8 +224,10 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
     add(QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { height: 0px; width: 0px; }"));
     add(QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     add(QStringLiteral("QScrollBar:horizontal { height: 0px; }"));
+}
 
-    // Cards (trash entries, dialogs' panels) and the message bar.
+// Cards (trash entries, dialogs' panels) and the message bar.
+void addSurfaceRules(StyleRules& add, const ColorScheme& s, const AppSettings& settings) {
     add(QStringLiteral("QFrame[variant=\"card\"] { background: %1; border-radius: 16px; }")
             .arg(cssColor(s.surfaceContainerLow)));
     add(QStringLiteral(
@@ -204,7 +235,23 @@ QString styleSheet(const Theme& theme, const AppSettings& settings) {
             .arg(cssColor(s.inverseSurface), cssColor(s.inverseOnSurface)));
     add(QStringLiteral("QDialog QLabel#dialogTitle { font-size: %1px; font-weight: 600; }")
             .arg(int(std::lround(22 * appFontScale(settings)))));
-    return sheet;
+}
+
+} // namespace
+
+QString styleSheet(const Theme& theme, const AppSettings& settings) {
+    const ColorScheme& s = theme.scheme;
+    StyleRules add;
+    addBaseRules(add, theme, settings);
+    addFieldRules(add, s);
+    addButtonRules(add, s);
+    addIconButtonRules(add, s);
+    addFocusRules(add, theme);
+    addMenuRules(add, s);
+    addControlRules(add, s);
+    addScrollingRules(add, s);
+    addSurfaceRules(add, s, settings);
+    return add.take();
 }
 
 } // namespace notara

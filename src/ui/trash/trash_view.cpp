@@ -78,7 +78,7 @@ TrashView::TrashView(NotesHomePageState& state, ThemeController& theme, QWidget*
 
 void TrashView::applyTheme() {
     const Theme& theme = theme_.theme();
-    const AppSettings& settings = state_.settings;
+    const AppSettings& settings = state_.settings();
     QFont titleFont = sizedFont(settings, scaledFont(settings, 28), QFont::ExtraBold);
     title_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800;").arg(titleFont.pixelSize()));
     // Dimmed help: white at 72 % on dark, black at 56 % on light.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/app_settings.h"
+#include "workspace/workspace_seams.h"
+
+#include <QString>
+
+namespace notara {
+
+// Where the program keeps its files: the application folder under the user's local data folder
+// holds the side files (the chosen storage folder and the settings of versions that kept them in a
+// file), and the storage folder holds the store. Paths come from the environment of the seams.
+class StorageLocation {
+public:
+    // Keeps a reference: the seams must outlive this.
+    explicit StorageLocation(const WorkspaceSeams& seams);
+
+    // The folder the user chose, or the default one when none was chosen or the record is damaged.
+    QString loadStorageDirectoryPath() const;
+    // Records the folder that later starts open; raises when the record cannot be written.
+    void saveStorageDirectoryPath(const QString& path) const;
+    // The side files, in the application folder, which is created on the way.
+    QString configFile() const;
+    QString settingsFile() const;
+    // The per-user base folder; raises FileSystemError when the environment names none and the
+    // platform has no fallback.
+    QString defaultBasePath() const;
+    QString defaultStorageDirectoryPath() const;
+    // A leading "~" becomes the user's home folder.
+    QString expandUserPath(const QString& path) const;
+    // The settings of the side file, repaired; the defaults when there is none or it is unusable.
+    AppSettings loadSettings() const;
+
+private:
+    const WorkspaceSeams& seams_;
+};
+
+} // namespace notara
