@@ -62,6 +62,7 @@ private:
     void refreshEmptyState();
     void scrollToSelection();
     void moveSelection(int step);
+    void revealHeldBackRows();
 
     NotesHomePageState& state_;
     ThemeController& theme_;
