@@ -286,6 +286,13 @@ TEST_F(WindowTest, ALongListIsDrawnBeforeItsRestIsMeasured) {
         }
         EXPECT_EQ(list->verticalScrollBar()->maximum() + list->viewport()->height(),
                   top - list->visualRect(list->model()->index(0, 0)).top());
+        // A search that keeps a long list shows it the same way.
+        state().searchController.setValue(TextEditingValue{"note", {}, {}});
+        EXPECT_LT(list->model()->rowCount(), kNotes);
+        app->window().repaint();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(list->model()->rowCount(), kNotes);
         tester.reset();
         app.reset();
     }

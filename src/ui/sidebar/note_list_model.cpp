@@ -99,9 +99,6 @@ void NoteListModel::reset() {
     selectedId_ = state_.isShowingTrash() ? std::nullopt : state_.selectedNoteId();
     const bool staged = stageRows_ > 0 && rows_.size() > std::size_t(stageRows_);
     shown_ = staged ? std::size_t(stageRows_) : rows_.size();
-    if (staged) {
-        stageRows_ = 0;
-    }
     endResetModel();
     if (staged) {
         emit resetStaged();

@@ -35,10 +35,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The next reset of a list longer than `rows` reports only its first `rows` rows, enough for a
-    // screen of tiles, until revealAll(): the view lays out and draws those without first measuring
-    // every tile of a long list. Used once, for the list the store opens with.
-    void stageNextLongReset(int rows) { stageRows_ = rows; }
+    // A reset to a list longer than `rows` reports only its first `rows` rows, enough for a screen
+    // of tiles, until revealAll(): the view lays out and draws those without first measuring every
+    // tile of a long list. Zero, the default, reports every row at once.
+    void stageLongResets(int rows) { stageRows_ = rows; }
     // Adds the rows a staged reset held back.
     void revealAll();
     bool hasHiddenRows() const { return shown_ < rows_.size(); }

@@ -256,12 +256,15 @@ QWidget* SidebarPane::buildList(const Appearance& appearance) {
     list_->setMouseTracking(false);
 
     model_ = new NoteListModel(state_, this);
-    // The list the store opens with shows its first screen of tiles before the rest are measured:
-    // the rows held back join once the list has been drawn (eventFilter), or after a moment where
-    // nothing draws it, in a hidden pane or a minimised window.
-    model_->stageNextLongReset(kListBatchRows);
-    connect(model_, &NoteListModel::resetStaged, this,
-            [this] { QTimer::singleShot(kRevealRowsAtLatestMs, this, &SidebarPane::revealHeldBackRows); });
+    // A long list (the store just opened, a search in it) shows its first screen of tiles before
+    // the rest are measured: the rows held back join once the list has been drawn (eventFilter),
+    // or after a moment where nothing draws it, in a hidden pane or a minimised window.
+    model_->stageLongResets(kListBatchRows);
+    revealTimer_ = new QTimer(this);
+    revealTimer_->setSingleShot(true);
+    revealTimer_->setInterval(kRevealRowsAtLatestMs);
+    connect(revealTimer_, &QTimer::timeout, this, &SidebarPane::revealHeldBackRows);
+    connect(model_, &NoteListModel::resetStaged, revealTimer_, qOverload<>(&QTimer::start));
     delegate_ = new NoteTileDelegate(state_, theme_, this);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
@@ -415,6 +418,7 @@ void SidebarPane::refreshEmptyState() {
 }
 
 void SidebarPane::revealHeldBackRows() {
+    revealTimer_->stop();
     if (!model_->hasHiddenRows()) {
         return;
     }

@@ -5,6 +5,7 @@
 class QLabel;
 class QListView;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 namespace notara {
@@ -78,6 +79,7 @@ private:
     QLabel* searchIcon_ = nullptr;
     QToolButton* trashButton_ = nullptr;
     FilterMenu* folderMenu_ = nullptr;
+    QTimer* revealTimer_ = nullptr;
     FilterMenu* tagMenu_ = nullptr;
     QStackedWidget* listArea_ = nullptr;
     QListView* list_ = nullptr;
