@@ -30,6 +30,8 @@ inline std::unique_ptr<NotaraApp> openWindow(NoteLibrary& library) {
     app->state().loadNotes();
     app->window().repaint();
     QCoreApplication::processEvents();
+    // A long list adds the rows past its first screen once that screen has been drawn.
+    QCoreApplication::processEvents();
     return app;
 }
 

@@ -1,9 +1,11 @@
+#include "app/heap_reserve.h"
 #include "ui/notara_app.h"
 #include "ui/theme/appearance.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    notara::reserveHeapForLoading();
     QApplication application(argc, argv);
     notara::NotaraApp app(notara::Appearance::system());
     app.start();

@@ -301,7 +301,19 @@ void NoteStore::loadSnapshot() {
         opened.reserve(rowCount);
         rows.reserve(rowCount);
         index.reserve(rowCount);
-        validator.reserve(rowCount);
+        // While every row so far was read straight from its text and names itself by its row id,
+        // the index of row ids is also the set of payload ids, and the validator needs none of its
+        // own. The first other row hands it the ids seen so far and it takes over from there.
+        bool rowIdsArePayloadIds = true;
+        const auto leaveRowIds = [&] {
+            if (rowIdsArePayloadIds) {
+                rowIdsArePayloadIds = false;
+                validator.reserve(rowCount);
+                for (const auto& [id, position] : index) {
+                    validator.checkValid(id);
+                }
+            }
+        };
         SharedTexts sharedTexts;
         SqliteStatement selectRows = database_.prepare(kSelectRowsInOrder);
         const int idColumn = selectRows.columnIndex("id");
@@ -315,7 +327,10 @@ void NoteStore::loadSnapshot() {
             // Texts this program wrote are read straight into notes; anything else is parsed and
             // validated in full, which alone words the failures.
             if (std::optional<StoredNoteText> stored = readStoredNoteText(storedText, &sharedTexts)) {
-                if (problem == nullptr) {
+                if (!row.columnIsText(idColumn) || stored->id != row.columnText(idColumn)) {
+                    leaveRowIds();
+                }
+                if (problem == nullptr && !rowIdsArePayloadIds) {
                     problem = validator.checkValid(stored->id);
                 }
                 payloadId = stored->id;
@@ -326,6 +341,7 @@ void NoteStore::loadSnapshot() {
                 text = std::make_shared<const std::string>();
                 digest = digestOf(storedText);
             } else {
+                leaveRowIds();
                 text = std::make_shared<const std::string>(storedText);
                 entry.payload = parseJson(*text);
                 if (problem == nullptr) {
@@ -348,6 +364,9 @@ void NoteStore::loadSnapshot() {
             entry.idIsRowId = !payloadId.empty() && payloadId == id;
             opened.push_back(std::move(entry));
             const auto [it, inserted] = index.try_emplace(id, rows.size());
+            if (!inserted && rowIdsArePayloadIds && problem == nullptr) {
+                problem = kInvalidOrDuplicateNote;
+            }
             if (inserted) {
                 rows.push_back({std::move(id), std::move(text), nullptr, digest});
             } else {

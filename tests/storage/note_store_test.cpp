@@ -331,6 +331,29 @@ TEST_F(NoteStoreTest, RefusesDatabasesItCannotUseAndKeepsNothingOpen) {
              runSql(dir, "UPDATE notes SET payload = '{\"id\":\"n7\"}' WHERE id = 'n7'");
          },
          "Invalid or duplicate note."},
+        // A payload id repeated under another row id, before or after the row that owns it, in a
+        // text read straight or one that takes the general path.
+        {"a row holding an earlier row's note",
+         [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir,
+                    "UPDATE notes SET payload = (SELECT payload FROM notes WHERE id = 'n3') WHERE id = 'n7'");
+         },
+         "Invalid or duplicate note."},
+        {"a row holding a later row's note",
+         [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir,
+                    "UPDATE notes SET payload = (SELECT payload FROM notes WHERE id = 'n7') WHERE id = 'n3'");
+         },
+         "Invalid or duplicate note."},
+        {"a reformatted row holding an earlier row's note",
+         [&](const TempDir& dir) {
+             seedIn(dir);
+             runSql(dir, "UPDATE notes SET payload = ' ' || (SELECT payload FROM notes WHERE id = 'n2') "
+                         "WHERE id = 'n9'");
+         },
+         "Invalid or duplicate note."},
         // Every later save matches rows by id; such a row would be matched by none.
         {"a NULL id",
          [&](const TempDir& dir) {

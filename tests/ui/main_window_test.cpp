@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 #include "ui/message_bar.h"
 #include "ui/notara_app.h"
+#include "ui/sidebar/note_list_model.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/status_screens.h"
 #include "ui/theme/appearance.h"
@@ -12,6 +13,7 @@
 #include "ui/trash/trash_view.h"
 #include "ui/workspace_page.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -227,6 +229,75 @@ TEST_F(WindowTest, TilesKeepTheirHeightsThroughLayoutSwitchesAndTheTrash) {
     expectFitted("wide after the trash");
 }
 
+// A long store's list is drawn with its first screen of tiles before every tile has been measured;
+// the other rows join once it has been drawn, each at its measured height, and an edit that moves
+// a row before then still reaches the view as one consistent change.
+TEST_F(WindowTest, ALongListIsDrawnBeforeItsRestIsMeasured) {
+    constexpr int kNotes = 300;
+    std::vector<Note> notes;
+    for (int i = 0; i < kNotes; ++i) {
+        notes.push_back(sampleNote(
+            fx, QString::number(i), QStringLiteral("Note %1").arg(i), kNotes - i,
+            i % 3 == 0 ? QStringLiteral("Buy bread, milk, eggs and a plant for the kitchen") : ""));
+    }
+    AppSettings settings;
+    settings.hasCompletedOnboarding = true;
+    for (const bool editFirst : {false, true}) {
+        SCOPED_TRACE(editFirst);
+        create(notes, settings);
+        app->window().show();
+        state().loadNotes();
+        QListView* list = page().sidebar()->noteList();
+        auto tester = std::make_unique<QAbstractItemModelTester>(
+            list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        EXPECT_GT(list->model()->rowCount(), 0);
+        EXPECT_LT(list->model()->rowCount(), kNotes);
+        if (editFirst) {
+            // The note in row 20 goes to the top.
+            state().selectNote("20");
+            fx.clock.advanceSeconds(24 * 3600);
+            state().bodyController.setValue(TextEditingValue{"Moved up", {}, {}});
+            state().bodyEdited();
+            ASSERT_EQ(list->model()->rowCount(), kNotes);
+            EXPECT_EQ(list->model()->index(0, 0).data(NoteListModel::NoteIdRole).toString(), "20");
+            EXPECT_EQ(list->model()->index(20, 0).data(NoteListModel::NoteIdRole).toString(), "19");
+            EXPECT_EQ(list->model()->index(kNotes - 1, 0).data(NoteListModel::NoteIdRole).toString(), "299");
+            tester.reset();
+            app.reset();
+            continue;
+        } else {
+            // The list's paint, then what it left for the event loop: well before the moment the
+            // rows would join anyway.
+            app->window().repaint();
+            QApplication::processEvents();
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(list->model()->rowCount(), kNotes);
+        QApplication::processEvents();
+        QStyleOptionViewItem option;
+        option.widget = list;
+        int top = list->visualRect(list->model()->index(0, 0)).top();
+        for (int row = 0; row < kNotes; ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect rect = list->visualRect(index);
+            ASSERT_EQ(rect.top(), top) << row;
+            ASSERT_EQ(rect.height(), list->itemDelegate()->sizeHint(option, index).height()) << row;
+            top = rect.bottom() + 1;
+        }
+        EXPECT_EQ(list->verticalScrollBar()->maximum() + list->viewport()->height(),
+                  top - list->visualRect(list->model()->index(0, 0)).top());
+        // A search that keeps a long list shows it the same way.
+        state().searchController.setValue(TextEditingValue{"note", {}, {}});
+        EXPECT_LT(list->model()->rowCount(), kNotes);
+        app->window().repaint();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(list->model()->rowCount(), kNotes);
+        tester.reset();
+        app.reset();
+    }
+}
+
 TEST_F(WindowTest, ClickingATileShowsItsNoteWithoutSavingAnything) {
     start({sampleNote(fx, "a", "Alpha", 3), sampleNote(fx, "b", "Beta", 2), sampleNote(fx, "c", "Gamma", 1)});
     const std::vector<Json> stored = storedPayloads(fx);
@@ -319,8 +390,9 @@ TEST_F(WindowTest, StartingDrawsTheLoadingScreenBeforeLoading) {
     create({sampleNote(fx, "a", "Alpha")}, settings);
     PaintCounter loadingPaints(find("loadingScreen"));
     int paintsBeforeLoad = -1;
-    QObject::connect(&state(), &NotesHomePageState::notesReplaced, &state(),
-                     [&] { paintsBeforeLoad = paintsBeforeLoad < 0 ? loadingPaints.count : paintsBeforeLoad; });
+    QObject::connect(&state(), &NotesHomePageState::notesReplaced, &state(), [&] {
+        paintsBeforeLoad = paintsBeforeLoad < 0 ? loadingPaints.count : paintsBeforeLoad;
+    });
     app->start();
     EXPECT_TRUE(state().isLoading());
     QTRY_VERIFY(!state().isLoading());

@@ -16,6 +16,7 @@ NoteListModel::NoteListModel(const NotesHomePageState& state, QObject* parent)
     // Entering or leaving the trash decides whether any tile is drawn as selected.
     connect(&state_, &NotesHomePageState::pageChanged, this, &NoteListModel::selectionChanged);
     rows_ = state_.visibleNotes();
+    shown_ = rows_.size();
     rowOf_.assign(state_.notes().size(), -1);
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         rowOf_[rows_[row]] = int(row);
@@ -24,7 +25,7 @@ NoteListModel::NoteListModel(const NotesHomePageState& state, QObject* parent)
 }
 
 int NoteListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(shown_);
 }
 
 QVariant NoteListModel::data(const QModelIndex& index, int role) const {
@@ -84,7 +85,7 @@ bool NoteListModel::isSelected(int row) const {
 }
 
 std::optional<int> NoteListModel::rowOfPosition(std::size_t position) const {
-    if (position >= rowOf_.size() || rowOf_[position] < 0) {
+    if (position >= rowOf_.size() || rowOf_[position] < 0 || std::size_t(rowOf_[position]) >= shown_) {
         return std::nullopt;
     }
     return rowOf_[position];
@@ -103,10 +104,26 @@ void NoteListModel::reset() {
         rowOf_[rows_[row]] = int(row);
     }
     selectedId_ = state_.isShowingTrash() ? std::nullopt : state_.selectedNoteId();
+    const bool staged = stageRows_ > 0 && rows_.size() > std::size_t(stageRows_);
+    shown_ = staged ? std::size_t(stageRows_) : rows_.size();
     endResetModel();
+    if (staged) {
+        emit resetStaged();
+    }
+}
+
+void NoteListModel::revealAll() {
+    if (!hasHiddenRows()) {
+        return;
+    }
+    beginInsertRows(QModelIndex(), int(shown_), int(rows_.size()) - 1);
+    shown_ = rows_.size();
+    endInsertRows();
 }
 
 void NoteListModel::moveRow(int fromRow, int toRow) {
+    // Rows are numbered in the whole list; the views first hear of every one of them.
+    revealAll();
     const int count = int(rows_.size());
     if (fromRow == toRow || fromRow < 0 || toRow < 0 || fromRow >= count || toRow >= count) {
         return;

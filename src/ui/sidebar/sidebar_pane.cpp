@@ -30,6 +30,11 @@ namespace notara {
 
 namespace {
 
+// Rows measured per pass through the event loop while a long list is laid out, and the rows the
+// list the store opens with shows first: one batch, as the list draws no tile before its last batch.
+constexpr int kListBatchRows = 64;
+constexpr int kRevealRowsAtLatestMs = 500;
+
 constexpr int kIconSize = 20;
 constexpr int kStorageIconSize = 14;
 constexpr int kSearchIconInset = 12;
@@ -247,15 +252,25 @@ QWidget* SidebarPane::buildList(const Appearance& appearance) {
     // Rows beyond the first screens are measured a batch at a time while the program is idle, so a
     // rebuilt list of 100,000 notes shows at once.
     list_->setLayoutMode(QListView::Batched);
-    list_->setBatchSize(64);
+    list_->setBatchSize(kListBatchRows);
     list_->setUniformItemSizes(false);
     list_->setMouseTracking(false);
 
     model_ = new NoteListModel(state_, this);
+    // A long list (the store just opened, a search in it) shows its first screen of tiles before
+    // the rest are measured: the rows held back join once the list has been drawn (eventFilter),
+    // or after a moment where nothing draws it, in a hidden pane or a minimised window.
+    model_->stageLongResets(kListBatchRows);
+    revealTimer_ = new QTimer(this);
+    revealTimer_->setSingleShot(true);
+    revealTimer_->setInterval(kRevealRowsAtLatestMs);
+    connect(revealTimer_, &QTimer::timeout, this, &SidebarPane::revealHeldBackRows);
+    connect(model_, &NoteListModel::resetStaged, revealTimer_, qOverload<>(&QTimer::start));
     delegate_ = new NoteTileDelegate(theme_, this);
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         // Trashed notes are handled in the trash view; tapping one here does nothing.
         if (!state_.isShowingTrash() && index.isValid()) {
@@ -309,6 +324,9 @@ bool SidebarPane::eventFilter(QObject* watched, QEvent* event) {
             laidOutTileWidth_ = width;
             QTimer::singleShot(0, list_, [this] { list_->doItemsLayout(); });
         }
+    } else if (watched == list_->viewport() && event->type() == QEvent::Paint && model_->hasHiddenRows()) {
+        // Once the paint under way has reached the screen.
+        QTimer::singleShot(0, this, &SidebarPane::revealHeldBackRows);
     } else if (watched == list_ && event->type() == QEvent::KeyPress && !state_.isShowingTrash()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
@@ -401,6 +419,19 @@ void SidebarPane::refreshEmptyState() {
     const AppStrings strings = state_.strings();
     emptyLabel_->setText(state_.isShowingTrash() ? strings.emptyTrash() : strings.noNotes());
     listArea_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(emptyLabel_) : list_);
+}
+
+void SidebarPane::revealHeldBackRows() {
+    revealTimer_->stop();
+    if (!model_->hasHiddenRows()) {
+        return;
+    }
+    // In one pass: a batched layout draws no tile until its last batch, so the tiles on screen
+    // would go blank while the rest are measured.
+    list_->setLayoutMode(QListView::SinglePass);
+    model_->revealAll();
+    list_->doItemsLayout();
+    list_->setLayoutMode(QListView::Batched);
 }
 
 void SidebarPane::scrollToSelection() {

@@ -5,6 +5,7 @@
 class QLabel;
 class QListView;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 namespace notara {
@@ -62,6 +63,7 @@ private:
     void refreshEmptyState();
     void scrollToSelection();
     void moveSelection(int step);
+    void revealHeldBackRows();
 
     NotesHomePageState& state_;
     ThemeController& theme_;
@@ -77,6 +79,7 @@ private:
     QLabel* searchIcon_ = nullptr;
     QToolButton* trashButton_ = nullptr;
     FilterMenu* folderMenu_ = nullptr;
+    QTimer* revealTimer_ = nullptr;
     FilterMenu* tagMenu_ = nullptr;
     QStackedWidget* listArea_ = nullptr;
     QListView* list_ = nullptr;
