@@ -1,11 +1,15 @@
 #include "workspace/background_task.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 namespace notara {
 
 BackgroundTask::BackgroundTask(Work work, QObject* parent) : QObject(parent) {
-    thread_ = std::thread([this, work = std::move(work)] {
+    // A thread Qt starts itself, not one it adopts when it first sees it: Qt then frees its
+    // per-thread data when the thread ends, while an adopted thread's data is left to a watcher
+    // that, on Windows, can run after the thread has gone.
+    thread_.reset(QThread::create([this, work = std::move(work)] {
         try {
             work(progress_);
         } catch (...) {
@@ -15,12 +19,19 @@ BackgroundTask::BackgroundTask(Work work, QObject* parent) : QObject(parent) {
         // Emitted on the thread the task object belongs to; should the object be destroyed first,
         // the queued call goes with it.
         QMetaObject::invokeMethod(this, &BackgroundTask::finished, Qt::QueuedConnection);
-    });
+    }));
+    thread_->start();
 }
 
 BackgroundTask::~BackgroundTask() {
     progress_.cancel();
     wait();
+}
+
+void BackgroundTask::wait() {
+    if (thread_) {
+        thread_->wait();
+    }
 }
 
 void BackgroundTask::result() {

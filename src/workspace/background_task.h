@@ -4,10 +4,12 @@
 
 #include <QObject>
 
+class QThread;
+
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace notara {
 
@@ -32,11 +34,7 @@ public:
     // Asks the work to stop at its next check; it ends with OperationCancelled.
     void cancel() { progress_.cancel(); }
     // Waits for the work to end. After it returns, everything the work wrote may be read.
-    void wait() {
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
+    void wait();
     // Waits, then raises what the work raised.
     void result();
 
@@ -49,7 +47,7 @@ private:
     TaskProgress progress_;
     std::atomic<bool> finished_{false};
     std::exception_ptr error_;
-    std::thread thread_;
+    std::unique_ptr<QThread> thread_;
 };
 
 } // namespace notara
