@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 namespace notara {
 
@@ -57,9 +58,52 @@ std::unique_ptr<LocalZoneRules> LocalZoneRules::system() {
 LocalOffsetCache::LocalOffsetCache(std::unique_ptr<LocalZoneRules> rules)
     : rules_(std::move(rules)), chunks_(std::size_t((kEndServed - kFirstServed) / kChunkSeconds + 1)) {}
 
+namespace {
+
+// The caches are owned here, for the whole run, and a thread only points at the one it uses. A
+// thread_local cache of its own would have to be destroyed as its thread ends; with MinGW's C++
+// runtime under Wine, one made on a worker thread left the process hanging at exit, inside the
+// runtime's unloading. Released caches go to the next thread that needs one, so short-lived
+// workers do not pile them up.
+struct CachePool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<LocalOffsetCache>> all;
+    std::vector<LocalOffsetCache*> released;
+};
+
+CachePool& cachePool() {
+    static CachePool pool;
+    return pool;
+}
+
+// Trivially destructible, so nothing runs for it when a thread ends.
+thread_local LocalOffsetCache* threadCache = nullptr;
+
+} // namespace
+
 LocalOffsetCache& LocalOffsetCache::forThisThread() {
-    thread_local LocalOffsetCache cache(LocalZoneRules::system());
-    return cache;
+    if (threadCache == nullptr) {
+        CachePool& pool = cachePool();
+        const std::lock_guard lock(pool.mutex);
+        if (!pool.released.empty()) {
+            threadCache = pool.released.back();
+            pool.released.pop_back();
+        } else {
+            pool.all.push_back(std::make_unique<LocalOffsetCache>(LocalZoneRules::system()));
+            threadCache = pool.all.back().get();
+        }
+    }
+    return *threadCache;
+}
+
+void LocalOffsetCache::releaseForThisThread() {
+    if (threadCache == nullptr) {
+        return;
+    }
+    CachePool& pool = cachePool();
+    const std::lock_guard lock(pool.mutex);
+    pool.released.push_back(threadCache);
+    threadCache = nullptr;
 }
 
 void LocalOffsetCache::checkZone() {

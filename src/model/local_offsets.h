@@ -54,6 +54,9 @@ public:
 
     // The cache every local conversion of this thread uses, over the system's rules.
     static LocalOffsetCache& forThisThread();
+    // Hands this thread's cache back for the next thread that needs one; a worker calls it when its
+    // work is done. The thread may convert again afterwards and then takes a cache anew.
+    static void releaseForThisThread();
 
 private:
     struct Stretch {

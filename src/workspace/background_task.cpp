@@ -1,5 +1,7 @@
 #include "workspace/background_task.h"
 
+#include "model/local_offsets.h"
+
 #include <QMetaObject>
 #include <QThread>
 
@@ -15,6 +17,8 @@ BackgroundTask::BackgroundTask(Work work, QObject* parent) : QObject(parent) {
         } catch (...) {
             error_ = std::current_exception();
         }
+        // The thread's date cache goes back for the next worker.
+        LocalOffsetCache::releaseForThisThread();
         finished_.store(true, std::memory_order_release);
         // Emitted on the thread the task object belongs to; should the object be destroyed first,
         // the queued call goes with it.

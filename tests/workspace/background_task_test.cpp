@@ -1,5 +1,8 @@
 #include "workspace/background_task.h"
 
+#include "model/date_time.h"
+#include "model/local_offsets.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -44,6 +47,30 @@ TEST(BackgroundTaskTest, TheWorksErrorIsRaisedByResult) {
     BackgroundTask task([](TaskProgress&) { throw std::runtime_error("broken"); });
     EXPECT_THROW(task.result(), std::runtime_error);
     EXPECT_TRUE(task.isFinished());
+}
+
+// A task that converted dates hands its thread's cache back as it ends (even when it failed), and
+// the next task converts with that one instead of making another.
+TEST(BackgroundTaskTest, AFinishedTaskHandsItsDateCacheToTheNext) {
+    const LocalOffsetCache* own = &LocalOffsetCache::forThisThread();
+    const LocalOffsetCache* first = nullptr;
+    BackgroundTask failing([&](TaskProgress&) {
+        first = &LocalOffsetCache::forThisThread();
+        throw std::runtime_error("broken");
+    });
+    EXPECT_THROW(failing.result(), std::runtime_error);
+    const LocalOffsetCache* second = nullptr;
+    BackgroundTask next([&](TaskProgress&) {
+        second = &LocalOffsetCache::forThisThread();
+        // The cache is used for real: local fields and back give the same instant.
+        const DateTime noon = DateTime::fromLocalFields({2024, 7, 15, 12, 0, 0, 0});
+        ASSERT_EQ(DateTime::fromLocalFields(noon.fields()), noon);
+    });
+    next.result();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, own);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(&LocalOffsetCache::forThisThread(), own) << "the test's own thread keeps its cache";
 }
 
 // A task that is no longer wanted stops at its next check; going away waits for that, so the
