@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    std::ofstream(argv[2], std::ios::app) << argv[4] << '\n';
+    // Binary, so that Windows writes the same bytes as Linux and no carriage return joins the address.
+    std::ofstream(argv[2], std::ios::app | std::ios::binary) << argv[4] << '\n';
     return std::atoi(argv[1]);
 }

@@ -298,6 +298,11 @@ TEST_F(DialogsTest, TheUpdateWebsiteButtonKeepsHelpOpenAndReportsOnlyFailure) {
 // A first run on the real local HTTPS server: the guide comes first, the update notice after it,
 // each alone on screen; the notice appears once per version and the version stays in help.
 TEST_F(DialogsTest, TheGuideThenTheUpdateNoticeOncePerVersion) {
+    // On Windows the local server cannot be set up (see httpsServerUnavailable); the Linux run and
+    // the update checker's own tests cover the exchange.
+    if (const QString why = httpsServerUnavailable(); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
     ASSERT_TRUE(QSslSocket::supportsSsl());
     ASSERT_TRUE(testCertificate().error.isEmpty()) << testCertificate().error.toStdString();
     HttpsTestServer server(httpResponse(200, "OK", R"({"version":"1.3.0"})"));
