@@ -193,6 +193,10 @@ void expectTextsAroundTransitionsValidateAsTheyParse() {
     int checked = 0;
     const auto transitions = zone.transitions(QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC),
                                               QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC));
+    // A zone read from a file may have none (Etc/UTC).
+    if (transitions.empty()) {
+        return;
+    }
     for (const auto& transition : transitions) {
         const std::int64_t at = transition.atUtc.toSecsSinceEpoch();
         const int after = transition.offsetFromUtc;
@@ -235,7 +239,18 @@ TEST(ZoneSweep, CachedConversionsAgreeWithQt) {
     expectAgreementWithQt();
 }
 
+// In the zone this machine is set to, whatever it is.
+TEST(LocalOffsetCacheTest, CachedConversionsAgreeWithQtInThisMachinesZone) {
+    expectAgreementWithQt();
+    expectTextsAroundTransitionsValidateAsTheyParse();
+}
+
 TEST(LocalOffsetCacheTest, CachedConversionsAgreeWithQtInEveryZone) {
+#ifdef Q_OS_WIN
+    // A Windows process takes its zone from the system settings and reads no zone name from TZ, so
+    // every child would sweep this machine's zone again, which the test above has done.
+    GTEST_SKIP() << test::zoneNotSettableReason("each of the zones").toStdString();
+#endif
     const char* zones[] = {"America/New_York",       "Europe/London",     "Europe/Dublin",
                            "Australia/Lord_Howe",    "Pacific/Apia",      "Asia/Seoul",
                            "America/Sao_Paulo",      "Africa/Casablanca", "UTC",
