@@ -2,12 +2,15 @@
 # Runs the Windows test programs of build-windows/ (scripts/build-windows.sh) under Wine, with the
 # offscreen platform so that no display is needed, in a fresh Wine prefix. Each program's output goes
 # to build-windows/wine-tests/<name>.log; failures are shown. The last line says
-# "<N> passed, <N> failed" and the exit status is non-zero when any failed.
+# "<N> passed, <N> failed" and the exit status is non-zero when any failed. A program that has not
+# ended after NOTARA_WINE_TEST_TIMEOUT seconds (default 300, as under ctest) is killed and counts as
+# failed, so a hang cannot stall a CI run.
 #   scripts/test-windows.sh [regex]     only the tests whose names match
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 filter=${1:-.}
+limit=${NOTARA_WINE_TEST_TIMEOUT:-300}
 build=$root/build-windows
 deps=$root/build-windows-deps/notara-mingw-deps
 logs=$build/wine-tests
@@ -36,9 +39,12 @@ for entry in "${tests[@]}"; do
     log=$logs/$name.log
     started=$(date +%s)
     # A test program runs in the folder of its build, like under ctest.
-    (cd "$(dirname "$exe")" && timeout 600 "$WINE" "$exe" >"$log" 2>&1)
+    (cd "$(dirname "$exe")" && timeout --kill-after=10 "$limit" "$WINE" "$exe" >"$log" 2>&1)
     status=$?
     seconds=$(( $(date +%s) - started ))
+    if [ $status -eq 124 ] || [ $status -eq 137 ]; then
+        echo "(killed: still running after $limit s)" >>"$log"
+    fi
     # Wine hands a crash to its debugger, and the program may then still end with status 0: a run
     # counts only when GoogleTest got to its closing summary.
     if [ $status -eq 0 ] && ! grep -qE '^\[==========\] .* ran\.' "$log"; then
@@ -54,7 +60,7 @@ for entry in "${tests[@]}"; do
         echo "FAILED  $name (exit $status, ${seconds}s)"
         # The failures, and for a crash the test that was running.
         awk '/^\[ RUN/ { running = $0 } /^wine: Unhandled/ { print running } \
-             /^\[  FAILED  \]|: Failure$|^wine: Unhandled|ended before/' "$log" | head -n 20 | sed 's/^/        /'
+             /^\[  FAILED  \]|: Failure$|^wine: Unhandled|ended before|^\(killed/' "$log" | head -n 20 | sed 's/^/        /'
     fi
 done
 if [ ${#failures[@]} -gt 0 ]; then
