@@ -1,6 +1,8 @@
 #include "ui/sidebar/note_tile_layout.h"
 #include "workspace_editing_support.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -12,6 +14,12 @@ namespace {
 TEST(NoteTileLayout, ShowsTheFolderChipAndTheFirstThreeTags) {
     WorkspaceFixture fx;
     const TileFonts fonts = TileFonts::forSettings(AppSettings{});
+    // A tile just wide enough for the "Travel plans" chip in the fonts this machine has (names take
+    // different widths in Linux's and Windows' fonts), with a few pixels to spare for the fractions
+    // of text widths: the chip stays whole and no tag fits beside it.
+    const int travelChip = 2 * tile::kChipPaddingX + fonts.chipIcon.pixelSize() + tile::kIconGap +
+                           QFontMetrics(fonts.preview).horizontalAdvance("Travel plans");
+    const int narrow = travelChip + 2 * (tile::kRowMarginX + tile::kCardPadding) + 4;
     struct Case {
         QString folder;
         QStringList tags;
@@ -25,7 +33,7 @@ TEST(NoteTileLayout, ShowsTheFolderChipAndTheFirstThreeTags) {
         {"Personal", {"one"}, 360, {"Personal", "one"}, false},
         {"Travel plans",
          {"first tag", "second tag", "third"},
-         200,
+         narrow,
          {"Travel plans", "first tag", "second tag", "third"},
          true},
     };
