@@ -4,12 +4,82 @@
 #include "model/errors.h"
 
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
 namespace notara {
 
 namespace {
+
+// Four UTF-16 units at once, to pass over plain ASCII quickly.
+constexpr std::uint64_t kAboveAscii = 0xFF80FF80FF80FF80ULL;
+
+std::uint64_t fourUnits(const char16_t* units) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, units, sizeof word);
+    return word;
+}
+
+// The length of the UTF-8 form; nothing when the text holds a half of a surrogate pair on its own.
+std::optional<std::size_t> utf8Length(const char16_t* units, std::size_t count) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count;) {
+        if (i + 4 <= count && (fourUnits(units + i) & kAboveAscii) == 0) {
+            bytes += 4;
+            i += 4;
+            continue;
+        }
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (!QChar::isSurrogate(unit)) {
+            bytes += 3;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < count && QChar::isLowSurrogate(units[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+        ++i;
+    }
+    return bytes;
+}
+
+// Encodes units whose surrogates all come in pairs into `out`, which has room for exactly their
+// UTF-8 form.
+void encodeUtf8(const char16_t* units, std::size_t count, char* out) {
+    for (std::size_t i = 0; i < count;) {
+        if (i + 4 <= count && (fourUnits(units + i) & kAboveAscii) == 0) {
+            for (int k = 0; k < 4; ++k) {
+                *out++ = char(units[i + std::size_t(k)]);
+            }
+            i += 4;
+            continue;
+        }
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            *out++ = char(unit);
+        } else if (unit < 0x800) {
+            *out++ = char(0xC0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else if (!QChar::isSurrogate(unit)) {
+            *out++ = char(0xE0 | (unit >> 12));
+            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else {
+            const char32_t code = QChar::surrogateToUcs4(unit, units[i + 1]);
+            ++i;
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        }
+        ++i;
+    }
+}
 
 // Documents nest a few levels deep. A hostile file could nest millions of levels, and writing such
 // a value back out recurses once per level, so refuse absurd depths before decoding.
@@ -161,6 +231,21 @@ std::optional<std::int64_t> integerMember(const Json& object, const char* key, s
         throwWrongType(key, errorPrefix);
     }
     return integer;
+}
+
+std::string toUtf8(const QString& text) {
+    // Measured first and written once into a string of its final size: going through a QByteArray
+    // of three bytes per unit costs a long body a block of several times its size, fresh on every
+    // save, and a second copy into the string.
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const std::size_t count = std::size_t(text.size());
+    const std::optional<std::size_t> bytes = utf8Length(units, count);
+    if (!bytes) {
+        return text.toStdString();
+    }
+    std::string result(*bytes, '\0');
+    encodeUtf8(units, count, result.data());
+    return result;
 }
 
 } // namespace notara

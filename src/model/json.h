@@ -26,9 +26,9 @@ Json parseJson(std::string_view text);
 inline QString toQString(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
-inline std::string toUtf8(const QString& text) {
-    return text.toStdString();
-}
+// The same bytes as QString::toStdString(): a half of a surrogate pair on its own becomes what Qt
+// makes of it.
+std::string toUtf8(const QString& text);
 
 // The one reader of integers in stored data. An integer is a JSON number written without fraction
 // or exponent whose value fits a signed 64-bit integer; the reader keeps numbers above that range

@@ -70,3 +70,48 @@ TEST(CompactJsonTest, AgreesWithTheLibraryOnRandomBytes) {
 
 } // namespace
 } // namespace notara
+
+namespace notara {
+namespace {
+
+// Stored text goes through toUtf8; it must give byte for byte what Qt's own conversion gives, lone
+// halves of surrogate pairs included, on each side of the four-units-at-a-time path.
+TEST(Utf8TextTest, GivesExactlyQtsOwnBytes) {
+    const std::vector<QString> cases{
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("a"),
+        QStringLiteral("abc"),
+        QStringLiteral("abcd"),
+        QStringLiteral("abcdefghi"),
+        QStringLiteral("\u007f\u0080\u07ff\u0800\uffff"),
+        QStringLiteral("plain then 한글 then é"),
+        QStringLiteral("abc😀defg😀"),
+        QString(QChar(0xD83D)) + QStringLiteral("abcd"),
+        QStringLiteral("abcd") + QChar(0xD83D),
+        QStringLiteral("abc") + QChar(0xDE00) + QStringLiteral("defg"),
+        QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00),
+        QString(QChar(0xDE00)) + QChar(0xD83D),
+        QString(QChar(0)) + QStringLiteral("\n\t\"\\"),
+    };
+    for (const QString& text : cases) {
+        EXPECT_EQ(toUtf8(text), text.toStdString()) << text.toStdString();
+    }
+
+    // Random texts from units that favour the edges: ASCII runs, two- and three-byte forms and both
+    // halves of pairs, in and out of order.
+    const std::vector<char16_t> pool{u'a',   u'b',   u' ',   u'\n',  0x7f,   0x80,   0x7ff, 0x800,
+                                     0xac00, 0xfffd, 0xffff, 0xd800, 0xdbff, 0xdc00, 0xdfff};
+    std::mt19937 random(90210);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = int(random() % 24);
+        for (int i = 0; i < length; ++i) {
+            text += QChar(pool[random() % pool.size()]);
+        }
+        ASSERT_EQ(toUtf8(text), text.toStdString()) << round;
+    }
+}
+
+} // namespace
+} // namespace notara

@@ -153,6 +153,7 @@ void BodyEdit::trackContentsChange(int position, int removed, int added) {
         const QString text = documentText();
         textChanged_ = textChanged_ || text != docText_;
         docText_ = text;
+        followTextChange();
         return;
     }
     QString segment;
@@ -166,9 +167,54 @@ void BodyEdit::trackContentsChange(int position, int removed, int added) {
         }
     }
     if (QStringView(docText_).sliced(start, oldEnd - start) != segment) {
-        docText_.replace(start, oldEnd - start, segment);
+        spliceDocText(start, oldEnd - start, segment);
         textChanged_ = true;
     }
+    followTextChange();
+}
+
+void BodyEdit::followTextChange() {
+    // Pastes, cuts and compositions reach the controller whole, once they are done; the controller
+    // derives the masks of the new text from the edit as a whole.
+    if (!textChanged_ || loading_ || batching_ || inInputMethod_) {
+        return;
+    }
+    // The controller hears of the text, and the field lays its formats, while the document is still
+    // inside this change: the layout then takes the text and its formats as one change, as with a
+    // syntax highlighter, instead of laying the blocks out for the text and again for the formats.
+    // A long body would be walked twice per keystroke. The edit is announced afterwards, once the
+    // document has finished it.
+    const QTextCursor cursor = textCursor();
+    textChanged_ = false;
+    editPending_ = true;
+    lastText_ = docText_;
+    shownText_ = docText_;
+    controller_.setValue(TextEditingValue{docText_, {cursor.anchor(), cursor.position()}, TextRange{}});
+}
+
+void BodyEdit::spliceDocText(qsizetype start, qsizetype removed, QStringView inserted) {
+    if (docText_.isDetached()) {
+        docText_.replace(start, removed, inserted.data(), inserted.size());
+        return;
+    }
+    // The text is shared with the controller and the note, so the splice needs another buffer.
+    // The one the text before last lived in is free again once they all moved on to the last text;
+    // copying into it spares a long body a fresh allocation per keystroke, whose pages the system
+    // would otherwise fault in one at a time.
+    const qsizetype length = docText_.size() - removed + inserted.size();
+    QString next = std::exchange(spareText_, QString());
+    if (!next.isDetached() || next.capacity() < length) {
+        next = QString();
+        // Room to grow, so that typing on reuses the buffer.
+        next.reserve(length + length / 64 + 64);
+    }
+    next.resize(length);
+    QChar* out = next.data();
+    const QChar* old = docText_.constData();
+    out = std::copy(old, old + start, out);
+    out = std::copy(inserted.begin(), inserted.end(), out);
+    std::copy(old + start + removed, old + docText_.size(), out);
+    spareText_ = std::exchange(docText_, std::move(next));
 }
 
 void BodyEdit::syncFromDocument() {
@@ -177,7 +223,7 @@ void BodyEdit::syncFromDocument() {
     }
     const QTextCursor cursor = textCursor();
     const TextSelection selection{cursor.anchor(), cursor.position()};
-    if (!textChanged_) {
+    if (!textChanged_ && !editPending_) {
         // The cursor moved: the controller drops a pending typing style when it hears of it.
         TextEditingValue value = controller_.value();
         value.selection = selection;
@@ -186,6 +232,7 @@ void BodyEdit::syncFromDocument() {
         return;
     }
     textChanged_ = false;
+    editPending_ = false;
     lastText_ = docText_;
     shownText_ = docText_;
     controller_.setValue(TextEditingValue{docText_, selection, TextRange{}});
@@ -267,9 +314,11 @@ void BodyEdit::loadText(const QString& text) {
     batch.endEditBlock();
     // Read once in full here; from now on it follows the document change by change.
     docText_ = documentText();
+    spareText_ = QString();
     changedFrom_ = -1;
     changedTo_ = -1;
     textChanged_ = false;
+    editPending_ = false;
     lastText_ = docText_;
     shownText_ = text;
     verticalScrollBar()->setValue(0);
@@ -576,7 +625,9 @@ void BodyEdit::inputMethodEvent(QInputMethodEvent* event) {
         event->accept();
         return;
     }
+    inInputMethod_ = true;
     QTextEdit::inputMethodEvent(event);
+    inInputMethod_ = false;
     composing_ = !event->preeditString().isEmpty();
     // Remembers a commit of what was being composed. An input method may clear its pre-edit in an
     // event of its own just before the commit, and sends empty events around it; those change nothing.

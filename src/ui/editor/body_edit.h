@@ -69,6 +69,10 @@ private:
     QString documentText() const;
     // Follows a change of the document in docText_ and notes where formats must be laid again.
     void trackContentsChange(int position, int removed, int added);
+    // Replaces `removed` units of docText_ at `start` with `inserted`.
+    void spliceDocText(qsizetype start, qsizetype removed, QStringView inserted);
+    // Hands a typed change to the controller and lays its formats within the document's change.
+    void followTextChange();
     // Reads the document after a change or a cursor move and tells the controller.
     void syncFromDocument();
     // Shows the controller's text when it was changed from code (another note was selected).
@@ -109,7 +113,11 @@ private:
     // The document's text as documentText() gives it, kept up to date change by change so that a
     // keystroke in a long body does not read the whole document again.
     QString docText_;
+    // The buffer of the text before docText_, reused for the next splice when no one holds it.
+    QString spareText_;
     bool textChanged_ = false;
+    // The controller has the changed text already; the edit is still to be announced.
+    bool editPending_ = false;
     // The masks as last laid over the document, and the stretch of the document changed since
     // (start and end in today's positions; empty when start is -1).
     std::vector<notara::StyleMask> applied_;
@@ -124,6 +132,7 @@ private:
     bool formatting_ = false;
     bool batching_ = false;
     bool composing_ = false;
+    bool inInputMethod_ = false;
     bool discardingInput_ = false;
     BodyEditSource source_ = BodyEditSource::typing;
     // The syllable last shown as being composed, until it is committed or the user moves on.
