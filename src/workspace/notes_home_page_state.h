@@ -299,6 +299,8 @@ private:
     void rebuildVisible();
     // Recomputes the visible list after a change of one note and announces the smallest change.
     void refreshVisibleAfterEdit(std::size_t index);
+    // No search, filter or trash narrows the list.
+    bool showsEveryActiveNote() const;
     void setSelectedNoteId(std::optional<QString> id);
     void setLoadState(bool loading, std::optional<QString> error);
     void setShowingMobileDetail(bool showing);

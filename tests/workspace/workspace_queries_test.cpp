@@ -386,6 +386,52 @@ TEST_F(QueriesTest, ViewsHearTheSmallestChangeThatDescribesAnEdit) {
     EXPECT_EQ(state->selectedNoteId(), QString("folder"));
 }
 
+// A view that applies every move it hears, and takes the whole list on a reset, holds the state's
+// list after any run of edits, pins and favourites, with or without the clock moving (notes equal
+// in every sort key included), and past the point where the display order is sorted afresh.
+TEST_F(QueriesTest, AViewFollowingTheMovesItHearsHoldsTheList) {
+    for (int i = 0; i < 12; ++i) {
+        state->createNote();
+    }
+    std::vector<std::size_t> shown = state->visibleNotes();
+    QObject::connect(state.get(), &NotesHomePageState::visibleNotesReset,
+                     [&] { shown = state->visibleNotes(); });
+    QObject::connect(state.get(), &NotesHomePageState::visibleNoteMoved, [&](int from, int to) {
+        const std::size_t moved = shown[std::size_t(from)];
+        shown.erase(shown.begin() + from);
+        shown.insert(shown.begin() + to, moved);
+    });
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525U + 1013904223U;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 100; ++step) {
+        const std::vector<std::size_t> before = state->visibleNotes();
+        state->selectNote(state->notes()[before[next(std::uint32_t(before.size()))]].id);
+        if (next(2) == 0) {
+            fx.clock.advanceSeconds(1);
+        }
+        switch (next(4)) {
+        case 0:
+            state->togglePinned();
+            break;
+        case 1:
+            state->toggleFavorite();
+            break;
+        default:
+            state->bodyController.setText(QStringLiteral("step %1").arg(step));
+            state->bodyEdited();
+        }
+        ASSERT_EQ(ids(*state, shown), visible()) << step;
+        std::vector<std::size_t> expected;
+        for (const Note* note : NotesHomePageStateTestAccess::sortedActiveNotes(*state)) {
+            expected.push_back(state->notes().indexOf(*note));
+        }
+        ASSERT_EQ(state->visibleNotes(), expected) << step;
+    }
+}
+
 TEST_F(QueriesTest, PositionsHandedToViewsSurviveCreatingNotes) {
     const std::vector<std::size_t> before = state->visibleNotes();
     const QStringList idsBefore = visible();
