@@ -40,9 +40,10 @@ namespace {
 // A window that is never exposed, such as one started minimised, loads after this long anyway.
 constexpr int kLoadUnexposedAfterMs = 500;
 
-// Searching is prepared once the loaded notes are on screen, in slices of a few milliseconds each
-// so that typing and scrolling meanwhile do not stall.
-constexpr int kPrepareSearchAfterMs = 100;
+// Searching is prepared once the loaded notes are on screen (with room for a busy machine that
+// draws them late), in slices of a few milliseconds each so that typing and scrolling meanwhile do
+// not stall.
+constexpr int kPrepareSearchAfterMs = 500;
 constexpr std::size_t kNotesPreparedPerSlice = 4096;
 
 } // namespace
