@@ -57,9 +57,11 @@ prepare() {
 run() {
     local label=$1 home=$2 class=$3 region=$4 program=$5 type=${6:-} type2=${7:-}
     local line child
+    # The program may be given by an absolute path (another build kept aside) or one in this tree.
+    [[ $program = /* ]] || program=$PWD/$program
     line=$(cd "$home" && HOME="$PWD" LOCALAPPDATA="$PWD/AppData/Local" XDG_CONFIG_HOME="$PWD/.config" \
         SW_REGION=$region SW_TYPE=$type SW_TYPE2=$type2 SW_SETTLE_MS=${type:+2500} \
-        "$OLDPWD/$out/startwatch" "$class" 120 "$OLDPWD/$program" 2>/dev/null || true)
+        "$OLDPWD/$out/startwatch" "$class" 120 "$program" 2>/dev/null || true)
     [ -z "$type" ] && line=${line//search_ms=-1.0 /}
     child=$(sed -n 's/.*child=\([0-9]*\).*/\1/p' <<<"$line")
     if [ -n "$child" ]; then

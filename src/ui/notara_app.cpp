@@ -3,7 +3,6 @@
 #include "ui/dialogs/modal_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/theme/appearance.h"
-#include "ui/theme/bundled_fonts.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/widgets/composition_guard.h"
 #include "ui/widgets/icons.h"
@@ -20,7 +19,6 @@ NotaraApp::NotaraApp(std::unique_ptr<Appearance> appearance, WorkspaceSeams seam
     QApplication::setApplicationName(QStringLiteral("Notara"));
     QApplication::setApplicationDisplayName(QStringLiteral("Notara"));
     loadIconFont();
-    loadBundledFonts();
     compositionGuard_ = std::make_unique<CompositionGuard>();
     theme_ = std::make_unique<ThemeController>(*appearance_);
     dialogs_ = std::make_unique<ModalDialogs>();
@@ -41,6 +39,12 @@ namespace {
 
 // A window that is never exposed, such as one started minimised, loads after this long anyway.
 constexpr int kLoadUnexposedAfterMs = 500;
+
+// Searching is prepared once the loaded notes are on screen (with room for a busy machine that
+// draws them late), in slices of a few milliseconds each so that typing and scrolling meanwhile do
+// not stall.
+constexpr int kPrepareSearchAfterMs = 500;
+constexpr std::size_t kNotesPreparedPerSlice = 4096;
 
 } // namespace
 
@@ -69,6 +73,17 @@ void NotaraApp::loadOnce() {
     if (!loadStarted_) {
         loadStarted_ = true;
         state_->loadNotes();
+        // Not before the window has drawn the loaded notes: their first tiles come first.
+        searchPreparation_ = new QTimer(this);
+        searchPreparation_->setSingleShot(true);
+        connect(searchPreparation_, &QTimer::timeout, this, &NotaraApp::prepareSearchSlice);
+        searchPreparation_->start(kPrepareSearchAfterMs);
+    }
+}
+
+void NotaraApp::prepareSearchSlice() {
+    if (!state_->prepareSearch(kNotesPreparedPerSlice)) {
+        searchPreparation_->start(0);
     }
 }
 

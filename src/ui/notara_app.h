@@ -3,6 +3,7 @@
 #include "workspace/workspace_seams.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -39,8 +40,10 @@ protected:
 
 private:
     void loadOnce();
+    void prepareSearchSlice();
 
     bool loadStarted_ = false;
+    QTimer* searchPreparation_ = nullptr;
     std::unique_ptr<CompositionGuard> compositionGuard_;
     std::unique_ptr<Appearance> appearance_;
     std::unique_ptr<ThemeController> theme_;

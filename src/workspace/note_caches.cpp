@@ -118,6 +118,53 @@ std::optional<bool> matchesUnlowered(const Note& note, const QString& query) {
     return unanswered ? std::nullopt : std::optional<bool>(false);
 }
 
+// A unit's bit in a note's set of units: the letters and digits of ASCII each have one of their own,
+// the other units share the rest.
+std::uint64_t unitBit(char16_t lowered) {
+    constexpr unsigned kDigitsFrom = 26;
+    constexpr unsigned kSharedFrom = 36;
+    unsigned bit = kSharedFrom + lowered % (64 - kSharedFrom);
+    if (lowered >= u'a' && lowered <= u'z') {
+        bit = unsigned(lowered - u'a');
+    } else if (lowered >= u'0' && lowered <= u'9') {
+        bit = kDigitsFrom + unsigned(lowered - u'0');
+    }
+    return std::uint64_t(1) << bit;
+}
+
+constexpr std::uint64_t kAllUnits = ~std::uint64_t(0);
+
+// The bits of every unit of the note's lowered fields; all of them where a unit lowers only in the
+// context of the whole text, since then the lowered text may hold units the fields do not show.
+std::uint64_t unitsOfNote(const Note& note) {
+    const std::vector<char16_t>& lower = lowerUnits();
+    std::uint64_t units = 0;
+    bool wholeTextOnly = false;
+    const auto add = [&](const QString& field) {
+        for (const QChar c : field) {
+            const char16_t unit = lower[c.unicode()];
+            wholeTextOnly = wholeTextOnly || unit == kWholeTextOnly;
+            units |= unitBit(unit);
+        }
+    };
+    add(note.title);
+    add(note.body);
+    add(note.folder);
+    for (const QString& tag : note.tags) {
+        add(tag);
+    }
+    return wholeTextOnly ? kAllUnits : units;
+}
+
+// The bits of a plain query's units: a note's fields can contain the query only if they hold them all.
+std::uint64_t unitsOfQuery(const QString& query) {
+    std::uint64_t units = 0;
+    for (const QChar c : query) {
+        units |= unitBit(c.unicode());
+    }
+    return units;
+}
+
 bool passesFilters(const Note& note, const std::optional<QString>& folder,
                    const std::optional<QString>& tag) {
     return (!folder || note.folder == *folder) && (!tag || note.tags.contains(*tag));
@@ -139,6 +186,7 @@ void NoteCaches::noteChanged(std::size_t index) {
     Entry& entry = entries_[index];
     entry.searchText.reset();
     entry.searchKey = {};
+    entry.unitsKnown = false;
     payloads_[index] = PreparedPayload{};
     if (!entry.queued) {
         entry.queued = true;
@@ -175,7 +223,8 @@ void NoteCaches::notesReplaced(const std::vector<Note>& old) {
     std::unordered_map<QString, std::size_t> oldIndex;
     bool indexBuilt = false;
     const auto reusable = [&](std::size_t k, const Note& note) {
-        return k < old.size() && !used[k] && (oldPayloads[k].text || oldEntries[k].searchText) &&
+        return k < old.size() && !used[k] &&
+               (oldPayloads[k].text || oldEntries[k].searchText || oldEntries[k].unitsKnown) &&
                old[k].id == note.id && old[k] == note;
     };
     for (std::size_t i = 0; i < notes_.size(); ++i) {
@@ -261,6 +310,7 @@ void NoteCaches::listChanged() {
     resortAll_ = true;
     movedSinceSort_.clear();
     lastSearch_.reset();
+    preparedUpTo_ = 0;
 }
 
 void NoteCaches::noteAppended() {
@@ -391,16 +441,39 @@ const QString& NoteCaches::searchText(std::size_t index) {
     return *entry.searchText;
 }
 
-bool NoteCaches::matches(std::size_t index, const SearchQuery& query) {
+std::uint64_t NoteCaches::unitsOf(std::size_t index) {
+    Entry& entry = entries_[index];
+    if (!entry.unitsKnown) {
+        entry.units = unitsOfNote(notes_[index]);
+        entry.unitsKnown = true;
+    }
+    return entry.units;
+}
+
+bool NoteCaches::prepareSearch(std::size_t count) {
+    const std::size_t end = std::min(entries_.size(), preparedUpTo_ + count);
+    for (; preparedUpTo_ < end; ++preparedUpTo_) {
+        unitsOf(preparedUpTo_);
+    }
+    return preparedUpTo_ == entries_.size();
+}
+
+bool NoteCaches::matches(std::size_t index, const SearchQuery& query,
+                         std::optional<std::uint64_t> queryUnits) {
     if (query.isEmpty()) {
         return true;
     }
     if (query.text().contains(kFieldSeparator)) {
         return matchesFieldByField(notes_[index], query);
     }
+    // Most notes lack a unit of a plain query; their units were gathered ahead (prepareSearch), so
+    // the first search after loading reads only the notes that may match.
+    if (queryUnits && (unitsOf(index) & *queryUnits) != *queryUnits) {
+        return false;
+    }
     // A plain query is answered straight from the fields of most notes, so searching builds and
-    // keeps no lowered copy of them: the first search after loading costs what the next one does.
-    if (!entries_[index].searchText && isPlainQuery(query)) {
+    // keeps no lowered copy of them.
+    if (!entries_[index].searchText && queryUnits) {
         if (const std::optional<bool> found = matchesUnlowered(notes_[index], query.text())) {
             return *found;
         }
@@ -420,16 +493,19 @@ std::vector<const Note*> NoteCaches::search(const SearchQuery& query, const std:
     if (narrows && query == lastSearch_->query) {
         return lastSearch_->result;
     }
+    const std::optional<std::uint64_t> queryUnits =
+        isPlainQuery(query) ? std::optional(unitsOfQuery(query.text())) : std::nullopt;
     std::vector<const Note*> result;
     if (narrows) {
         for (const Note* note : lastSearch_->result) {
-            if (matches(std::size_t(note - notes_.data()), query)) {
+            if (matches(std::size_t(note - notes_.data()), query, queryUnits)) {
                 result.push_back(note);
             }
         }
     } else {
         for (const Note* note : sorted) {
-            if (passesFilters(*note, folder, tag) && matches(std::size_t(note - notes_.data()), query)) {
+            if (passesFilters(*note, folder, tag) &&
+                matches(std::size_t(note - notes_.data()), query, queryUnits)) {
                 result.push_back(note);
             }
         }

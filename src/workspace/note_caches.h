@@ -69,6 +69,10 @@ public:
         return search(SearchQuery(query), folder, tag);
     }
 
+    // Gets up to `count` more notes ready for the next search; true once every note is. Meant for
+    // idle moments after loading, so that the first search costs what the ones after it do.
+    bool prepareSearch(std::size_t count);
+
     // Pinned first, then favourites, then the most recently updated.
     static bool displaysBefore(const Note& a, const Note& b);
 
@@ -78,6 +82,11 @@ private:
         std::optional<QString> searchText;
         // What the Korean-aware search needs beside searchText; built with it.
         SearchKey searchKey;
+        // Which lowered code units occur in the note's fields (see unitBit), so that a plain query
+        // skips a note lacking one of its units without reading the note; all bits where only the
+        // whole lowered text can tell. Valid where unitsKnown.
+        std::uint64_t units = 0;
+        bool unitsKnown = false;
         // Listed in stale_, so that the next save rebuilds its payload.
         bool queued = false;
     };
@@ -98,7 +107,9 @@ private:
     void buildIdIndex();
     // Enters the note at `index`; the table has room.
     void enterId(std::size_t index, std::size_t hash);
-    bool matches(std::size_t index, const SearchQuery& query);
+    // `queryUnits` holds the bits of a plain query's units, or nothing for any other query.
+    bool matches(std::size_t index, const SearchQuery& query, std::optional<std::uint64_t> queryUnits);
+    std::uint64_t unitsOf(std::size_t index);
 
     const std::vector<Note>& notes_;
     std::vector<Entry> entries_;
@@ -115,6 +126,8 @@ private:
     std::vector<std::size_t> movedSinceSort_;
     bool resortAll_ = true;
     std::optional<LastSearch> lastSearch_;
+    // prepareSearch() has looked at the notes before this position.
+    std::size_t preparedUpTo_ = 0;
 
     // The id index, built on the first lookup after the list changed: an open-addressing table
     // over the list itself, so building it copies no id and allocates two arrays. Each slot holds

@@ -82,6 +82,8 @@ public:
     std::span<const PreparedPayload> payloads() const { return caches_.payloads(); }
     // The active notes in display order.
     const std::vector<const Note*>& sortedActive() const { return caches_.sortedActive(); }
+    // Gets up to `count` more notes ready for searching; true once all are (NoteCaches::prepareSearch).
+    bool prepareSearch(std::size_t count) const { return caches_.prepareSearch(count); }
     std::vector<const Note*> search(const SearchQuery& query, const std::optional<QString>& folder,
                                     const std::optional<QString>& tag) const {
         return caches_.search(query, folder, tag);

@@ -107,6 +107,10 @@ public:
     // Loads the notes of the storage folder (also the retry of the failed screen). `finished`
     // runs after the first save and, when onboarding is complete, after the update check.
     void loadNotes(std::function<void()> finished = {});
+    // Gets up to `count` more notes ready for the next search; true once every note is. The window
+    // calls it in idle moments after the loaded notes are drawn, so that the first search after
+    // start-up reads only the notes that may match, as the searches after it do.
+    bool prepareSearch(std::size_t count);
 
     // ---- Language -------------------------------------------------------------------------
     QString resolvedLanguageCode() const;
@@ -295,6 +299,8 @@ private:
     void rebuildVisible();
     // Recomputes the visible list after a change of one note and announces the smallest change.
     void refreshVisibleAfterEdit(std::size_t index);
+    // No search, filter or trash narrows the list.
+    bool showsEveryActiveNote() const;
     void setSelectedNoteId(std::optional<QString> id);
     void setLoadState(bool loading, std::optional<QString> error);
     void setShowingMobileDetail(bool showing);

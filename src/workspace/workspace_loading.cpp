@@ -221,6 +221,10 @@ void NotesHomePageState::showLoadedNotes(std::vector<Note> notes, std::vector<Pr
     setLoadState(false, std::nullopt);
 }
 
+bool NotesHomePageState::prepareSearch(std::size_t count) {
+    return notes_.prepareSearch(count);
+}
+
 void NotesHomePageState::afterLoad(std::function<void()> finished) {
     // A failed first save has reported itself; the loaded notes stay usable either way.
     saveNotes();

@@ -60,30 +60,44 @@ std::vector<std::size_t> positionsIn(const NoteList& list, const std::vector<con
     return positions;
 }
 
-// Whether `after` is `before` with one element moved elsewhere; gives the element's old and new row.
-std::optional<std::pair<int, int>> singleMove(const std::vector<std::size_t>& before,
-                                              const std::vector<std::size_t>& after) {
-    if (before.size() != after.size()) {
+// The first row where two lists of `size` rows, read through `before(row)` and `after(row)`, differ;
+// `size` where they do not.
+template <typename Before, typename After>
+std::size_t firstDifference(std::size_t size, Before before, After after) {
+    std::size_t row = 0;
+    while (row < size && before(row) == after(row)) {
+        ++row;
+    }
+    return row;
+}
+
+// Whether `after` is `before` with one element moved elsewhere, both `size` long and first differing
+// at row `from`; gives the element's old and new row.
+template <typename Before, typename After>
+std::optional<std::pair<std::size_t, std::size_t>> singleMove(std::size_t from, std::size_t size,
+                                                              Before before, After after) {
+    if (from >= size) {
         return std::nullopt;
     }
-    const auto first = std::mismatch(before.begin(), before.end(), after.begin());
-    if (first.first == before.end()) {
-        return std::nullopt;
+    std::size_t to = size - 1;
+    while (before(to) == after(to)) {
+        --to;
     }
-    const auto last = std::mismatch(before.rbegin(), before.rend(), after.rbegin());
-    const std::size_t from = std::size_t(first.first - before.begin());
-    const std::size_t to = before.size() - 1 - std::size_t(last.first - before.rbegin());
+    const auto shifted = [&](std::size_t first, std::size_t last, std::ptrdiff_t by) {
+        for (std::size_t row = first; row < last; ++row) {
+            if (before(row) != after(std::size_t(std::ptrdiff_t(row) + by))) {
+                return false;
+            }
+        }
+        return true;
+    };
     // Moved up: the element at `to` now stands at `from`, the others shifted down by one.
-    if (after[from] == before[to] &&
-        std::equal(before.begin() + std::ptrdiff_t(from), before.begin() + std::ptrdiff_t(to),
-                   after.begin() + std::ptrdiff_t(from) + 1)) {
-        return std::pair<int, int>(int(to), int(from));
+    if (after(from) == before(to) && shifted(from, to, 1)) {
+        return std::pair(to, from);
     }
     // Moved down: the element at `from` now stands at `to`.
-    if (after[to] == before[from] &&
-        std::equal(before.begin() + std::ptrdiff_t(from) + 1, before.begin() + std::ptrdiff_t(to) + 1,
-                   after.begin() + std::ptrdiff_t(from))) {
-        return std::pair<int, int>(int(from), int(to));
+    if (after(to) == before(from) && shifted(from + 1, to + 1, -1)) {
+        return std::pair(from, to);
     }
     return std::nullopt;
 }
@@ -104,16 +118,52 @@ void NotesHomePageState::rebuildVisible() {
     emit visibleNotesReset();
 }
 
+bool NotesHomePageState::showsEveryActiveNote() const {
+    return !isShowingTrash_ && selectedFolder_ == kAllFilter && selectedTag_ == kAllFilter &&
+           SearchQuery::fromField(searchController.value()).isEmpty();
+}
+
 void NotesHomePageState::refreshVisibleAfterEdit(std::size_t index) {
+    // Typing in a note of a long list must not cost a list of every note per keystroke: where the
+    // list shows every active note, it is compared with the display order in place.
+    if (showsEveryActiveNote()) {
+        const std::vector<const Note*>& sorted = notes_.sortedActive();
+        if (sorted.size() == visible_.size()) {
+            const auto before = [this](std::size_t row) { return visible_[row]; };
+            const auto after = [this, &sorted](std::size_t row) { return notes_.indexOf(*sorted[row]); };
+            const std::size_t size = visible_.size();
+            const std::size_t from = firstDifference(size, before, after);
+            if (from == size) {
+                emit noteChanged(index);
+                return;
+            }
+            if (const auto move = singleMove(from, size, before, after)) {
+                const auto at = [this](std::size_t row) { return visible_.begin() + std::ptrdiff_t(row); };
+                if (move->first > move->second) {
+                    std::rotate(at(move->second), at(move->first), at(move->first + 1));
+                } else {
+                    std::rotate(at(move->first), at(move->first + 1), at(move->second + 1));
+                }
+                emit visibleNoteMoved(int(move->first), int(move->second));
+                emit noteChanged(index);
+                return;
+            }
+        }
+    }
     std::vector<std::size_t> next = computeVisible();
     if (next == visible_) {
         emit noteChanged(index);
         return;
     }
-    const std::optional<std::pair<int, int>> move = singleMove(visible_, next);
+    std::optional<std::pair<std::size_t, std::size_t>> move;
+    if (next.size() == visible_.size()) {
+        const auto before = [this](std::size_t row) { return visible_[row]; };
+        const auto after = [&next](std::size_t row) { return next[row]; };
+        move = singleMove(firstDifference(next.size(), before, after), next.size(), before, after);
+    }
     visible_ = std::move(next);
     if (move) {
-        emit visibleNoteMoved(move->first, move->second);
+        emit visibleNoteMoved(int(move->first), int(move->second));
         emit noteChanged(index);
     } else {
         emit visibleNotesReset();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 namespace notara::test {
 namespace {
 
@@ -92,26 +95,36 @@ TEST_F(QueriesTest, AnEditShowsInTheNextSearch) {
 }
 
 // The first search after loading reads most notes straight from their fields, without lowering
-// them; whatever the characters, it lists what a search through each note's lowered text lists.
-TEST(FirstSearch, ListsWhatTheLoweredTextsGive) {
+// them, and skips the notes whose gathered units lack one of the query's when the search was prepared
+// ahead (in a single step or in slices); whatever the characters, it lists what a search through
+// each note's lowered text lists.
+void expectFirstSearchListsWhatTheLoweredTextsGive(std::optional<std::size_t> preparedSlice) {
     WorkspaceFixture fx;
     const auto startWithNotes = startWith(
-        fx, {
-                sampleNote(fx, "ascii", "Weekly PLANNING", 1, "Start with the Most important task"),
-                sampleNote(fx, "kelvin", QStringLiteral("\u212A2 climbing"), 2),
-                sampleNote(fx, "dotted", QStringLiteral("\u0130stanbul trip"), 3),
-                sampleNote(fx, "decomposed", QString("Caf\u00e9").normalized(QString::NormalizationForm_D), 4),
-                sampleNote(fx, "greek", QStringLiteral("\u039f\u0394\u039f\u03a3 \u03c2"), 5),
-                sampleNote(fx, "korean", "회의 일정", 6, "Plan 한국"),
-                sampleNote(fx, "deseret", QStringLiteral("\U00010400 deseret"), 7),
-                sampleNote(fx, "tagged", "t", 8, "", "Work", {"URGENT", "K"}),
-            });
-    const QStringList queries = {"plan", "k", "K2", "stanbul", "i", "caf\u00e9", "cafe", "e",
-                                 "\u03c3", "\u03c2", "회의", "한국", "ㅎ", "\U00010428", "deseret",
-                                 "urgent", "work", "ng t", "x", "ing"};
+        fx,
+        {
+            sampleNote(fx, "ascii", "Weekly PLANNING", 1, "Start with the Most important task"),
+            sampleNote(fx, "kelvin", QStringLiteral("\u212A2 climbing"), 2),
+            sampleNote(fx, "dotted", QStringLiteral("\u0130stanbul trip"), 3),
+            sampleNote(fx, "decomposed", QString("Caf\u00e9").normalized(QString::NormalizationForm_D), 4),
+            sampleNote(fx, "greek", QStringLiteral("\u039f\u0394\u039f\u03a3 \u03c2"), 5),
+            sampleNote(fx, "korean", "회의 일정", 6, "Plan 한국"),
+            sampleNote(fx, "deseret", QStringLiteral("\U00010400 deseret"), 7),
+            sampleNote(fx, "tagged", "t", 8, "", "Work", {"URGENT", "K"}),
+            // '"' and '>' share a unit bit; digits and letters each have their own.
+            sampleNote(fx, "quoted", "say \"9\"", 9, "< 0 >"),
+        });
+    const QStringList queries = {"plan",    "k",      "K2",     "stanbul", "i",    "caf\u00e9", "cafe",
+                                 "e",       "\u03c3", "\u03c2", "회의",    "한국", "ㅎ",        "\U00010428",
+                                 "deseret", "urgent", "work",   "ng t",    "x",    "ing",       ">",
+                                 "\"",      "\"9\"",  "9",      "0 >",     "z",    "-"};
     for (const QString& query : queries) {
         auto fresh = fx.makeState();
         fresh->loadNotes();
+        if (preparedSlice) {
+            while (!fresh->prepareSearch(*preparedSlice)) {
+            }
+        }
         const TextEditingValue field{query, TextSelection::collapsed(int(query.size())), TextRange{}};
         const SearchQuery search = SearchQuery::fromField(field);
         QStringList expected;
@@ -128,6 +141,40 @@ TEST(FirstSearch, ListsWhatTheLoweredTextsGive) {
         fresh->searchController.setValue(field);
         EXPECT_EQ(ids(*fresh, fresh->visibleNotes()), expected) << query.toStdString();
     }
+}
+
+TEST(FirstSearch, ListsWhatTheLoweredTextsGive) {
+    expectFirstSearchListsWhatTheLoweredTextsGive(std::nullopt);
+}
+
+TEST(FirstSearch, PreparedAheadListsWhatTheLoweredTextsGive) {
+    expectFirstSearchListsWhatTheLoweredTextsGive(std::numeric_limits<std::size_t>::max());
+    expectFirstSearchListsWhatTheLoweredTextsGive(3);
+}
+
+// What was gathered for searching belongs to the note as it was: an edit, a new note and a
+// reloaded list are found by their new text.
+TEST_F(QueriesTest, APreparedSearchFollowsEditsAndNewNotes) {
+    while (!state->prepareSearch(2)) {
+    }
+    state->searchController.setText("quiz");
+    EXPECT_EQ(visible(), QStringList());
+    state->selectNote("body");
+    state->bodyController.setText("a quiz");
+    state->bodyEdited();
+    state->searchController.setText("quiz");
+    EXPECT_EQ(visible(), QStringList({"body"}));
+    state->searchController.setText("");
+    state->bodyController.setText("no longer");
+    state->bodyEdited();
+    state->searchController.setText("quiz");
+    EXPECT_EQ(visible(), QStringList());
+
+    state->searchController.setText("");
+    state->createNote();
+    state->titleEdited("Quiz night");
+    state->searchController.setText("quiz");
+    EXPECT_EQ(visible().size(), 1);
 }
 
 class KoreanQueriesTest : public ::testing::Test {
@@ -337,6 +384,52 @@ TEST_F(QueriesTest, ViewsHearTheSmallestChangeThatDescribesAnEdit) {
     state->toggleTrash();
     EXPECT_EQ(visible(), QStringList{"body"});
     EXPECT_EQ(state->selectedNoteId(), QString("folder"));
+}
+
+// A view that applies every move it hears, and takes the whole list on a reset, holds the state's
+// list after any run of edits, pins and favourites, with or without the clock moving (notes equal
+// in every sort key included), and past the point where the display order is sorted afresh.
+TEST_F(QueriesTest, AViewFollowingTheMovesItHearsHoldsTheList) {
+    for (int i = 0; i < 12; ++i) {
+        state->createNote();
+    }
+    std::vector<std::size_t> shown = state->visibleNotes();
+    QObject::connect(state.get(), &NotesHomePageState::visibleNotesReset,
+                     [&] { shown = state->visibleNotes(); });
+    QObject::connect(state.get(), &NotesHomePageState::visibleNoteMoved, [&](int from, int to) {
+        const std::size_t moved = shown[std::size_t(from)];
+        shown.erase(shown.begin() + from);
+        shown.insert(shown.begin() + to, moved);
+    });
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525U + 1013904223U;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 100; ++step) {
+        const std::vector<std::size_t> before = state->visibleNotes();
+        state->selectNote(state->notes()[before[next(std::uint32_t(before.size()))]].id);
+        if (next(2) == 0) {
+            fx.clock.advanceSeconds(1);
+        }
+        switch (next(4)) {
+        case 0:
+            state->togglePinned();
+            break;
+        case 1:
+            state->toggleFavorite();
+            break;
+        default:
+            state->bodyController.setText(QStringLiteral("step %1").arg(step));
+            state->bodyEdited();
+        }
+        ASSERT_EQ(ids(*state, shown), visible()) << step;
+        std::vector<std::size_t> expected;
+        for (const Note* note : NotesHomePageStateTestAccess::sortedActiveNotes(*state)) {
+            expected.push_back(state->notes().indexOf(*note));
+        }
+        ASSERT_EQ(state->visibleNotes(), expected) << step;
+    }
 }
 
 TEST_F(QueriesTest, PositionsHandedToViewsSurviveCreatingNotes) {

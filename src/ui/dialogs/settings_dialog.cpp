@@ -2,6 +2,7 @@
 
 #include "strings/accessible_names.h"
 #include "ui/dialogs/palette_grid.h"
+#include "ui/theme/bundled_fonts.h"
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/widgets/flow_layout.h"
@@ -222,6 +223,8 @@ void SettingsDialog::fillFonts() {
     const QString language = draft_.selectedLanguageCode();
     font_->clear();
     font_->addItem(text_.systemDefault(), QString());
+    // The entries show the fonts compiled into the program as well.
+    loadBundledFonts();
     for (const AppFontOption& option : draft_.fontOptionsForSelectedLanguage()) {
         font_->addItem(option.labelFor(language), option.family);
         // Each entry shows what the font looks like; a family the system lacks falls back quietly.

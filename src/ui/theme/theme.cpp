@@ -1,9 +1,11 @@
 #include "ui/theme/theme.h"
 
+#include "ui/theme/bundled_fonts.h"
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme_constants.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace notara {
@@ -42,10 +44,24 @@ Theme Theme::dark() {
     return theme;
 }
 
+namespace {
+
+// The family the settings chose, with the fonts compiled into the program registered first: they
+// are read only once a family is chosen, since the start of the program never needs them otherwise.
+std::optional<QString> chosenFamily(const AppSettings& settings) {
+    if (!settings.fontFamily || settings.fontFamily->isEmpty()) {
+        return std::nullopt;
+    }
+    loadBundledFonts();
+    return settings.fontFamily;
+}
+
+} // namespace
+
 QFont sizedFont(const AppSettings& settings, double pixelSize, QFont::Weight weight) {
     QFont font;
-    if (settings.fontFamily && !settings.fontFamily->isEmpty()) {
-        font.setFamilies({*settings.fontFamily});
+    if (const std::optional<QString> family = chosenFamily(settings)) {
+        font.setFamilies({*family});
     }
     // Qt takes whole pixel sizes only; a point size in pixels per point keeps the fraction.
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
@@ -82,8 +98,8 @@ void addBaseRules(StyleRules& add, const Theme& theme, const AppSettings& settin
     const ColorScheme& s = theme.scheme;
     const int px = std::max(1, int(std::lround(14 * appFontScale(settings))));
     QString family;
-    if (settings.fontFamily && !settings.fontFamily->isEmpty()) {
-        family = QStringLiteral("font-family: \"%1\";").arg(*settings.fontFamily);
+    if (const std::optional<QString> chosen = chosenFamily(settings)) {
+        family = QStringLiteral("font-family: \"%1\";").arg(*chosen);
     }
     add(QStringLiteral("QWidget { color: %1; font-size: %2px; %3 }")
             .arg(cssColor(theme.text))
