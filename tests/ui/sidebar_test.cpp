@@ -117,6 +117,21 @@ TEST_F(SidebarTest, ListsTheVisibleNotesAndFiltersAsTheUserTypes) {
     EXPECT_EQ(listed(), QStringList{"trip"});
 }
 
+TEST_F(SidebarTest, TheSearchIconIsTheFieldsOwnAndClickingItStartsASearch) {
+    auto* search = child<QLineEdit>("searchField");
+    const QList<QToolButton*> icons = search->findChildren<QToolButton*>();
+    ASSERT_EQ(icons.size(), 1);
+    QToolButton* icon = icons.first();
+    EXPECT_FALSE(icon->icon().isNull());
+    EXPECT_EQ(icon->text(), "Search");
+    EXPECT_EQ(icon->focusPolicy(), Qt::NoFocus);
+
+    QApplication::setActiveWindow(pane.get());
+    QTest::mouseClick(icon, Qt::LeftButton);
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(state->searchController.text(), "");
+}
+
 TEST_F(SidebarTest, TheListFollowsTheSyllableAnInputMethodIsComposing) {
     start({sampleNote(fx, "korea", "한국어", 4), sampleNote(fx, "hana", "하나", 3),
            sampleNote(fx, "river", "한강", 2), sampleNote(fx, "plan", "Plan", 1)});
