@@ -280,113 +280,152 @@ template <typename Sink> void NoteStore::readValidated(Sink&& sink) {
     }
 }
 
-// Validates what is stored and takes the snapshot in one read transaction, so the snapshot holds
-// exactly the validated rows and the data version that vouches for them. Each row is read once:
-// its text goes into the snapshot and is decoded from there. The failures come in the order that
-// decoding every row, then validating the list, then checking the ids would give them.
-void NoteStore::loadSnapshot() {
-    database_.execute("BEGIN");
-    try {
-        std::vector<OpenedRow> opened;
-        std::vector<SnapshotEntry> rows;
-        IdIndex index;
-        NoteListValidator validator;
-        const char* problem = nullptr;
-        bool damagedId = false;
-        // Counting first lets the lists and id tables be sized once instead of growing row by row.
-        std::size_t rowCount = 0;
-        database_.prepare(kCountRows).forEachRow([&](const SqliteStatement& row) {
-            rowCount = std::size_t(std::max<std::int64_t>(row.columnInteger(0), 0));
-        });
+// The rows of the store as the open reads them, one at a time, into the snapshot and the opened
+// rows. Each row is read once: its text goes into the snapshot and is decoded from there.
+struct NoteStore::SnapshotReading {
+    explicit SnapshotReading(std::size_t rowCount) : rowCount(rowCount) {
+        // Sized once instead of growing row by row.
         opened.reserve(rowCount);
         rows.reserve(rowCount);
         index.reserve(rowCount);
-        // While every row so far was read straight from its text and names itself by its row id,
-        // the index of row ids is also the set of payload ids, and the validator needs none of its
-        // own. The first other row hands it the ids seen so far and it takes over from there.
-        bool rowIdsArePayloadIds = true;
-        const auto leaveRowIds = [&] {
-            if (rowIdsArePayloadIds) {
-                rowIdsArePayloadIds = false;
-                validator.reserve(rowCount);
-                for (const auto& [id, position] : index) {
-                    validator.checkValid(id);
-                }
-            }
-        };
-        SharedTexts sharedTexts;
-        SqliteStatement selectRows = database_.prepare(kSelectRowsInOrder);
-        const int idColumn = selectRows.columnIndex("id");
-        const int payloadColumn = selectRows.columnIndex("payload");
-        selectRows.forEachRow([&](const SqliteStatement& row) {
-            const std::string_view storedText = row.columnText(payloadColumn);
-            std::shared_ptr<const std::string> text;
-            std::optional<std::uint64_t> digest;
-            OpenedRow entry{};
-            std::string_view payloadId;
-            // Texts this program wrote are read straight into notes; anything else is parsed and
-            // validated in full, which alone words the failures.
-            if (std::optional<StoredNoteText> stored = readStoredNoteText(storedText, &sharedTexts)) {
-                if (!row.columnIsText(idColumn) || stored->id != row.columnText(idColumn)) {
-                    leaveRowIds();
-                }
-                if (problem == nullptr && !rowIdsArePayloadIds) {
-                    problem = validator.checkValid(stored->id);
-                }
-                payloadId = stored->id;
-                entry.note = std::move(stored->note);
-                // The note holds everything its text says, so the text is not copied: an empty
-                // stand-in is the row's identity, and a digest stands for its content. Copies
-                // freed later would leave the heap full of holes between the notes.
-                text = std::make_shared<const std::string>();
-                digest = digestOf(storedText);
-            } else {
-                leaveRowIds();
-                text = std::make_shared<const std::string>(storedText);
-                entry.payload = parseJson(*text);
-                if (problem == nullptr) {
-                    problem = validator.check(entry.payload);
-                }
-                const Json& id = memberOrNull(entry.payload, "id");
-                if (id.is_string()) {
-                    payloadId = id.get_ref<const std::string&>();
-                }
-            }
-            entry.text = text;
-            // Rows are matched by id in every later save; a row whose id is NULL or a blob would
-            // match no statement, so its note would be written a second time and never deleted.
-            if (!row.columnIsText(idColumn)) {
-                damagedId = true;
-                opened.push_back(std::move(entry));
-                return;
-            }
-            std::string id(row.columnText(idColumn));
-            entry.idIsRowId = !payloadId.empty() && payloadId == id;
-            opened.push_back(std::move(entry));
-            const auto [it, inserted] = index.try_emplace(id, rows.size());
-            if (!inserted && rowIdsArePayloadIds && problem == nullptr) {
-                problem = kInvalidOrDuplicateNote;
-            }
-            if (inserted) {
-                rows.push_back({std::move(id), std::move(text), nullptr, digest});
-            } else {
-                rows[it->second].text = std::move(text);
-                rows[it->second].digest = digest;
-            }
-        });
+    }
+
+    void add(std::string_view storedText, std::optional<std::string_view> rowId) {
+        // Texts this program wrote are read straight into notes; anything else is parsed and
+        // validated in full, which alone words the failures.
+        Read read = readStraight(storedText, rowId);
+        if (!read.text) {
+            read = readInFull(storedText);
+        }
+        read.entry.text = read.text;
+        // Rows are matched by id in every later save; a row whose id is NULL or a blob would match
+        // no statement, so its note would be written a second time and never deleted.
+        if (!rowId) {
+            damagedId = true;
+            opened.push_back(std::move(read.entry));
+            return;
+        }
+        std::string id(*rowId);
+        read.entry.idIsRowId = !read.payloadId.empty() && read.payloadId == id;
+        opened.push_back(std::move(read.entry));
+        const auto [it, inserted] = index.try_emplace(id, rows.size());
+        if (!inserted && rowIdsArePayloadIds && problem == nullptr) {
+            problem = kInvalidOrDuplicateNote;
+        }
+        if (inserted) {
+            rows.push_back({std::move(id), std::move(read.text), nullptr, read.digest});
+        } else {
+            rows[it->second].text = std::move(read.text);
+            rows[it->second].digest = read.digest;
+        }
+    }
+
+    // The failures come in the order that decoding every row, then validating the list, then
+    // checking the ids would give them.
+    void throwFirstProblem() const {
         if (problem != nullptr) {
             throw FormatError(problem);
         }
         if (damagedId) {
             throw FormatError(kDamaged);
         }
+    }
+
+    std::vector<OpenedRow> opened;
+    std::vector<SnapshotEntry> rows;
+    IdIndex index;
+
+private:
+    struct Read {
+        OpenedRow entry{};
+        std::shared_ptr<const std::string> text;
+        std::optional<std::uint64_t> digest;
+        std::string_view payloadId;
+    };
+
+    Read readStraight(std::string_view storedText, std::optional<std::string_view> rowId) {
+        std::optional<StoredNoteText> stored = readStoredNoteText(storedText, &sharedTexts);
+        if (!stored) {
+            return {};
+        }
+        if (!rowId || stored->id != *rowId) {
+            leaveRowIds();
+        }
+        if (problem == nullptr && !rowIdsArePayloadIds) {
+            problem = validator.checkValid(stored->id);
+        }
+        Read read;
+        read.payloadId = stored->id;
+        read.entry.note = std::move(stored->note);
+        // The note holds everything its text says, so the text is not copied: an empty stand-in is
+        // the row's identity, and a digest stands for its content. Copies freed later would leave
+        // the heap full of holes between the notes.
+        read.text = std::make_shared<const std::string>();
+        read.digest = digestOf(storedText);
+        return read;
+    }
+
+    Read readInFull(std::string_view storedText) {
+        leaveRowIds();
+        Read read;
+        read.text = std::make_shared<const std::string>(storedText);
+        read.entry.payload = parseJson(*read.text);
+        if (problem == nullptr) {
+            problem = validator.check(read.entry.payload);
+        }
+        const Json& id = memberOrNull(read.entry.payload, "id");
+        if (id.is_string()) {
+            read.payloadId = id.get_ref<const std::string&>();
+        }
+        return read;
+    }
+
+    // While every row so far was read straight from its text and names itself by its row id, the
+    // index of row ids is also the set of payload ids, and the validator needs none of its own. The
+    // first other row hands it the ids seen so far and it takes over from there.
+    void leaveRowIds() {
+        if (rowIdsArePayloadIds) {
+            rowIdsArePayloadIds = false;
+            validator.reserve(rowCount);
+            for (const auto& [id, position] : index) {
+                validator.checkValid(id);
+            }
+        }
+    }
+
+    std::size_t rowCount;
+    NoteListValidator validator;
+    SharedTexts sharedTexts;
+    const char* problem = nullptr;
+    bool damagedId = false;
+    bool rowIdsArePayloadIds = true;
+};
+
+// Validates what is stored and takes the snapshot in one read transaction, so the snapshot holds
+// exactly the validated rows and the data version that vouches for them.
+void NoteStore::loadSnapshot() {
+    database_.execute("BEGIN");
+    try {
+        std::size_t rowCount = 0;
+        database_.prepare(kCountRows).forEachRow([&](const SqliteStatement& row) {
+            rowCount = std::size_t(std::max<std::int64_t>(row.columnInteger(0), 0));
+        });
+        SnapshotReading reading(rowCount);
+        SqliteStatement selectRows = database_.prepare(kSelectRowsInOrder);
+        const int idColumn = selectRows.columnIndex("id");
+        const int payloadColumn = selectRows.columnIndex("payload");
+        selectRows.forEachRow([&](const SqliteStatement& row) {
+            reading.add(row.columnText(payloadColumn),
+                        row.columnIsText(idColumn) ? std::optional(row.columnText(idColumn)) : std::nullopt);
+        });
+        reading.throwFirstProblem();
         const std::int64_t version = dataVersion();
         database_.execute("COMMIT");
-        identities_ = identitiesOf(rows);
-        snapshot_ = std::move(rows);
-        snapshotIndex_ = std::move(index);
+        identities_ = identitiesOf(reading.rows);
+        snapshot_ = std::move(reading.rows);
+        snapshotIndex_ = std::move(reading.index);
         snapshotVersion_ = version;
-        openedRows_ = std::move(opened);
+        openedRows_ = std::move(reading.opened);
         openedVersion_ = version;
     } catch (...) {
         database_.rollbackQuietly();

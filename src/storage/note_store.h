@@ -151,6 +151,7 @@ private:
     };
 
     template <typename Sink> void readValidated(Sink&& sink);
+    struct SnapshotReading;
     std::optional<std::vector<OpenedRow>> takeOpenedRows();
     void loadSnapshot();
     // A save: planned and validated, written behind the guard in one transaction, then remembered.

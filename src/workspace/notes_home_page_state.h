@@ -308,6 +308,8 @@ private:
     // A save failed for `reason`: keeps the unsaved notes in a recovery copy and says so once per
     // run of failures (again only when the reason changes).
     void saveFailed(SaveFailure reason);
+    // Says why the settings just chosen could not be stored (they are then not in force).
+    void settingsSaveFailed(const std::exception_ptr& error);
     // Writes the notes held here to this run of failures' recovery copy; false when it cannot.
     bool keepUnsavedCopy();
     // The reason of the last failure and where the notes are kept, as the message bar says it.

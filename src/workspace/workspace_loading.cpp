@@ -282,7 +282,7 @@ void NotesHomePageState::completeOnboarding() {
     try {
         saveSettings();
     } catch (const std::exception&) {
-        showMessage(strings().notesSaveFailed());
+        settingsSaveFailed(std::current_exception());
     }
 }
 

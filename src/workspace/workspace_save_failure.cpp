@@ -120,6 +120,11 @@ void NotesHomePageState::saveFailed(SaveFailure reason) {
     }
 }
 
+void NotesHomePageState::settingsSaveFailed(const std::exception_ptr& error) {
+    // The notes are not concerned and need no recovery copy; the reason is the same news.
+    showMessage(failureReason(strings(), classifySaveFailure(error)));
+}
+
 bool NotesHomePageState::keepUnsavedCopy() {
     if (storageDirectoryPath_.isEmpty()) {
         return false;

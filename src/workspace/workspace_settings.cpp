@@ -32,7 +32,7 @@ void NotesHomePageState::openAppSettings() {
         store_->saveSettings(result.settings.toJson());
     } catch (...) {
         // The chosen values are not in force unless they are stored.
-        showMessage(strings().notesSaveFailed());
+        settingsSaveFailed(std::current_exception());
         return;
     }
     emit settingsAboutToChange();

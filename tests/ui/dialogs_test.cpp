@@ -1,4 +1,4 @@
-#include "workspace_editing_support.h"
+#include "window_fixture.h"
 
 #include "storage/backup_files.h"
 #include "ui/dialogs/modal_dialogs.h"
@@ -36,40 +36,18 @@ namespace {
 constexpr int kWaitMs = 30000;
 
 // The whole program on a fixture's folders; dialogs are answered by clicking their real buttons.
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public WindowTest {
 protected:
-    void start(std::vector<Note> notes, const QString& language = "en", bool onboarded = true) {
-        app.reset();
-        NoteStore store(fx.appFolder());
-        std::vector<Json> payloads;
-        for (const Note& note : notes) {
-            payloads.push_back(note.toJson());
-        }
+    // Starts on a store holding these notes, in this language, with the welcome guide done or not.
+    void start(const std::vector<Note>& notes, const QString& language = "en", bool onboarded = true) {
         AppSettings settings;
         settings.hasCompletedOnboarding = onboarded;
         settings.languageCode = language;
-        store.save(payloads, settings.toJson());
-        startOnStore();
+        startWith(notes, settings);
     }
-    void startOnStore() {
-        app.reset();
-        app = std::make_unique<NotaraApp>(std::make_unique<FixedAppearance>(false), fx.seams);
-        QObject::connect(&app->dialogs(), &ModalDialogs::dialogOpened, [this](QDialog* dialog) {
-            opened.append(dialog->objectName());
-            if (!answers_.empty()) {
-                auto answer = std::move(answers_.front());
-                answers_.pop_front();
-                QTimer::singleShot(0, dialog, [dialog, answer = std::move(answer)] { answer(dialog); });
-            }
-        });
-        app->window().resize(1200, 800);
-        app->window().show();
-        app->state().loadNotes();
-        QApplication::processEvents();
-    }
+    // Starts again on the store as the last run left it.
+    void startOnStore() { startWith({}, std::nullopt); }
 
-    // The next dialog to open is answered by `answer`, once it is on screen.
-    void then(std::function<void(QDialog*)> answer) { answers_.push_back(std::move(answer)); }
     static void click(QDialog* dialog, const QString& button) {
         auto* target = dialog->findChild<QPushButton*>(button);
         ASSERT_NE(target, nullptr) << button.toStdString();
@@ -89,8 +67,6 @@ protected:
         click(dialog, "confirmButton");
     }
 
-    NotesHomePageState& state() { return app->state(); }
-    WorkspacePage& page() { return *app->window().workspace(); }
     // Every message posted so far that the bar still shows or holds.
     QStringList messages() {
         MessageBar* bar = page().messageBar();
@@ -100,12 +76,6 @@ protected:
         }
         return all;
     }
-    void resizeTo(int width) {
-        app->window().resize(width + (app->window().width() - page().width()), 700);
-        QApplication::processEvents();
-        ASSERT_EQ(page().width(), width);
-    }
-
     // Web pages open in a real small program standing in for the browser, which records the
     // address and exits with `exitCode`; with `release`, it waits until that file exists.
     void useFakeBrowser(int exitCode, const QString& release = QStringLiteral("-")) {
@@ -121,13 +91,6 @@ protected:
     QStringList addressesOpened() const {
         return QString::fromUtf8(fx.dir.readFile("browser.txt")).split(u'\n', Qt::SkipEmptyParts);
     }
-
-    WorkspaceFixture fx;
-    std::unique_ptr<NotaraApp> app;
-    QStringList opened;
-
-private:
-    std::deque<std::function<void(QDialog*)>> answers_;
 };
 
 TEST_F(DialogsTest, ExportJsonAndTxtToTypedPathsThenRestore) {
@@ -135,7 +98,7 @@ TEST_F(DialogsTest, ExportJsonAndTxtToTypedPathsThenRestore) {
     const AppStrings en(QStringLiteral("en"));
     const QString backup = fx.dir.file("out/backups/notes.json");
 
-    then([&](QDialog* dialog) {
+    onNextDialog([&](QDialog* dialog) {
         EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), en.exportJson());
         EXPECT_EQ(dialog->findChild<QLabel*>("pathLabel")->text(), en.exportJsonPath());
         EXPECT_EQ(dialog->findChild<QLabel*>("pathHelp")->text(), en.choosePathHelp());
@@ -147,7 +110,7 @@ TEST_F(DialogsTest, ExportJsonAndTxtToTypedPathsThenRestore) {
     EXPECT_EQ(messages(), QStringList{en.backupSaved()});
     EXPECT_EQ(NotaraBackup::parse(fx.dir.readFile("out/backups/notes.json").toStdString()).notes.size(), 2u);
 
-    then([&](QDialog* dialog) {
+    onNextDialog([&](QDialog* dialog) {
         EXPECT_EQ(dialog->findChild<QLabel*>("pathHelp")->text(), en.txtExportHelp());
         typePath(dialog, fx.dir.file("out/notes.txt"));
     });
@@ -156,15 +119,16 @@ TEST_F(DialogsTest, ExportJsonAndTxtToTypedPathsThenRestore) {
     EXPECT_TRUE(fx.dir.readFile("out/notes.txt").startsWith("\xEF\xBB\xBFNotara Export\r\n"));
 
     // Escape cancels a prompt silently.
-    then([](QDialog* dialog) { QTest::keyClick(dialog->findChild<QLineEdit*>("pathField"), Qt::Key_Escape); });
+    onNextDialog(
+        [](QDialog* dialog) { QTest::keyClick(dialog->findChild<QLineEdit*>("pathField"), Qt::Key_Escape); });
     state().exportJsonBackup();
     EXPECT_EQ(messages().size(), 2);
 
     // The restore confirmation tells what the file holds before anything is replaced.
     state().createNote();
     ASSERT_EQ(state().notes().size(), 3u);
-    then([&](QDialog* dialog) { typePath(dialog, backup); });
-    then([&](QDialog* dialog) {
+    onNextDialog([&](QDialog* dialog) { typePath(dialog, backup); });
+    onNextDialog([&](QDialog* dialog) {
         EXPECT_EQ(dialog->objectName(), "confirmDialog");
         EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), en.restoreConfirmTitle());
         EXPECT_EQ(dialog->findChild<QLabel*>("detailValue0")->text(), "2025-01-02 03:04");
@@ -188,7 +152,7 @@ TEST_F(DialogsTest, ATamperedBackupIsRefusedBeforeTheQuestion) {
     text.replace("Original", "Forged!!");
     fx.dir.writeFile("tampered.json", text);
 
-    then([&](QDialog* dialog) { typePath(dialog, fx.dir.file("tampered.json")); });
+    onNextDialog([&](QDialog* dialog) { typePath(dialog, fx.dir.file("tampered.json")); });
     state().restoreJsonBackup();
     EXPECT_EQ(opened, QStringList{"pathDialog"});
     EXPECT_EQ(messages(), QStringList{AppStrings(QStringLiteral("en")).restoreFailed()});
@@ -207,10 +171,12 @@ TEST_F(DialogsTest, HelpShowsShortcutsOnlyInTheWideLayout) {
             if (shortcuts) {
                 EXPECT_EQ(dialog->findChildren<QLabel*>("shortcutKeys").first()->text(), "Ctrl + N");
             }
-            const QString available =
-                state().availableUpdateVersion ? " · Available: " + *state().availableUpdateVersion : QString();
+            const QString available = state().availableUpdateVersion
+                                          ? " · Available: " + *state().availableUpdateVersion
+                                          : QString();
             EXPECT_EQ(dialog->findChild<QLabel*>("versionText")->text(),
-                      "Installed: " + appVersion() + available + "\nYou can update here even after choosing Later.");
+                      "Installed: " + appVersion() + available +
+                          "\nYou can update here even after choosing Later.");
             EXPECT_TRUE(dialog->findChild<QPushButton*>("updateWebsiteButton")->isEnabled());
             // Every button is in the first view, whatever the scrolling part holds.
             for (const char* name : {"updateWebsiteButton", "cancelButton", "feedbackButton"}) {
@@ -220,14 +186,14 @@ TEST_F(DialogsTest, HelpShowsShortcutsOnlyInTheWideLayout) {
             click(dialog, "cancelButton");
         };
     };
-    then(look(true));
+    onNextDialog(look(true));
     QTest::mouseClick(page().sidebar()->findChild<QToolButton*>("helpButton"), Qt::LeftButton);
 
     state().availableUpdateVersion = QStringLiteral("1.3.0");
     resizeTo(700);
     state().selectNote("a");
     QApplication::processEvents();
-    then(look(false));
+    onNextDialog(look(false));
     QTest::mouseClick(app->window().findChild<QToolButton*>("mobileHelpButton"), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList({"helpDialog", "helpDialog"}));
     EXPECT_TRUE(messages().isEmpty());
@@ -250,7 +216,7 @@ TEST_F(DialogsTest, TheFeedbackFormReportsBothOutcomesOfTheRealLaunch) {
         QFile::remove(browserRecord());
         useFakeBrowser(c.exitCode);
         start({sampleNote(fx, "a", "Alpha")}, c.language);
-        then([](QDialog* dialog) { click(dialog, "feedbackButton"); });
+        onNextDialog([](QDialog* dialog) { click(dialog, "feedbackButton"); });
         QTest::mouseClick(page().sidebar()->findChild<QToolButton*>("helpButton"), Qt::LeftButton);
         EXPECT_EQ(addressesOpened(), QStringList{c.address});
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
@@ -262,7 +228,7 @@ TEST_F(DialogsTest, ClosingHelpWhileTheFormIsOpeningEndsWithoutAMessage) {
     const QString release = fx.dir.file("release");
     useFakeBrowser(0, release);
     start({sampleNote(fx, "a", "Alpha")});
-    then([&](QDialog* dialog) {
+    onNextDialog([&](QDialog* dialog) {
         // The launch is pending: the dialog still answers, and Cancel closes it.
         QTimer::singleShot(0, dialog, [&, dialog] {
             EXPECT_FALSE(dialog->findChild<QPushButton*>("feedbackButton")->isEnabled());
@@ -283,15 +249,16 @@ TEST_F(DialogsTest, TheUpdateWebsiteButtonKeepsHelpOpenAndReportsOnlyFailure) {
         QFile::remove(browserRecord());
         useFakeBrowser(exitCode);
         start({sampleNote(fx, "a", "Alpha")});
-        then([&](QDialog* dialog) {
+        onNextDialog([&](QDialog* dialog) {
             click(dialog, "updateWebsiteButton");
             EXPECT_TRUE(dialog->isVisible());
             click(dialog, "cancelButton");
         });
         state().openHelpAndFeedback(false);
         EXPECT_EQ(addressesOpened(), QStringList{"https://notara.example/"});
-        EXPECT_EQ(messages(), exitCode == 0 ? QStringList()
-                                            : QStringList{"Unable to open the website. Please check your connection."});
+        EXPECT_EQ(messages(), exitCode == 0
+                                  ? QStringList()
+                                  : QStringList{"Unable to open the website. Please check your connection."});
     }
 }
 
@@ -309,7 +276,7 @@ TEST_F(DialogsTest, TheGuideThenTheUpdateNoticeOncePerVersion) {
     fx.seams.manifestUrl = server.url();
     fx.seams.updateCheckOptions.tlsConfiguration = trustingTestCertificate();
 
-    then([](QDialog* dialog) {
+    onNextDialog([](QDialog* dialog) {
         EXPECT_EQ(dialog->objectName(), "welcomeGuide");
         EXPECT_EQ(dialog->findChildren<QWidget*>("guideTile").size(), 3);
         // Only its buttons close the guide.
@@ -318,7 +285,7 @@ TEST_F(DialogsTest, TheGuideThenTheUpdateNoticeOncePerVersion) {
         EXPECT_EQ(dialog->findChild<QPushButton*>("laterButton")->text(), "Later");
         click(dialog, "getStartedButton");
     });
-    then([](QDialog* dialog) {
+    onNextDialog([](QDialog* dialog) {
         EXPECT_EQ(dialog->objectName(), "updateNotice");
         EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), "A new version is available!");
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -340,7 +307,7 @@ TEST_F(DialogsTest, TheGuideThenTheUpdateNoticeOncePerVersion) {
     app.reset();
     startOnStore();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state().availableUpdateVersion.has_value(); }, kWaitMs));
-    then([](QDialog* dialog) {
+    onNextDialog([](QDialog* dialog) {
         EXPECT_TRUE(dialog->findChild<QLabel*>("versionText")->text().contains(" · Available: 1.3.0"));
         click(dialog, "cancelButton");
     });

@@ -7,7 +7,7 @@
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_controller.h"
-#include "workspace_editing_support.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,23 +59,14 @@ void PrintTo(const Range& range, std::ostream* out) {
     *out << '[' << range.start << ',' << range.end << ")=" << range.mask;
 }
 
-class EditorPaneTest : public ::testing::Test {
+class EditorPaneTest : public PaneTest<EditorPane> {
 protected:
     void start(const std::vector<Note>& notes) {
-        pane.reset();
-        state = startWith(fx, notes);
-        pane = std::make_unique<EditorPane>(*state, themes, appearance);
-        pane->resize(900, 1000);
-        pane->show();
+        startPane(notes, {900, 1000});
         QApplication::setActiveWindow(pane.get());
         fx.clock.advanceSeconds(60);
     }
 
-    template <typename T> T* child(const QString& name) const {
-        T* found = pane->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
     QString selectedId() const { return state->selectedNoteId().value(); }
     Note stored() const { return storedNote(fx, selectedId()).value(); }
     std::vector<Range> storedRanges() const {
@@ -113,12 +104,6 @@ protected:
         cursor.setPosition(to, QTextCursor::KeepAnchor);
         body()->setTextCursor(cursor);
     }
-
-    FixedAppearance appearance;
-    ThemeController themes{appearance};
-    WorkspaceFixture fx;
-    std::unique_ptr<NotesHomePageState> state;
-    std::unique_ptr<EditorPane> pane;
 };
 
 Note styledNote(const WorkspaceFixture& fx, const QString& id, const QString& title, std::int64_t minutes,

@@ -165,6 +165,21 @@ TEST_F(WindowTest, TheLayoutSwitchesAt820AndTheNarrowLayoutShowsOnePane) {
     EXPECT_TRUE(page().editor()->isVisible());
 }
 
+// The window's style sheet sizes every tool button as a round 40-pixel button; the search field's
+// own icon is one too, and must keep the small size the field gives it.
+TEST_F(WindowTest, TheSearchIconSitsInsideItsFieldBeforeTheText) {
+    start({sampleNote(fx, "a", "Alpha")});
+    auto* search = find<QLineEdit>("searchField");
+    const QList<QToolButton*> icons = search->findChildren<QToolButton*>();
+    ASSERT_EQ(icons.size(), 1);
+    const QRect icon = icons.first()->geometry();
+    EXPECT_TRUE(search->rect().contains(icon)) << icon.height() << " in " << search->height();
+    EXPECT_LE(std::abs(icon.center().y() - search->rect().center().y()), 1);
+    // The text starts after the icon.
+    search->setCursorPosition(0);
+    EXPECT_GT(search->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), icon.right());
+}
+
 // Searching and filtering rebuild the list; the note being read stays where the user scrolled it.
 TEST_F(WindowTest, TheEditorKeepsItsScrollPositionThroughSearchAndFilters) {
     QStringList lines;

@@ -6,7 +6,7 @@
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/widgets/icons.h"
-#include "workspace_editing_support.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@
 namespace notara::test {
 namespace {
 
-class SidebarTest : public ::testing::Test {
+class SidebarTest : public PaneTest<SidebarPane> {
 protected:
     // Newest first: groceries, meeting, trip, idea; "old" sits in the trash.
     void SetUp() override {
@@ -41,22 +41,13 @@ protected:
     }
 
     void start(const std::vector<Note>& notes) {
-        pane.reset();
-        state = startWith(fx, notes);
-        pane = std::make_unique<SidebarPane>(*state, themes, appearance);
-        pane->resize(360, 900);
-        pane->show();
+        startPane(notes, {360, 900});
         list = pane->noteList();
         model = qobject_cast<NoteListModel*>(list->model());
         tester = std::make_unique<QAbstractItemModelTester>(
             model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
-    template <typename T> T* child(const char* name) const {
-        T* found = pane->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     QStringList listed() const {
         QStringList result;
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -85,11 +76,6 @@ protected:
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    FixedAppearance appearance;
-    ThemeController themes{appearance};
-    WorkspaceFixture fx;
-    std::unique_ptr<NotesHomePageState> state;
-    std::unique_ptr<SidebarPane> pane;
     QListView* list = nullptr;
     NoteListModel* model = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
@@ -115,6 +101,21 @@ TEST_F(SidebarTest, ListsTheVisibleNotesAndFiltersAsTheUserTypes) {
     state->searchController.setText("trip");
     EXPECT_EQ(search->text(), "trip");
     EXPECT_EQ(listed(), QStringList{"trip"});
+}
+
+TEST_F(SidebarTest, TheSearchIconIsTheFieldsOwnAndClickingItStartsASearch) {
+    auto* search = child<QLineEdit>("searchField");
+    const QList<QToolButton*> icons = search->findChildren<QToolButton*>();
+    ASSERT_EQ(icons.size(), 1);
+    QToolButton* icon = icons.first();
+    EXPECT_FALSE(icon->icon().isNull());
+    EXPECT_EQ(icon->text(), "Search");
+    EXPECT_EQ(icon->focusPolicy(), Qt::NoFocus);
+
+    QApplication::setActiveWindow(pane.get());
+    QTest::mouseClick(icon, Qt::LeftButton);
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(state->searchController.text(), "");
 }
 
 TEST_F(SidebarTest, TheListFollowsTheSyllableAnInputMethodIsComposing) {
@@ -310,7 +311,8 @@ TEST_F(SidebarTest, HeaderButtonsCreateANoteOrAskTheWindowForADialog) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(spy.size(), 1) << c.button;
     }
-    EXPECT_EQ(child<QLabel>("storagePath")->toolTip(), QDir::toNativeSeparators(state->storageDirectoryPath()));
+    EXPECT_EQ(child<QLabel>("storagePath")->toolTip(),
+              QDir::toNativeSeparators(state->storageDirectoryPath()));
 }
 
 TEST_F(SidebarTest, TheStorageLineShowsTheFolderTheNotesMovedTo) {

@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 #include "ui/notara_app.h"
 #include "ui/theme/appearance.h"
+#include "ui/theme/theme_controller.h"
 #include "ui/workspace_page.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,7 +36,8 @@ struct PaintCounter : QObject {
     int count = 0;
 };
 
-// The whole program on a fixture's folders, with an appearance the test can flip.
+// The whole program on a fixture's folders, with an appearance the test can flip; dialogs are
+// answered in the order they open.
 class WindowTest : public ::testing::Test {
 protected:
     void start(std::vector<Note> notes = {}, const QString& language = "en") {
@@ -56,6 +59,8 @@ protected:
     }
     // The program on such a store, its window not yet shown.
     void create(const std::vector<Note>& notes, const std::optional<AppSettings>& settings) {
+        // A running program holds the store; the one started before goes first.
+        app.reset();
         if (settings) {
             NoteStore store(fx.appFolder());
             std::vector<Json> payloads;
@@ -67,19 +72,22 @@ protected:
         auto appearance = std::make_unique<FixedAppearance>(false);
         appearance_ = appearance.get();
         app = std::make_unique<NotaraApp>(std::move(appearance), fx.seams);
+        QObject::connect(&app->dialogs(), &ModalDialogs::dialogOpened, [this](QDialog* dialog) {
+            opened.append(dialog->objectName());
+            if (!answers_.empty()) {
+                auto act = std::move(answers_.front());
+                answers_.pop_front();
+                QTimer::singleShot(0, dialog, [dialog, act = std::move(act)] { act(dialog); });
+            }
+        });
         app->window().resize(1200, 800);
     }
     NotesHomePageState& state() { return app->state(); }
     WorkspacePage& page() { return *app->window().workspace(); }
     template <typename T = QWidget> T* find(const QString& name) { return app->window().findChild<T*>(name); }
-    // Runs `act` on the next dialog once it is on screen (the dialog waits in its own event loop).
-    void onNextDialog(std::function<void(QDialog*)> act) {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(&app->dialogs(), &ModalDialogs::dialogOpened, [=](QDialog* dialog) {
-            QObject::disconnect(*connection);
-            QTimer::singleShot(0, dialog, [dialog, act] { act(dialog); });
-        });
-    }
+    // Runs `act` on the next dialog not yet answered, once it is on screen (the dialog waits in its
+    // own event loop).
+    void onNextDialog(std::function<void(QDialog*)> act) { answers_.push_back(std::move(act)); }
     // Answers the next dialog by clicking the button with this object name.
     void answerNextDialog(const QString& buttonName) {
         onNextDialog([buttonName](QDialog* dialog) {
@@ -95,6 +103,34 @@ protected:
     WorkspaceFixture fx;
     FixedAppearance* appearance_ = nullptr;
     std::unique_ptr<NotaraApp> app;
+    // The object names of the dialogs opened so far.
+    QStringList opened;
+
+private:
+    std::deque<std::function<void(QDialog*)>> answers_;
+};
+
+// One pane alone on a workspace over a fixture's folders, without the window around it.
+template <typename Pane> class PaneTest : public ::testing::Test {
+protected:
+    void startPane(const std::vector<Note>& notes, QSize size) {
+        pane.reset();
+        state = startWith(fx, notes);
+        pane = std::make_unique<Pane>(*state, themes, appearance);
+        pane->resize(size);
+        pane->show();
+    }
+    template <typename T> T* child(const QString& name) const {
+        T* found = pane->template findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    FixedAppearance appearance;
+    ThemeController themes{appearance};
+    WorkspaceFixture fx;
+    std::unique_ptr<NotesHomePageState> state;
+    std::unique_ptr<Pane> pane;
 };
 
 } // namespace notara::test

@@ -198,6 +198,17 @@ TEST_F(SaveFailureTest, ADamagedFileIsNamedAndClosingAsksFirst) {
     EXPECT_EQ(titleOf(copyNotes(*state->unsavedNotesCopy()), "a"), "Last words");
 }
 
+TEST_F(SaveFailureTest, SettingsThatCannotBeStoredSayWhyAndStayOutOfForce) {
+    const AppSettings before = state->settings();
+    AppSettings chosen = before;
+    chosen.fontSize = before.fontSize + 2;
+    damageStore();
+    fx.dialogs.settingsAnswers.push_back({SettingsDialogResult::Action::save, chosen});
+    state->openAppSettings();
+    EXPECT_EQ(state->settings(), before);
+    EXPECT_EQ(fx.dialogs.messages, QStringList{"Could not save notes: the note database is damaged."});
+}
+
 TEST_F(SaveFailureTest, KoreanTextsSayTheReasonAndTheConflictingCopy) {
     AppSettings settings = state->settings();
     settings.languageCode = QStringLiteral("ko");

@@ -13,6 +13,7 @@
 #include "ui/widgets/icons.h"
 #include "workspace/notes_home_page_state.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QDir>
 #include <QEvent>
@@ -37,8 +38,6 @@ constexpr int kRevealRowsAtLatestMs = 500;
 
 constexpr int kIconSize = 20;
 constexpr int kStorageIconSize = 14;
-constexpr int kSearchIconInset = 12;
-constexpr int kSearchIconGap = 8;
 // The pixels of one wheel "line" in the note list; three of them make one notch, about a tile.
 constexpr int kListLineStep = 32;
 
@@ -291,11 +290,10 @@ QWidget* SidebarPane::buildList(const Appearance& appearance) {
 
 void SidebarPane::bindSearchField() {
     search_->setClearButtonEnabled(false);
-    // The icon sits inside the field's start; the text begins after it.
-    searchIcon_ = new QLabel(search_);
-    searchIcon_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    searchIcon_->setFixedSize(kIconSize, kIconSize);
-    search_->setTextMargins(kIconSize + kSearchIconGap, 0, 0, 0);
+    // The field places its own icon at its start and begins the text after it.
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    // Clicking the magnifier starts a search, as clicking the field does.
+    connect(searchIcon_, &QAction::triggered, search_, [this] { search_->setFocus(Qt::MouseFocusReason); });
     search_->setText(state_.searchController.text());
     search_->installEventFilter(this);
     // The list follows what the field shows, a syllable still being composed included.
@@ -314,8 +312,6 @@ void SidebarPane::bindSearchField() {
 bool SidebarPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         state_.searchFocusNode.setHasFocus(event->type() == QEvent::FocusIn);
-    } else if (watched == search_ && event->type() == QEvent::Resize) {
-        searchIcon_->move(kSearchIconInset, (search_->height() - kIconSize) / 2);
     } else if (watched == list_ && event->type() == QEvent::Resize) {
         // A list view lays its rows out again when its height changes, not its width; a tile's height
         // depends on the width, so a row measured at the old width would leave a gap or an overlap.
@@ -361,6 +357,7 @@ void SidebarPane::applySettings() {
     }
     search_->setPlaceholderText(strings.search());
     search_->setAccessibleName(strings.search());
+    searchIcon_->setText(strings.search());
     list_->setAccessibleName(AccessibleNames(state_.resolvedLanguageCode()).noteList());
     folderMenu_->setLabel(strings.folder());
     folderMenu_->setAllText(strings.all());
@@ -383,8 +380,7 @@ void SidebarPane::applyTheme() {
         materialIcon(state_.isShowingTrash() ? icons::note : icons::trash, tonal, kIconSize));
     storageIcon_->setPixmap(materialIcon(icons::save, theme.dimText, kStorageIconSize)
                                 .pixmap(kStorageIconSize, kStorageIconSize));
-    searchIcon_->setPixmap(materialIcon(icons::search, theme.color(&ColorScheme::onSurfaceVariant), kIconSize)
-                               .pixmap(kIconSize, kIconSize));
+    searchIcon_->setIcon(materialIcon(icons::search, theme.color(&ColorScheme::onSurfaceVariant), kIconSize));
     list_->viewport()->update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QListView;
 class QStackedWidget;
@@ -76,7 +77,7 @@ private:
     QLabel* storageIcon_ = nullptr;
     QLabel* storagePath_ = nullptr;
     SearchField* search_ = nullptr;
-    QLabel* searchIcon_ = nullptr;
+    QAction* searchIcon_ = nullptr;
     QToolButton* trashButton_ = nullptr;
     FilterMenu* folderMenu_ = nullptr;
     QTimer* revealTimer_ = nullptr;

@@ -174,6 +174,10 @@ void addIconButtonRules(StyleRules& add, const ColorScheme& s) {
     add(QStringLiteral("QToolButton[variant=\"filled\"] { background: %1; }").arg(cssColor(s.primary)));
     add(QStringLiteral("QToolButton[variant=\"filled\"]:hover { background: %1; }")
             .arg(cssColor(blend(argbColor(s.primary), argbColor(s.onPrimary), 0.08))));
+    // A field's own icon (QLineEdit::addAction) is a tool button too: it keeps the size the field
+    // gives it.
+    add(QStringLiteral("QLineEdit QToolButton { min-width: 0px; min-height: 0px; max-width: 16777215px; "
+                       "max-height: 16777215px; }"));
     add(QStringLiteral("QToolButton[variant=\"plain\"] { background: transparent; }"));
     add(QStringLiteral("QToolButton[variant=\"plain\"]:hover { background: %1; }")
             .arg(cssColor(withOpacity(argbColor(s.onSurface), 0.08))));
