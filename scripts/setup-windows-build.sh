@@ -7,6 +7,7 @@ exec scripts/setup-debian.sh \
     qt6-base-dev-tools \
     wine64 \
     nsis \
+    fonts-liberation \
     xvfb \
     openbox \
     x11-utils \

@@ -29,7 +29,10 @@ wine_session_start() {
     export WINEPATH="$(wine_path "$deps/qt6-mingw/bin");$(wine_path "$deps/sqlite3-mingw/bin")"
     # Windows programs under Wine do not see Linux variables named QT_*; WINEQT_X reaches them as QT_X.
     export WINEQT_QPA_PLATFORM=${WINEQT_QPA_PLATFORM:-offscreen}
-    export WINEQT_QPA_FONTDIR='C:\windows\Fonts'
+    # The offscreen platform finds fonts only in this folder. A fresh prefix's own Fonts folder holds
+    # none it can use, which left the program's bundled icon font as every text's fallback and sized
+    # every dialog by it. Liberation Sans has Arial's widths, close to what Windows draws with.
+    export WINEQT_QPA_FONTDIR="$(wine_path /usr/share/fonts/truetype/liberation)"
     "$WINESERVER" -p
     # The prefix is created by the first start; wait for it so that no test pays for it.
     "$WINE" wineboot -i >/dev/null 2>&1
