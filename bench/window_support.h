@@ -6,9 +6,9 @@
 #include "bench_support.h"
 #include "note_library.h"
 
+#include "ui/editor/editor_pane.h"
 #include "ui/main_window.h"
 #include "ui/notara_app.h"
-#include "ui/editor/editor_pane.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/appearance.h"
 #include "ui/workspace_page.h"
@@ -62,6 +62,8 @@ inline void typeBesideTheFloor(benchmark::State& state, NotaraApp& app, QWidget*
         QTest::keyClick(field, (turn++ % 2) == 0 ? Qt::Key_A : Qt::Key_Backspace);
         list->viewport()->repaint();
         page->editor()->repaint();
+        // A long note's save runs beside the window; the keystroke is done once it has committed.
+        app.state().finishPendingSaves();
         windowCpuMs += cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - windowBefore;
         processCpuMs += cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         state.PauseTiming();
