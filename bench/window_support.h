@@ -6,9 +6,9 @@
 #include "bench_support.h"
 #include "note_library.h"
 
+#include "ui/editor/editor_pane.h"
 #include "ui/main_window.h"
 #include "ui/notara_app.h"
-#include "ui/editor/editor_pane.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/appearance.h"
 #include "ui/workspace_page.h"
@@ -19,9 +19,17 @@
 #include <QListView>
 #include <QTest>
 
+#include <ctime>
 #include <memory>
 
 namespace notara::bench {
+
+// Processor time used so far by this thread or this process, by the clock given.
+inline double cpuMilliseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 inline std::unique_ptr<NotaraApp> openWindow(NoteLibrary& library) {
     auto app = std::make_unique<NotaraApp>(std::make_unique<FixedAppearance>(false), library.seams);
@@ -43,11 +51,21 @@ inline void typeBesideTheFloor(benchmark::State& state, NotaraApp& app, QWidget*
     WorkspacePage* page = app.window().workspace();
     QListView* list = page->sidebar()->noteList();
     double floorSeconds = 0;
+    // Processor time of the window's thread alone, and of the whole process (saves may run on a
+    // thread of their own), for the keystrokes only.
+    double windowCpuMs = 0;
+    double processCpuMs = 0;
     int turn = 0;
     for (auto _ : state) {
+        const double windowBefore = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        const double processBefore = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
         QTest::keyClick(field, (turn++ % 2) == 0 ? Qt::Key_A : Qt::Key_Backspace);
         list->viewport()->repaint();
         page->editor()->repaint();
+        // A long note's save runs beside the window; the keystroke is done once it has committed.
+        app.state().finishPendingSaves();
+        windowCpuMs += cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - windowBefore;
+        processCpuMs += cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         state.PauseTiming();
         floorSeconds += floor.commit(payloadBytes);
         state.ResumeTiming();
@@ -56,6 +74,8 @@ inline void typeBesideTheFloor(benchmark::State& state, NotaraApp& app, QWidget*
         state.SkipWithError("a save failed");
     }
     state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["process_cpu_ms"] = benchmark::Counter(processCpuMs, benchmark::Counter::kAvgIterations);
 }
 
 inline int runWindowBenchmarks(int argc, char** argv) {

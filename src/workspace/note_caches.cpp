@@ -184,6 +184,7 @@ bool NoteCaches::displaysBefore(const Note& a, const Note& b) {
 
 void NoteCaches::noteChanged(std::size_t index) {
     Entry& entry = entries_[index];
+    entry.stamp = 0;
     entry.searchText.reset();
     entry.searchKey = {};
     entry.unitsKnown = false;
@@ -394,6 +395,54 @@ std::span<const PreparedPayload> NoteCaches::payloads() {
     }
     stale_.clear();
     return payloads_;
+}
+
+std::size_t NoteCaches::unconvertedSize() const {
+    // A checklist item costs its id and its members' names beside its text.
+    constexpr std::size_t kItemOverhead = 48;
+    std::size_t size = 0;
+    for (const std::size_t index : stale_) {
+        if (payloads_[index].text) {
+            continue;
+        }
+        const Note& note = notes_[index];
+        size += std::size_t(note.title.size() + note.body.size() + note.folder.size());
+        for (const ChecklistItem& item : note.checklistItems) {
+            size += std::size_t(item.text.size()) + kItemOverhead;
+        }
+    }
+    return size;
+}
+
+DeferredPayloads NoteCaches::deferPayloads() {
+    DeferredPayloads deferred;
+    deferred.payloads = payloads_;
+    for (const std::size_t index : stale_) {
+        if (payloads_[index].text) {
+            continue;
+        }
+        Entry& entry = entries_[index];
+        if (entry.stamp == 0) {
+            entry.stamp = ++lastStamp_;
+        }
+        deferred.conversions.push_back({index, notes_[index], entry.stamp});
+    }
+    return deferred;
+}
+
+void NoteCaches::adoptPayload(std::size_t index, std::uint64_t stamp, PreparedPayload payload) {
+    if (index >= entries_.size() || entries_[index].stamp != stamp || payloads_[index].text ||
+        !payload.text) {
+        return;
+    }
+    // Still listed in stale_; payloads() passes over an entry that has its payload.
+    payloads_[index] = std::move(payload);
+}
+
+void DeferredPayloads::convert() {
+    for (Conversion& conversion : conversions) {
+        payloads[conversion.index] = PreparedPayload::fromJson(conversion.note.toJson());
+    }
 }
 
 const std::vector<const Note*>& NoteCaches::sortedActive() {

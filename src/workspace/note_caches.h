@@ -16,6 +16,24 @@
 
 namespace notara {
 
+// The payloads of a save whose costly part runs on another thread: every payload already prepared,
+// and a copy of each note still to convert, with the stamp under which its payload may come back
+// (NoteCaches::adoptPayload).
+struct DeferredPayloads {
+    struct Conversion {
+        std::size_t index = 0;
+        Note note;
+        std::uint64_t stamp = 0;
+    };
+    // One per note, in list order; empty where the note is among `conversions`.
+    std::vector<PreparedPayload> payloads;
+    std::vector<Conversion> conversions;
+
+    // Converts the copies into their places in `payloads`. Touches nothing shared but the note
+    // texts the copies hold, so it may run on any thread.
+    void convert();
+};
+
 // Per-note data derived from the notes that is too costly to rebuild on every keystroke: the
 // prepared store payload (so a save serialises only the notes that changed and the store skips
 // the others by identity), the lower-cased search text, the display order of the active notes and
@@ -55,6 +73,14 @@ public:
 
     // One payload per note, in list order; only entries whose note changed are rebuilt.
     std::span<const PreparedPayload> payloads();
+    // About how many characters payloads() would convert now: the cost of the next save's
+    // conversion, and of the store's writing and checking of what it converts.
+    std::size_t unconvertedSize() const;
+    // What payloads() gives, with the notes it would convert copied instead of converted.
+    DeferredPayloads deferPayloads();
+    // A payload converted from a copy that deferPayloads() gave under `stamp`; taken as the note's
+    // prepared payload only if the note is still the one copied, and none was prepared meanwhile.
+    void adoptPayload(std::size_t index, std::uint64_t stamp, PreparedPayload payload);
 
     // The active notes in display order.
     const std::vector<const Note*>& sortedActive();
@@ -89,6 +115,8 @@ private:
         bool unitsKnown = false;
         // Listed in stale_, so that the next save rebuilds its payload.
         bool queued = false;
+        // Given by deferPayloads() to the note as it is; zero once the note changes.
+        std::uint64_t stamp = 0;
     };
     struct LastSearch {
         std::uint64_t generation = 0;
@@ -116,6 +144,7 @@ private:
     std::vector<PreparedPayload> payloads_;
     std::vector<std::size_t> stale_;
     const Note* alignedData_ = nullptr;
+    std::uint64_t lastStamp_ = 0;
 
     // Bumped on every change of a note or of the list; results computed under another generation
     // are not reused.

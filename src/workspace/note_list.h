@@ -80,6 +80,12 @@ public:
 
     // One payload per note, in list order; only notes changed since the last call are converted.
     std::span<const PreparedPayload> payloads() const { return caches_.payloads(); }
+    // For a save that converts elsewhere (NoteCaches::unconvertedSize, deferPayloads, adoptPayload).
+    std::size_t unconvertedSize() const { return caches_.unconvertedSize(); }
+    DeferredPayloads deferPayloads() const { return caches_.deferPayloads(); }
+    void adoptPayload(std::size_t index, std::uint64_t stamp, PreparedPayload payload) const {
+        caches_.adoptPayload(index, stamp, std::move(payload));
+    }
     // The active notes in display order.
     const std::vector<const Note*>& sortedActive() const { return caches_.sortedActive(); }
     // Gets up to `count` more notes ready for searching; true once all are (NoteCaches::prepareSearch).

@@ -1,6 +1,8 @@
 // The home page state's life cycle and the announcements that keep the views in step with it.
 #include "workspace/notes_home_page_state.h"
 
+#include "workspace/background_save.h"
+
 #include <algorithm>
 
 namespace notara {
@@ -16,10 +18,15 @@ NotesHomePageState::NotesHomePageState(WorkspaceDialogs& dialogs, WorkspaceSeams
     });
 }
 
-NotesHomePageState::~NotesHomePageState() = default;
+NotesHomePageState::~NotesHomePageState() {
+    // Whatever was typed before the page went away is written before the store goes.
+    shown_ = false;
+    finishPendingSaves();
+}
 
 void NotesHomePageState::dispose() {
     shown_ = false;
+    finishPendingSaves();
     if (store_) {
         store_->close();
         store_.reset();

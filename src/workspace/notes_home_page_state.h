@@ -24,6 +24,8 @@
 
 namespace notara {
 
+struct BackgroundSave;
+
 // The filter value that stands for "no folder filter" or "no tag filter".
 inline const QString kAllFilter = QStringLiteral("__all__");
 
@@ -121,8 +123,13 @@ public:
     void updateSelectedNote(NoteUpdate update);
     void toggleBodyStyle(NoteStyle style);
     void manualSave();
-    // Whether the window may close now; with unsaved edits the user is asked first.
+    // Whether the window may close now; with unsaved edits the user is asked first. A save still
+    // being written is waited for first.
     bool confirmClose();
+    // Waits until every save asked for so far has been written, or has failed and said so. The
+    // window does not need it (a save written in the background reports itself), but whatever
+    // must see the stored notes does.
+    void finishPendingSaves();
     // The editor's controls, each turned into the update it stands for.
     void titleEdited(const QString& text);
     // The user changed the body field; the change also becomes (part of) an undo step.
@@ -241,7 +248,16 @@ private:
     // Puts the selected note's fields into the controllers.
     void syncControllersWithSelectedNote();
     void finishTitleEditing();
+    // Saves the notes now, once any save in the background is done; true when they are stored.
     bool saveNotes();
+    // The save after an edit: at once while what it converts and writes is small; otherwise on a
+    // thread of its own, so that the window goes on answering while a long note is written. While
+    // one is written, later edits wait and go into the next save, which holds them all.
+    void autosave();
+    void startBackgroundSave();
+    // Takes the outcome of the save written in the background, if it is over, as saveNotes() takes
+    // its own, and starts the save the edits made meanwhile are waiting for.
+    void collectBackgroundSave();
     // After failed saves: saves again, or, when another copy changed the notes, reloads them and
     // puts this copy's edits on top. Reports its outcome; true once everything is saved.
     bool retrySave();
@@ -327,6 +343,10 @@ private:
     bool shown_ = true;
 
     std::unique_ptr<NoteStore> store_;
+    // The save being written in the background; while there is one, nothing else uses the store.
+    std::unique_ptr<BackgroundSave> backgroundSave_;
+    // The notes changed while a save was written in the background.
+    bool saveWanted_ = false;
     AppSettings settings_;
     QString storageDirectoryPath_;
     // The path field of the storage dialog.

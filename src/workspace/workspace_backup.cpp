@@ -221,6 +221,8 @@ void NotesHomePageState::restoreJsonBackup() {
         return;
     }
 
+    // The rows are about to be rewritten; the save in flight, if any, goes first.
+    finishPendingSaves();
     try {
         if (!store_) {
             throw StateError("Storage is not open.");

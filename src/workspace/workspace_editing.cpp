@@ -58,7 +58,7 @@ void NotesHomePageState::createNote() {
     setSelectedNoteId(id);
     setShowingMobileDetail(true);
     syncControllersWithSelectedNote();
-    saveNotes();
+    autosave();
 }
 
 void NotesHomePageState::updateSelectedNote(NoteUpdate update) {
@@ -83,7 +83,7 @@ void NotesHomePageState::updateSelectedNote(NoteUpdate update) {
         assignIfGiven(note.checklistItems, update.checklistItems);
         note.updatedAt = clock().now();
     });
-    saveNotes();
+    autosave();
 }
 
 void NotesHomePageState::syncControllersWithSelectedNote() {
@@ -134,6 +134,7 @@ void NotesHomePageState::toggleBodyStyle(NoteStyle style) {
 }
 
 bool NotesHomePageState::saveNotes() {
+    finishPendingSaves();
     std::exception_ptr error;
     try {
         if (!store_) {

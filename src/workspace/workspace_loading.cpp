@@ -148,6 +148,8 @@ void dropExpiredAndRepairTitles(LoadedNotes& loaded, const QString& languageCode
 } // namespace
 
 void NotesHomePageState::loadNotes(std::function<void()> finished) {
+    // A retry may change the folder; a save still in flight reports against the one it went to.
+    finishPendingSaves();
     const auto finish = [&finished] {
         if (finished) {
             finished();
@@ -194,6 +196,7 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
 }
 
 void NotesHomePageState::closeStore() {
+    finishPendingSaves();
     if (store_) {
         store_->close();
         store_.reset();
@@ -249,6 +252,7 @@ void NotesHomePageState::afterLoad(std::function<void()> finished) {
 }
 
 void NotesHomePageState::saveSettings() {
+    finishPendingSaves();
     if (!store_) {
         throw StateError("Storage is not open.");
     }

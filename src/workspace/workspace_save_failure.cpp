@@ -155,6 +155,7 @@ QString NotesHomePageState::saveFailureMessage() const {
 }
 
 void NotesHomePageState::manualSave() {
+    finishPendingSaves();
     if (lastSaveFailure_ == SaveFailure::anotherCopy) {
         // A plain save can never succeed again; the way out is to reload.
         offerReload();
@@ -170,6 +171,7 @@ void NotesHomePageState::manualSave() {
 }
 
 bool NotesHomePageState::retrySave() {
+    finishPendingSaves();
     if (lastSaveFailure_ == SaveFailure::anotherCopy) {
         return reloadAndReapplyEdits();
     }
@@ -199,6 +201,8 @@ bool NotesHomePageState::reloadAndReapplyEdits() {
     const AppStrings texts = strings();
     MergedNotes merged;
     std::unique_ptr<NoteStore> fresh;
+    // The comparison below is with what this copy last wrote, so that has to be over.
+    finishPendingSaves();
     try {
         if (!store_) {
             throw StateError("Storage is not open.");
@@ -246,6 +250,8 @@ bool NotesHomePageState::reloadAndReapplyEdits() {
 }
 
 bool NotesHomePageState::confirmClose() {
+    // A save still being written decides whether anything is left unsaved.
+    finishPendingSaves();
     if (lastSaveSucceeded_ || !store_) {
         return true;
     }

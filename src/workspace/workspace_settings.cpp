@@ -25,6 +25,7 @@ void NotesHomePageState::openAppSettings() {
     case SettingsDialogResult::Action::save:
         break;
     }
+    finishPendingSaves();
     try {
         if (!store_) {
             throw StateError("Storage is not open.");

@@ -45,6 +45,8 @@ void NotesHomePageState::openStorageSettings() {
             QFileInfo::exists(path + QStringLiteral("/vindra_notes_data.json"))) {
             throw FileSystemError("Choose an empty destination to preserve existing notes.");
         }
+        // The old store gets the notes as they are now before it is let go.
+        finishPendingSaves();
         auto next = std::make_unique<NoteStore>(path);
         try {
             std::vector<Json> payloads;

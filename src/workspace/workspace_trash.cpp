@@ -54,7 +54,7 @@ void NotesHomePageState::deleteSelectedNote() {
     setShowingMobileDetail(false);
     setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();
-    saveNotes();
+    autosave();
 }
 
 void NotesHomePageState::restoreNote(const QString& id) {
@@ -72,7 +72,7 @@ void NotesHomePageState::restoreNote(const QString& id) {
     setShowingTrash(false);
     setShowingMobileDetail(true);
     syncControllersWithSelectedNote();
-    saveNotes();
+    autosave();
 }
 
 void NotesHomePageState::emptyTrash() {
@@ -86,7 +86,7 @@ void NotesHomePageState::emptyTrash() {
     rebuildVisible();
     setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();
-    saveNotes();
+    autosave();
 }
 
 std::vector<const Note*> NotesHomePageState::trashNotes() const {

@@ -1,3 +1,4 @@
+#include "workspace_background_save_support.h"
 #include "workspace_editing_support.h"
 
 #include "model/errors.h"
@@ -16,6 +17,31 @@
 namespace notara::test {
 namespace {
 
+// The other running copy, a process of its own, changes the notes in the same folder.
+void runOtherCopy(const WorkspaceFixture& fx, const QStringList& arguments) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral(NOTARA_OTHER_COPY), QStringList{fx.appFolder()} + arguments),
+              0);
+}
+
+// Breaks the database file under the open store, as a failing disk or a stray program would.
+void damageStoreOf(const WorkspaceFixture& fx) {
+    QFile file(fx.appFolder() + "/notara.sqlite3");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(QByteArray(100, 'x')), 100);
+}
+
+// The notes a recovery copy holds, read as a restore would.
+std::vector<Note> notesInCopy(const QString& path, const Clock& clock) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::vector<Note> notes;
+    for (const Json& payload : NotaraBackup::parse(std::string_view(bytes.constData(), bytes.size())).notes) {
+        notes.push_back(Note::fromJson(payload, clock));
+    }
+    return notes;
+}
+
 class SaveFailureTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,26 +50,11 @@ protected:
         fx.dialogs.messages.clear();
     }
 
-    // The other running copy, a process of its own, changes the notes in the same folder.
-    void otherCopy(const QStringList& arguments) {
-        ASSERT_EQ(
-            QProcess::execute(QStringLiteral(NOTARA_OTHER_COPY), QStringList{fx.appFolder()} + arguments), 0);
-    }
+    void otherCopy(const QStringList& arguments) { runOtherCopy(fx, arguments); }
     QStringList recoveryCopies() const {
         return QDir(fx.appFolder() + "/recovery").entryList({"unsaved-*.json"}, QDir::Files, QDir::Name);
     }
-    // The notes a recovery copy holds, read as a restore would.
-    std::vector<Note> copyNotes(const QString& path) const {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        std::vector<Note> notes;
-        for (const Json& payload :
-             NotaraBackup::parse(std::string_view(bytes.constData(), bytes.size())).notes) {
-            notes.push_back(Note::fromJson(payload, fx.clock));
-        }
-        return notes;
-    }
+    std::vector<Note> copyNotes(const QString& path) const { return notesInCopy(path, fx.clock); }
     static QString titleOf(const std::vector<Note>& notes, const QString& id) {
         for (const Note& note : notes) {
             if (note.id == id) {
@@ -52,12 +63,7 @@ protected:
         }
         return QStringLiteral("<none>");
     }
-    // Breaks the database file under the open store, as a failing disk or a stray program would.
-    void damageStore() {
-        QFile file(fx.appFolder() + "/notara.sqlite3");
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_EQ(file.write(QByteArray(100, 'x')), 100);
-    }
+    void damageStore() { damageStoreOf(fx); }
 
     WorkspaceFixture fx;
     std::unique_ptr<NotesHomePageState> state;
@@ -207,6 +213,72 @@ TEST_F(SaveFailureTest, SettingsThatCannotBeStoredSayWhyAndStayOutOfForce) {
     state->openAppSettings();
     EXPECT_EQ(state->settings(), before);
     EXPECT_EQ(fx.dialogs.messages, QStringList{"Could not save notes: the note database is damaged."});
+}
+
+// A save written beside the window, as a long note's is, fails as one written at once does: the
+// reason said once, the same recovery copy, the offer to reload and the question at closing.
+TEST(BackgroundSaveFailureTest, FailsAsASaveWrittenAtOnceDoes) {
+    struct Outcome {
+        QStringList messages;
+        std::optional<SaveFailure> failure;
+        QStringList copyTitles;
+        std::size_t reloadOffers = 0;
+        std::size_t closePrompts = 0;
+        bool storedMine = false;
+    };
+    const auto run = [](bool longNote, bool fromAnotherCopy) {
+        WorkspaceFixture fx;
+        const QString body = longNote ? longBody(u'x').text : QString();
+        auto state = startWith(fx, {sampleNote(fx, "a", "Alpha", 0, body), sampleNote(fx, "b", "Beta")});
+        fx.dialogs.messages.clear();
+        if (fromAnotherCopy) {
+            runOtherCopy(fx, {"title", "b", "Theirs"});
+        } else {
+            damageStoreOf(fx);
+        }
+        state->selectNote("a");
+        state->titleEdited("Mine");
+        state->titleEdited("Mine again");
+        state->finishPendingSaves();
+
+        Outcome outcome;
+        outcome.failure = state->lastSaveFailure();
+        const QString copy = state->unsavedNotesCopy().value_or(QString());
+        for (QString message : fx.dialogs.messages) {
+            outcome.messages.append(message.replace(QDir::toNativeSeparators(copy), "<copy>"));
+        }
+        for (const Note& note : notesInCopy(copy, fx.clock)) {
+            outcome.copyTitles.append(note.title);
+        }
+        fx.dialogs.confirmAnswers = {false};
+        fx.runFrame();
+        outcome.reloadOffers = fx.dialogs.confirms.size();
+        fx.dialogs.unsavedCloseAnswers = {UnsavedCloseAnswer::cancel};
+        EXPECT_FALSE(state->confirmClose());
+        outcome.closePrompts = fx.dialogs.unsavedClosePrompts.size();
+        if (fromAnotherCopy) {
+            outcome.storedMine = storedNote(fx, "a")->title != "Alpha";
+        }
+        return outcome;
+    };
+    for (const bool fromAnotherCopy : {true, false}) {
+        SCOPED_TRACE(fromAnotherCopy ? "another copy" : "damaged file");
+        const Outcome atOnce = run(false, fromAnotherCopy);
+        const Outcome beside = run(true, fromAnotherCopy);
+        EXPECT_EQ(beside.failure, fromAnotherCopy ? SaveFailure::anotherCopy : SaveFailure::damaged);
+        ASSERT_EQ(beside.messages.size(), 1);
+        EXPECT_TRUE(beside.messages[0].endsWith("<copy>")) << beside.messages[0].toStdString();
+        EXPECT_EQ(beside.copyTitles, (QStringList{"Mine again", "Beta"}));
+        EXPECT_EQ(beside.reloadOffers, fromAnotherCopy ? 1u : 0u);
+        EXPECT_EQ(beside.closePrompts, 1u);
+        EXPECT_FALSE(beside.storedMine);
+
+        EXPECT_EQ(beside.messages, atOnce.messages);
+        EXPECT_EQ(beside.failure, atOnce.failure);
+        EXPECT_EQ(beside.copyTitles, atOnce.copyTitles);
+        EXPECT_EQ(beside.reloadOffers, atOnce.reloadOffers);
+        EXPECT_EQ(beside.closePrompts, atOnce.closePrompts);
+    }
 }
 
 TEST_F(SaveFailureTest, KoreanTextsSayTheReasonAndTheConflictingCopy) {
