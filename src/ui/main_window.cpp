@@ -147,9 +147,15 @@ void MainWindow::applyStyle() {
     palette.setColor(QPalette::Highlight, argbColor(theme.scheme.primary));
     setPalette(palette);
     // The loading and error screens and the dialogs keep the theme's own font sizes; the workspace
-    // follows the settings' font and size.
-    setStyleSheetIfChanged(*this, notara::styleSheet(theme, AppSettings()));
-    setStyleSheetIfChanged(*workspace_, notara::styleSheet(theme, state_.settings()));
+    // follows the settings' font and size. Where those are the theme's own, the workspace inherits
+    // the window's sheet: a sheet of its own would polish every widget inside it a second time.
+    const QString windowSheet = notara::styleSheet(theme, AppSettings());
+    QString workspaceSheet = notara::styleSheet(theme, state_.settings());
+    if (workspaceSheet == windowSheet) {
+        workspaceSheet.clear();
+    }
+    setStyleSheetIfChanged(*this, windowSheet);
+    setStyleSheetIfChanged(*workspace_, workspaceSheet);
 }
 
 void MainWindow::fadeFromOldLook() {
