@@ -64,7 +64,6 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
         }
     });
 
-    addApplicationMenu();
     applyStyle();
     showScreen();
     resize(1200, 800);
@@ -89,7 +88,23 @@ void MainWindow::showScreen() {
             // The shortcuts work from the start, before the user clicks anywhere.
             workspace_->setFocus(Qt::OtherFocusReason);
         }
+        if (!menuRequested_) {
+            // The menu's commands only work on the workspace, so it comes with it: after the frame
+            // that first draws it (an event of low priority waits behind the paints already waiting).
+            // Asking for a menu bar costs the system's image plugins and a look for a native menu,
+            // which the first frame has no use for.
+            menuRequested_ = true;
+            QCoreApplication::postEvent(this, new QEvent(kAddMenuEvent), Qt::LowEventPriority);
+        }
     }
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == kAddMenuEvent) {
+        addApplicationMenu();
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
