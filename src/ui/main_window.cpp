@@ -25,10 +25,11 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
     : QMainWindow(parent), state_(state), theme_(theme) {
     setWindowTitle(QStringLiteral("Notara"));
     setObjectName(QStringLiteral("mainWindow"));
-    screens_ = new QStackedWidget;
-    loading_ = new LoadingScreen;
-    error_ = new StorageErrorScreen(state_);
-    workspace_ = new WorkspacePage(state_, theme_, appearance);
+    // Made inside their parents from the start (see WorkspacePage).
+    screens_ = new QStackedWidget(this);
+    loading_ = new LoadingScreen(screens_);
+    error_ = new StorageErrorScreen(state_, screens_);
+    workspace_ = new WorkspacePage(state_, theme_, appearance, screens_);
     screens_->addWidget(loading_);
     screens_->addWidget(error_);
     screens_->addWidget(workspace_);
