@@ -90,10 +90,10 @@ protected:
             failLater();
             return true;
         }
-        start(request_, context_, [currentVersion = currentVersion_, done = std::move(done_)](
-                                      std::optional<QByteArray> body) {
-            done(body ? versionFromManifest(*body, currentVersion) : std::nullopt);
-        });
+        start(request_, context_,
+              [currentVersion = currentVersion_, done = std::move(done_)](std::optional<QByteArray> body) {
+                  done(body ? versionFromManifest(*body, currentVersion) : std::nullopt);
+              });
         deleteLater();
         return true;
     }
@@ -148,7 +148,8 @@ void UpdateChecker::check(QObject* context, Callback done) const {
     request.maxBytes = kMaxManifestBytes;
     const QUrl& url = request.url;
     const bool valid = url.isValid() && url.scheme() == u"https" && !url.host().isEmpty();
-    const QString library = options_.fetchLibrary.isEmpty() ? manifestFetchLibraryPath() : options_.fetchLibrary;
+    const QString library =
+        options_.fetchLibrary.isEmpty() ? manifestFetchLibraryPath() : options_.fetchLibrary;
     auto* check = new PendingCheck(std::move(request), library, currentVersion_, context, std::move(done));
     if (!valid) {
         check->failLater();

@@ -46,9 +46,7 @@ protected:
         ASSERT_TRUE(test::testCertificate().error.isEmpty()) << test::testCertificate().error.toStdString();
     }
 
-    static UpdateCheckOptions trusting() {
-        return test::trustingTestCertificate();
-    }
+    static UpdateCheckOptions trusting() { return test::trustingTestCertificate(); }
 
     static UpdateCheckOptions trusting(std::chrono::milliseconds connectTimeout,
                                        std::chrono::milliseconds overallTimeout) {
