@@ -10,7 +10,9 @@ build=$root/build-windows
 deps=$root/build-windows-deps/notara-mingw-deps
 stage=$build/package
 objdump=x86_64-w64-mingw32-objdump
-[ -f "$build/notara.exe" ] || { echo "No build-windows/notara.exe: run scripts/build-windows.sh first" >&2; exit 2; }
+for file in notara.exe notara_update_fetch.dll; do
+    [ -f "$build/$file" ] || { echo "No build-windows/$file: run scripts/build-windows.sh first" >&2; exit 2; }
+done
 command -v makensis >/dev/null || { echo "makensis is missing (scripts/setup-windows-build.sh installs nsis)" >&2; exit 2; }
 
 version=$(sed -n 's/^project(Notara VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -22,6 +24,8 @@ search=("$deps/qt6-mingw/bin" "$deps/sqlite3-mingw/bin")
 rm -rf "$stage"
 mkdir -p "$stage/licenses"
 cp "$build/notara.exe" "$stage/"
+# The update check's network client, which the program opens from its own folder when a check starts.
+cp "$build/notara_update_fetch.dll" "$stage/"
 # The window needs its platform plugin, the native style and, for the HTTPS update check, the
 # Schannel TLS backend. Qt finds them beside the program (plugin folders next to Qt6Core.dll).
 for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll; do
@@ -31,7 +35,7 @@ done
 
 # Follows the DLL imports from the program and the plugins, breadth first.
 declare -A seen=()
-queue=("$stage/notara.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll "$stage"/tls/*.dll)
+queue=("$stage/notara.exe" "$stage/notara_update_fetch.dll" "$stage"/platforms/*.dll "$stage"/styles/*.dll "$stage"/tls/*.dll)
 system_dlls=()
 while [ ${#queue[@]} -gt 0 ]; do
     file=${queue[0]}

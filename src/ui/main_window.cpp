@@ -25,10 +25,11 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
     : QMainWindow(parent), state_(state), theme_(theme) {
     setWindowTitle(QStringLiteral("Notara"));
     setObjectName(QStringLiteral("mainWindow"));
-    screens_ = new QStackedWidget;
-    loading_ = new LoadingScreen;
-    error_ = new StorageErrorScreen(state_);
-    workspace_ = new WorkspacePage(state_, theme_, appearance);
+    // Made inside their parents from the start (see WorkspacePage).
+    screens_ = new QStackedWidget(this);
+    loading_ = new LoadingScreen(screens_);
+    error_ = new StorageErrorScreen(state_, screens_);
+    workspace_ = new WorkspacePage(state_, theme_, appearance, screens_);
     screens_->addWidget(loading_);
     screens_->addWidget(error_);
     screens_->addWidget(workspace_);
@@ -64,7 +65,6 @@ MainWindow::MainWindow(NotesHomePageState& state, ThemeController& theme, const 
         }
     });
 
-    addApplicationMenu();
     applyStyle();
     showScreen();
     resize(1200, 800);
@@ -89,7 +89,23 @@ void MainWindow::showScreen() {
             // The shortcuts work from the start, before the user clicks anywhere.
             workspace_->setFocus(Qt::OtherFocusReason);
         }
+        if (!menuRequested_) {
+            // The menu's commands only work on the workspace, so it comes with it: after the frame
+            // that first draws it (an event of low priority waits behind the paints already waiting).
+            // Asking for a menu bar costs the system's image plugins and a look for a native menu,
+            // which the first frame has no use for.
+            menuRequested_ = true;
+            QCoreApplication::postEvent(this, new QEvent(kAddMenuEvent), Qt::LowEventPriority);
+        }
     }
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == kAddMenuEvent) {
+        addApplicationMenu();
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -147,9 +163,15 @@ void MainWindow::applyStyle() {
     palette.setColor(QPalette::Highlight, argbColor(theme.scheme.primary));
     setPalette(palette);
     // The loading and error screens and the dialogs keep the theme's own font sizes; the workspace
-    // follows the settings' font and size.
-    setStyleSheetIfChanged(*this, notara::styleSheet(theme, AppSettings()));
-    setStyleSheetIfChanged(*workspace_, notara::styleSheet(theme, state_.settings()));
+    // follows the settings' font and size. Where those are the theme's own, the workspace inherits
+    // the window's sheet: a sheet of its own would polish every widget inside it a second time.
+    const QString windowSheet = notara::styleSheet(theme, AppSettings());
+    QString workspaceSheet = notara::styleSheet(theme, state_.settings());
+    if (workspaceSheet == windowSheet) {
+        workspaceSheet.clear();
+    }
+    setStyleSheetIfChanged(*this, windowSheet);
+    setStyleSheetIfChanged(*workspace_, workspaceSheet);
 }
 
 void MainWindow::fadeFromOldLook() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -33,10 +34,13 @@ public:
     QWidget* currentScreen() const;
 
 protected:
+    bool event(QEvent* event) override;
     // With unsaved edits the user is asked first and may keep the window open.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static constexpr QEvent::Type kAddMenuEvent = QEvent::User;
+
     void showScreen();
     void addApplicationMenu();
     void applyMenuTexts();
@@ -52,6 +56,7 @@ private:
     QPointer<QLabel> fadeOverlay_;
     QVariantAnimation* fade_ = nullptr;
     QList<QAction*> menuActions_;
+    bool menuRequested_ = false;
 };
 
 } // namespace notara

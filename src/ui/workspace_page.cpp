@@ -38,21 +38,23 @@ WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    sidebar_ = new SidebarPane(state_, theme_, appearance);
+    // Each part is made inside its parent from the start: a finished pane moved into another widget
+    // has its fonts, palette and style worked out again for every widget inside it.
+    sidebar_ = new SidebarPane(state_, theme_, appearance, this);
     row->addWidget(sidebar_);
-    divider_ = new QFrame;
+    divider_ = new QFrame(this);
     divider_->setObjectName(QStringLiteral("divider"));
     divider_->setFixedWidth(1);
     row->addWidget(divider_);
 
-    detail_ = new QWidget;
+    detail_ = new QWidget(this);
     auto* detailColumn = new QVBoxLayout(detail_);
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->setSpacing(0);
     mobileHeader_ = buildMobileHeader();
     detailColumn->addWidget(mobileHeader_);
-    detailStack_ = new QStackedWidget;
-    editor_ = new EditorPane(state_, theme_, appearance);
+    detailStack_ = new QStackedWidget(detail_);
+    editor_ = new EditorPane(state_, theme_, appearance, detailStack_);
     // The trash view is built the first time the trash is shown.
     detailStack_->addWidget(editor_);
     detailColumn->addWidget(detailStack_, 1);

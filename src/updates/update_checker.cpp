@@ -1,13 +1,12 @@
 #include "updates/update_checker.h"
 
 #include "model/json.h"
+#include "updates/manifest_fetch.h"
 #include "updates/web_pages.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QLibrary>
 #include <QObject>
 #include <QStringDecoder>
 #include <QTimer>
@@ -23,12 +22,6 @@
 #endif
 
 namespace notara {
-
-namespace {
-
-constexpr int kHttpOk = 200;
-
-} // namespace
 
 std::optional<QString> versionFromManifest(const QByteArray& body, const QString& currentVersion) {
     // Whatever charset the server declares, the manifest is UTF-8; malformed bytes reject it.
@@ -56,39 +49,34 @@ std::optional<QString> versionFromManifest(const QByteArray& body, const QString
 
 namespace {
 
-// One check in flight. It owns its network client, so tearing the client down ends every connection
-// the check opened. It deletes itself once the result is delivered or the check is abandoned.
-class CheckRun : public QObject {
-public:
-    using Callback = UpdateChecker::Callback;
+// Opens the network library on first use; it stays loaded for the rest of the session.
+StartManifestFetch manifestFetcher(const QString& libraryPath) {
+    return reinterpret_cast<StartManifestFetch>(QLibrary::resolve(libraryPath, kStartManifestFetchSymbol));
+}
 
-    CheckRun(QUrl url, QString currentVersion, const UpdateCheckOptions& options, QObject* context,
-             Callback done)
-        : url_(std::move(url)), currentVersion_(std::move(currentVersion)),
-          tlsConfiguration_(options.tlsConfiguration), done_(std::move(done)) {
+// One check waiting to start. The network library, and with it the TLS library, is opened from an
+// event of low priority: it comes after every paint already waiting, as a window's are, so a check
+// started while the window is being put on screen does not hold up that frame.
+class PendingCheck : public QObject {
+public:
+    PendingCheck(ManifestFetchRequest request, QString libraryPath, QString currentVersion, QObject* context,
+                 UpdateChecker::Callback done)
+        : request_(std::move(request)), libraryPath_(std::move(libraryPath)),
+          currentVersion_(std::move(currentVersion)), context_(context), done_(std::move(done)) {
         if (context) {
-            connect(context, &QObject::destroyed, this, &CheckRun::abandon);
-        }
-        // Coarse timers may fire up to 5 % early, which would cut a legitimate check short.
-        for (auto [timer, interval] : {std::pair{&connectTimer_, options.connectTimeout},
-                                       std::pair{&overallTimer_, options.overallTimeout}}) {
-            timer->setSingleShot(true);
-            timer->setTimerType(Qt::PreciseTimer);
-            timer->setInterval(interval);
-            connect(timer, &QTimer::timeout, this, [this] { finish(std::nullopt); });
+            // Abandoned with its context: `done` never runs.
+            connect(context, &QObject::destroyed, this, [this] {
+                done_ = nullptr;
+                deleteLater();
+            });
         }
     }
 
-    ~CheckRun() override { closeNetwork(); }
-
-    // The network client, and with it the TLS library it loads, starts from an event of low
-    // priority: it comes after every paint already waiting, as a window's are, so a check started
-    // while the window is being put on screen does not hold up that frame.
-    void start() { QCoreApplication::postEvent(this, new QEvent(kStartEvent), Qt::LowEventPriority); }
+    void post() { QCoreApplication::postEvent(this, new QEvent(kStartEvent), Qt::LowEventPriority); }
 
     // The result without any network access, still delivered from the event loop like any other.
     void failLater() {
-        QTimer::singleShot(0, this, [this] { finish(std::nullopt); });
+        QTimer::singleShot(0, this, [this] { deliver(std::nullopt); });
     }
 
 protected:
@@ -96,111 +84,36 @@ protected:
         if (event->type() != kStartEvent) {
             return QObject::event(event);
         }
-        if (!finished_) {
-            begin();
+        const StartManifestFetch start = done_ ? manifestFetcher(libraryPath_) : nullptr;
+        if (start == nullptr) {
+            // Without the library there is no check; like any other failure, it ends quietly.
+            failLater();
+            return true;
         }
+        start(request_, context_,
+              [currentVersion = currentVersion_, done = std::move(done_)](std::optional<QByteArray> body) {
+                  done(body ? versionFromManifest(*body, currentVersion) : std::nullopt);
+              });
+        deleteLater();
         return true;
     }
 
 private:
     static constexpr QEvent::Type kStartEvent = QEvent::User;
 
-    void begin() {
-        overallTimer_.start();
-        connectTimer_.start();
-        manager_ = new QNetworkAccessManager(this);
-        manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        QNetworkRequest request(url_);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        if (tlsConfiguration_) {
-            request.setSslConfiguration(*tlsConfiguration_);
-        }
-        reply_ = manager_->get(request);
-        // Keeps Qt from buffering far past the limit while the body streams in.
-        reply_->setReadBufferSize(UpdateChecker::kMaxManifestBytes + 1);
-        connect(reply_, &QNetworkReply::encrypted, this, [this] { connectTimer_.stop(); });
-        connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
-            connectTimer_.stop();
-            if (!statusIsOk()) {
-                finish(std::nullopt);
-            }
-        });
-        connect(reply_, &QNetworkReply::readyRead, this, [this] {
-            if (!readBody()) {
-                finish(std::nullopt);
-            }
-        });
-        connect(reply_, &QNetworkReply::finished, this, [this] {
-            const bool complete = reply_->error() == QNetworkReply::NoError && readBody();
-            finish(complete ? versionFromManifest(body_, currentVersion_) : std::nullopt);
-        });
-    }
-
-    bool statusIsOk() const {
-        const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        return status.isValid() && status.toInt() == kHttpOk;
-    }
-
-    // Drains what has arrived; false once the response cannot be a manifest any more.
-    bool readBody() {
-        if (!statusIsOk()) {
-            return false;
-        }
-        body_ += reply_->readAll();
-        return body_.size() <= UpdateChecker::kMaxManifestBytes;
-    }
-
-    void closeNetwork() {
-        connectTimer_.stop();
-        overallTimer_.stop();
-        if (reply_) {
-            reply_->disconnect(this);
-            // Not aborted right here: this may run inside one of the reply's own signals, where Qt does
-            // not expect the reply to change state under it. Destroying the reply ends its request.
-            reply_->deleteLater();
-            reply_ = nullptr;
-        }
-        if (manager_) {
-            manager_->deleteLater();
-            manager_ = nullptr;
-        }
-    }
-
-    void finish(std::optional<QString> result) {
-        if (finished_) {
-            return;
-        }
-        finished_ = true;
-        closeNetwork();
-        // Delivered from a fresh event rather than from inside a network signal, so the callback may
-        // open dialogs or destroy the context without pulling the ground from under this object.
-        QTimer::singleShot(0, this, [this, result = std::move(result)]() mutable {
-            Callback done = std::move(done_);
-            deleteLater();
-            // Empty when the context went away in the meantime.
-            if (done) {
-                done(std::move(result));
-            }
-        });
-    }
-
-    void abandon() {
-        finished_ = true;
-        closeNetwork();
-        done_ = nullptr;
+    void deliver(std::optional<QString> version) {
+        UpdateChecker::Callback done = std::move(done_);
         deleteLater();
+        if (done) {
+            done(std::move(version));
+        }
     }
 
-    QUrl url_;
+    ManifestFetchRequest request_;
+    QString libraryPath_;
     QString currentVersion_;
-    std::optional<QSslConfiguration> tlsConfiguration_;
-    Callback done_;
-    QTimer connectTimer_;
-    QTimer overallTimer_;
-    QNetworkAccessManager* manager_ = nullptr;
-    QNetworkReply* reply_ = nullptr;
-    QByteArray body_;
-    bool finished_ = false;
+    QObject* context_;
+    UpdateChecker::Callback done_;
 };
 
 } // namespace
@@ -222,14 +135,27 @@ UpdateChecker::UpdateChecker(QString manifestUrl, QString currentVersion, Update
     : manifestUrl_(std::move(manifestUrl)), currentVersion_(std::move(currentVersion)),
       options_(std::move(options)) {}
 
+QString manifestFetchLibraryPath() {
+    return QCoreApplication::applicationDirPath() + u'/' + QLatin1StringView(kManifestFetchLibraryName);
+}
+
 void UpdateChecker::check(QObject* context, Callback done) const {
-    const QUrl url(manifestUrl_, QUrl::StrictMode);
-    auto* run = new CheckRun(url, currentVersion_, options_, context, std::move(done));
-    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) {
-        run->failLater();
+    ManifestFetchRequest request;
+    request.url = QUrl(manifestUrl_, QUrl::StrictMode);
+    request.connectTimeout = options_.connectTimeout;
+    request.overallTimeout = options_.overallTimeout;
+    request.trustedCertificates = options_.trustedCertificates;
+    request.maxBytes = kMaxManifestBytes;
+    const QUrl& url = request.url;
+    const bool valid = url.isValid() && url.scheme() == u"https" && !url.host().isEmpty();
+    const QString library =
+        options_.fetchLibrary.isEmpty() ? manifestFetchLibraryPath() : options_.fetchLibrary;
+    auto* check = new PendingCheck(std::move(request), library, currentVersion_, context, std::move(done));
+    if (!valid) {
+        check->failLater();
         return;
     }
-    run->start();
+    check->post();
 }
 
 } // namespace notara

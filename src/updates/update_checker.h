@@ -3,7 +3,6 @@
 #include "updates/version.h"
 
 #include <QByteArray>
-#include <QSslConfiguration>
 #include <QString>
 
 #include <chrono>
@@ -27,13 +26,20 @@ struct UpdateCheckOptions {
     std::chrono::milliseconds connectTimeout = std::chrono::seconds(4);
     // From the start of the check to the end of the body.
     std::chrono::milliseconds overallTimeout = std::chrono::seconds(5);
-    // Replaces the system's TLS settings, for instance to trust one particular certificate.
-    std::optional<QSslConfiguration> tlsConfiguration;
+    // PEM certificates that replace the system's trusted authorities, for instance to trust one
+    // particular certificate.
+    std::optional<QByteArray> trustedCertificates;
+    // The network library (kManifestFetchLibraryName, without the platform's suffix); empty: the one
+    // beside the program.
+    QString fetchLibrary;
 };
+
+// The network library beside the program.
+QString manifestFetchLibraryPath();
 
 // Asks the update manifest whether a version newer than the running one exists. Every failure (bad
 // address, network, TLS, time limits, a status other than 200, redirects, an oversized or malformed
-// body) ends the check quietly with no version.
+// body, a missing network library) ends the check quietly with no version.
 class UpdateChecker {
 public:
     using Callback = std::function<void(std::optional<QString> newerVersion)>;

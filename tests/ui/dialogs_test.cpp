@@ -274,7 +274,7 @@ TEST_F(DialogsTest, TheGuideThenTheUpdateNoticeOncePerVersion) {
     ASSERT_TRUE(testCertificate().error.isEmpty()) << testCertificate().error.toStdString();
     HttpsTestServer server(httpResponse(200, "OK", R"({"version":"1.3.0"})"));
     fx.seams.manifestUrl = server.url();
-    fx.seams.updateCheckOptions.tlsConfiguration = trustingTestCertificate();
+    fx.seams.updateCheckOptions = trustingTestCertificate();
 
     onNextDialog([](QDialog* dialog) {
         EXPECT_EQ(dialog->objectName(), "welcomeGuide");

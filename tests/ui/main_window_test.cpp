@@ -9,6 +9,7 @@
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/status_screens.h"
 #include "ui/theme/appearance.h"
+#include "ui/theme/font_scaling.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/trash/trash_view.h"
 #include "ui/workspace_page.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace notara::test {
 namespace {
@@ -388,13 +391,38 @@ TEST_F(WindowTest, MessagesWaitTheirTurnAndDialogsNeverStack) {
 TEST_F(WindowTest, TheThemeFollowsTheSystemAppearanceWhileRunning) {
     start({sampleNote(fx, "a", "Alpha")});
     EXPECT_FALSE(app->theme().isDark());
-    const QString lightSheet = page().styleSheet();
+    const QString lightSheet = app->window().styleSheet();
     appearance_->setDark(true);
     QApplication::processEvents();
     EXPECT_TRUE(app->theme().isDark());
-    EXPECT_NE(page().styleSheet(), lightSheet);
+    EXPECT_NE(app->window().styleSheet(), lightSheet);
     appearance_->setDark(false);
-    EXPECT_EQ(page().styleSheet(), lightSheet);
+    EXPECT_EQ(app->window().styleSheet(), lightSheet);
+}
+
+// The workspace's text follows the settings' size, the other screens keep the theme's own; the
+// workspace carries a sheet of its own only where the two differ.
+TEST_F(WindowTest, OnlyTheWorkspaceFollowsTheFontSizeOfTheSettings) {
+    for (const double fontSize : {kDefaultFontSize, 24.0, kDefaultFontSize}) {
+        AppSettings settings;
+        settings.hasCompletedOnboarding = true;
+        settings.fontSize = fontSize;
+        startWith({sampleNote(fx, "a", "Alpha")}, settings);
+        auto* search = find<QLineEdit>("searchField");
+        auto* loadError = find<QLabel>("loadError");
+        ASSERT_NE(search, nullptr);
+        ASSERT_NE(loadError, nullptr);
+        loadError->ensurePolished();
+        EXPECT_EQ(search->font().pixelSize(), int(std::lround(14 * appFontScale(settings)))) << fontSize;
+        EXPECT_EQ(loadError->font().pixelSize(), int(std::lround(14 * appFontScale(AppSettings()))))
+            << fontSize;
+        EXPECT_EQ(page().styleSheet().isEmpty(), fontSize == kDefaultFontSize) << fontSize;
+        // A change of theme reaches the workspace through whichever sheet it draws with.
+        appearance_->setDark(true);
+        QApplication::processEvents();
+        EXPECT_EQ(search->font().pixelSize(), int(std::lround(14 * appFontScale(settings)))) << fontSize;
+        EXPECT_EQ(search->palette().color(QPalette::Text), app->theme().theme().text) << fontSize;
+    }
 }
 
 // Started the way the program starts: the window is drawn with its loading screen before the load

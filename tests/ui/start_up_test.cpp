@@ -3,6 +3,7 @@
 
 #include "ui/trash/trash_view.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QPushButton>
 
@@ -34,6 +35,30 @@ TEST_F(WindowTest, TheTrashIsBuiltOnlyWhenShown) {
     state().toggleTrash();
     EXPECT_TRUE(restore.isNull()) << "not rebuilt on entering";
     EXPECT_EQ(page().trash()->findChildren<QPushButton*>("restoreButton").size(), 1);
+}
+
+// The load applies the stored settings to every pane, which asks for each icon again: the same
+// glyph in the same colour and size is not drawn a second time.
+TEST_F(WindowTest, IconsAreDrawnOncePerLookAndSize) {
+    AppSettings settings;
+    settings.hasCompletedOnboarding = true;
+    create({sampleNote(fx, "a", "Alpha")}, settings);
+    auto* pin = find<QAbstractButton>("pinButton");
+    auto* newNote = find<QAbstractButton>("newNoteButton");
+    ASSERT_NE(pin, nullptr);
+    ASSERT_NE(newNote, nullptr);
+    const qint64 pinIcon = pin->icon().cacheKey();
+    const qint64 newNoteIcon = newNote->icon().cacheKey();
+    app->window().show();
+    state().loadNotes();
+    QApplication::processEvents();
+    EXPECT_EQ(pin->icon().cacheKey(), pinIcon);
+    EXPECT_EQ(newNote->icon().cacheKey(), newNoteIcon);
+
+    // Another look draws its own.
+    appearance_->setDark(true);
+    QApplication::processEvents();
+    EXPECT_NE(newNote->icon().cacheKey(), newNoteIcon);
 }
 
 } // namespace

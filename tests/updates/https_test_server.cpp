@@ -64,10 +64,15 @@ QString httpsServerUnavailable() {
 #endif
 }
 
-QSslConfiguration trustingTestCertificate() {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates({testCertificate().certificate});
-    return configuration;
+QString updateFetchLibrary() {
+    return QStringLiteral(NOTARA_UPDATE_FETCH_LIBRARY);
+}
+
+UpdateCheckOptions trustingTestCertificate() {
+    UpdateCheckOptions options;
+    options.trustedCertificates = testCertificate().certificate.toPem();
+    options.fetchLibrary = updateFetchLibrary();
+    return options;
 }
 
 QByteArray httpResponse(int status, const QByteArray& reason, const QByteArray& body,

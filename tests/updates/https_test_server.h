@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/update_checker.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -27,8 +29,12 @@ const TestCertificate& testCertificate();
 // left to the Linux run.
 QString httpsServerUnavailable();
 
-// Client TLS settings that trust the test certificate and nothing else.
-QSslConfiguration trustingTestCertificate();
+// The update check's network library of this build.
+QString updateFetchLibrary();
+
+// Update check options that trust the test certificate and nothing else, with the network library
+// of this build.
+UpdateCheckOptions trustingTestCertificate();
 
 // "HTTP/1.1 <status> <reason>" with Content-Length, Connection: close and any extra header lines.
 QByteArray httpResponse(int status, const QByteArray& reason, const QByteArray& body,

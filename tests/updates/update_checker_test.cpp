@@ -46,11 +46,7 @@ protected:
         ASSERT_TRUE(test::testCertificate().error.isEmpty()) << test::testCertificate().error.toStdString();
     }
 
-    static UpdateCheckOptions trusting() {
-        UpdateCheckOptions options;
-        options.tlsConfiguration = test::trustingTestCertificate();
-        return options;
-    }
+    static UpdateCheckOptions trusting() { return test::trustingTestCertificate(); }
 
     static UpdateCheckOptions trusting(std::chrono::milliseconds connectTimeout,
                                        std::chrono::milliseconds overallTimeout) {
@@ -184,9 +180,28 @@ TEST_F(UpdateCheckerTest, RedirectsAreNotFollowed) {
 
 TEST_F(UpdateCheckerTest, UntrustedCertificateGivesNothing) {
     HttpsTestServer server(okJson(R"({"version":"1.3.0"})"));
-    const Outcome outcome = run(UpdateChecker(server.url(), appVersion()));
+    UpdateCheckOptions systemTrust;
+    systemTrust.fetchLibrary = test::updateFetchLibrary();
+    const Outcome outcome = run(UpdateChecker(server.url(), appVersion(), systemTrust));
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.version, std::nullopt);
+    EXPECT_EQ(server.connections(), 1) << "refused by the client, not for want of trying";
+}
+
+// The network client is a library of its own; without it (a damaged installation) the check ends
+// quietly like any other failure, and nothing is contacted.
+TEST_F(UpdateCheckerTest, AMissingNetworkLibraryEndsTheCheckQuietly) {
+    HttpsTestServer server(okJson(R"({"version":"1.3.0"})"));
+    for (const QString& library : {test::updateFetchLibrary() + "-missing", QStringLiteral("/"), QString()}) {
+        UpdateCheckOptions options = trusting();
+        options.fetchLibrary = library;
+        const Outcome outcome = run(UpdateChecker(server.url(), appVersion(), options));
+        EXPECT_EQ(outcome.calls, 1) << library.toStdString();
+        EXPECT_EQ(outcome.version, std::nullopt) << library.toStdString();
+    }
+    EXPECT_EQ(server.connections(), 0);
+    // The same check with the library finds the version.
+    EXPECT_EQ(run(UpdateChecker(server.url(), appVersion(), trusting())).version, QStringLiteral("1.3.0"));
 }
 
 TEST_F(UpdateCheckerTest, AddressesOtherThanHttpsAreNeverContacted) {

@@ -45,7 +45,7 @@ protected:
         }
         ASSERT_TRUE(QSslSocket::supportsSsl());
         ASSERT_TRUE(test::testCertificate().error.isEmpty()) << test::testCertificate().error.toStdString();
-        fx.seams.updateCheckOptions.tlsConfiguration = test::trustingTestCertificate();
+        fx.seams.updateCheckOptions = test::trustingTestCertificate();
         state = makeState();
     }
 

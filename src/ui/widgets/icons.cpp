@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <unordered_map>
+
 namespace notara {
 
 namespace {
@@ -35,6 +37,26 @@ QFont iconFont(int pixelSize) {
 }
 
 QIcon materialIcon(const QString& name, const QColor& color, int pixelSize) {
+    // The panes ask for their icons again whenever the settings are applied, the load included; the
+    // same glyph in the same colour and size is drawn once.
+    struct Key {
+        QString name;
+        quint64 color;
+        int pixelSize;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept {
+            return qHashMulti(0, key.name, key.color, key.pixelSize);
+        }
+    };
+    // Kept to the end of the process: pixmaps must not outlive the application object, which a
+    // static table's destruction would make them do.
+    static auto& drawn = *new std::unordered_map<Key, QIcon, KeyHash>;
+    Key key{name, quint64(color.rgba64()), pixelSize};
+    if (const auto found = drawn.find(key); found != drawn.end()) {
+        return found->second;
+    }
     QIcon icon;
     // Both densities, so the icon is sharp on a 200 % screen as well.
     for (const int scale : {1, 2}) {
@@ -49,6 +71,7 @@ QIcon materialIcon(const QString& name, const QColor& color, int pixelSize) {
         painter.end();
         icon.addPixmap(pixmap);
     }
+    drawn.emplace(std::move(key), icon);
     return icon;
 }
 
