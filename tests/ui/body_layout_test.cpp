@@ -271,5 +271,28 @@ TEST(BodyLayoutCostTest, ALongTextIsLaidOutInPiecesToTheSameResult) {
     expectSameLayout(pair);
 }
 
+// A new width lays a long body out again a piece at a time. Meanwhile it keeps about its height: a
+// body that collapsed to its first piece would take away the scroll bar beside it, which widens the
+// field and starts the layout over, again and again.
+TEST(BodyLayoutCostTest, ANewWidthKeepsTheHeightWhileTheTextIsLaidOutAgain) {
+    Pair pair(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString text;
+    for (int line = 0; line < 3000; ++line) {
+        text += QStringLiteral("line %1 of a long pasted log that wraps in a narrow field\n").arg(line);
+    }
+    for (QTextDocument* document : {&pair.ours, &pair.qts}) {
+        document->setPlainText(text);
+    }
+    pair.layout->finishLayout();
+    const qreal height = pair.layout->documentSize().height();
+
+    for (QTextDocument* document : {&pair.ours, &pair.qts}) {
+        document->setPageSize(QSizeF(kWidth - 14, -1));
+    }
+    EXPECT_FALSE(pair.layout->isFinished());
+    EXPECT_GE(pair.layout->documentSize().height(), height);
+    expectSameLayout(pair);
+}
+
 } // namespace
 } // namespace notara::test

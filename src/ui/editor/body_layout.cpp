@@ -212,7 +212,10 @@ QTextBlock BodyLayout::blockAt(qreal y, const Frame& frame) const {
 QSizeF BodyLayout::documentSize() const {
     const Frame box = frame();
     const int width = std::max(box.contentsWidth, widest_) + box.marginWidth;
-    return {real(width), real(box.top + laidOutHeight() + box.bottom)};
+    // Blocks not laid out again yet count with the height they had, at the last width or as a
+    // single 64th of a pixel when new, so the size neither collapses nor jumps while a long body is
+    // laid out anew (a collapse would take the scroll bar away and change the width once more).
+    return {real(width), real(box.top + document()->lineCount() + box.bottom)};
 }
 
 QRectF BodyLayout::frameBoundingRect(QTextFrame* frame) const {
@@ -248,7 +251,7 @@ void BodyLayout::layOutThrough(int position) const {
     if (frontier_ < 0) {
         stepTimer_.stop();
     }
-    height_ = laidOutHeight();
+    height_ = document()->lineCount();
     sizeMayHaveChanged();
 }
 
@@ -355,7 +358,7 @@ void BodyLayout::documentChanged(int from, int oldLength, int length) {
         }
     }
     const int before = height_;
-    height_ = laidOutHeight();
+    height_ = document()->lineCount();
     // When the blocks together kept their height, nothing below them moved.
     const bool moved = height_ != before;
     emit update(QRectF(0, real(box.top + top), kFarBelow, moved ? kFarBelow : real(changedHeight)));

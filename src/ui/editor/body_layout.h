@@ -17,9 +17,10 @@ namespace notara {
 // lays out only the blocks it touched; a block's top is read from the tree when it is drawn, hit or
 // asked for.
 //
-// A long body is laid out a piece at a time from its start while the window stays responsive, and
-// the size reported is that of the part laid out so far; whatever asks about a block further on
-// (drawing, the cursor's rectangle, a click) lays out the body up to it first.
+// A long body is laid out a piece at a time from its start while the window stays responsive; until
+// a block is laid out again its height is the one it last had (none for a new text). Whatever asks
+// about a block further on (drawing, the cursor's rectangle, a click) lays out the body up to it
+// first.
 class BodyLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
     // Set by the text control by name.
@@ -31,7 +32,7 @@ public:
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
     int pageCount() const override { return 1; }
-    // The size of the part laid out so far; it never lays out more.
+    // The size with the blocks laid out so far; it never lays out more.
     QSizeF documentSize() const override;
     QRectF frameBoundingRect(QTextFrame* frame) const override;
     QRectF blockBoundingRect(const QTextBlock& block) const override;
@@ -73,7 +74,7 @@ private:
     // Puts a laid-out block's layout at its current place; blocks before it may have grown or shrunk.
     void placeBlock(const QTextBlock& block, const Frame& frame) const;
     bool isLaidOut(const QTextBlock& block) const { return frontier_ < 0 || block.position() < frontier_; }
-    // The height of the laid-out blocks together.
+    // The height of the blocks laid out so far together, up to the frontier.
     int laidOutHeight() const;
     // The laid-out block at a height in pixels, the nearest one above or below when none is there.
     QTextBlock blockAt(qreal y, const Frame& frame) const;
@@ -95,8 +96,8 @@ private:
     mutable qint64 blocksLaidOut_ = 0;
     // The widest line seen since the last full layout, in 64ths of a pixel.
     mutable int widest_ = 0;
-    // The laid-out height as last seen, in 64ths of a pixel: a change that keeps it moved nothing
-    // below the blocks it touched.
+    // The height of all blocks as last seen, in 64ths of a pixel: a change that keeps it moved
+    // nothing below the blocks it touched.
     mutable int height_ = 0;
     int cursorWidth_ = 1;
     QSizeF reportedSize_;
