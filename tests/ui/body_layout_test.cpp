@@ -51,6 +51,14 @@ QString sampleText() {
     return text;
 }
 
+QString longLog() {
+    QString text;
+    for (int line = 0; line < 3000; ++line) {
+        text += QStringLiteral("line %1 of a long pasted log that wraps in a narrow field\n").arg(line);
+    }
+    return text;
+}
+
 // Italic, underlined, highlighted and larger stretches, as the body's styles lay them over blocks.
 void style(QTextDocument& document) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -99,6 +107,11 @@ struct Pair {
             style(*document);
         }
         layout->finishLayout();
+    }
+    void setText(const QString& text) {
+        for (QTextDocument* document : {&ours, &qts}) {
+            document->setPlainText(text);
+        }
     }
     // The same edit in both documents.
     void edit(int from, int to, const QString& text) {
@@ -252,13 +265,7 @@ TEST(BodyLayoutCostTest, AKeystrokeLaysOutOnlyTheBlocksItTouched) {
 // an edit in the part already laid out while the rest waits leaves the same result.
 TEST(BodyLayoutCostTest, ALongTextIsLaidOutInPiecesToTheSameResult) {
     Pair pair(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QString text;
-    for (int line = 0; line < 3000; ++line) {
-        text += QStringLiteral("line %1 of a long pasted log that wraps in a narrow field\n").arg(line);
-    }
-    for (QTextDocument* document : {&pair.ours, &pair.qts}) {
-        document->setPlainText(text);
-    }
+    pair.setText(longLog());
     EXPECT_FALSE(pair.layout->isFinished());
     const qreal partial = pair.layout->documentSize().height();
     EXPECT_LT(partial, pair.qts.documentLayout()->documentSize().height());
@@ -276,13 +283,7 @@ TEST(BodyLayoutCostTest, ALongTextIsLaidOutInPiecesToTheSameResult) {
 // field and starts the layout over, again and again.
 TEST(BodyLayoutCostTest, ANewWidthKeepsTheHeightWhileTheTextIsLaidOutAgain) {
     Pair pair(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QString text;
-    for (int line = 0; line < 3000; ++line) {
-        text += QStringLiteral("line %1 of a long pasted log that wraps in a narrow field\n").arg(line);
-    }
-    for (QTextDocument* document : {&pair.ours, &pair.qts}) {
-        document->setPlainText(text);
-    }
+    pair.setText(longLog());
     pair.layout->finishLayout();
     const qreal height = pair.layout->documentSize().height();
 
