@@ -331,7 +331,9 @@ void BodyLayout::documentChanged(int from, int oldLength, int length) {
     const Frame box = frame();
     if (frontier_ >= 0 && from >= frontier_) {
         // Nothing there is laid out yet; the steps to come will reach it.
+        height_ = document()->lineCount();
         emit update(QRectF(0, real(box.top + laidOutHeight()), kFarBelow, kFarBelow));
+        reportSize();
         return;
     }
     if (frontier_ >= 0) {
