@@ -2,6 +2,7 @@
 
 #include "rich_text/rich_note_editing_controller.h"
 #include "ui/editor/body_edit.h"
+#include "ui/editor/body_layout.h"
 #include "workspace/text_field_controller.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,36 @@ TEST_F(BodyEditTest, TypedLetterReachesTheLayoutOnceWithItsFormats) {
     layoutChanges.clear();
     QTest::keyClick(&field, Qt::Key_Return);
     EXPECT_EQ(layoutChanges.size(), 1);
+    expectDrawnAsMasked();
+}
+
+// Keys typed into a long body lay out the lines they went into and made, never the lines after
+// them, while the field still grows and shrinks with the text.
+TEST_F(BodyEditTest, TypingInALongBodyLaysOutOnlyTheLinesTypedIn) {
+    QString text;
+    for (int line = 0; line < 3000; ++line) {
+        text += QStringLiteral("line %1 of a long pasted log\n").arg(line);
+    }
+    std::vector<StyleMask> masks(std::size_t(text.size()), StyleMask(0));
+    for (std::size_t i = 0; i + 10 < masks.size(); i += 301) {
+        std::fill_n(masks.begin() + std::ptrdiff_t(i), 10, StyleMask(1));
+    }
+    load(text, masks);
+    auto* layout = qobject_cast<BodyLayout*>(field.document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    layout->finishLayout();
+    const int middle = int(text.size() / 2);
+    select(middle, middle);
+    const int height = field.height();
+    const qint64 before = layout->blocksLaidOut();
+
+    QTest::keyClick(&field, Qt::Key_Z);
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_GT(field.height(), height);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_LE(layout->blocksLaidOut() - before, 10);
+    EXPECT_EQ(field.height(), height);
+    EXPECT_EQ(controller.text(), QString(text).insert(middle, u'z'));
     expectDrawnAsMasked();
 }
 

@@ -2,6 +2,7 @@
 
 #include "rich_text/common_span.h"
 #include "rich_text/rich_note_editing_controller.h"
+#include "ui/editor/body_layout.h"
 #include "ui/theme/theme.h"
 #include "workspace/text_field_controller.h"
 
@@ -74,7 +75,9 @@ constexpr int kMeasuredAtOnce = 100'000;
 } // namespace
 
 BodyEdit::BodyEdit(RichNoteEditingController& controller, FocusHandle& focus, QWidget* parent)
-    : QTextEdit(parent), controller_(controller), focus_(focus) {
+    : QTextEdit(parent), controller_(controller), focus_(focus), layout_(new BodyLayout(document())) {
+    // Before anything listens to the document: setting a layout reports the whole text as changed.
+    document()->setDocumentLayout(layout_);
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -91,8 +94,7 @@ BodyEdit::BodyEdit(RichNoteEditingController& controller, FocusHandle& focus, QW
     connect(document(), &QTextDocument::contentsChanged, this, &BodyEdit::syncFromDocument);
     connect(this, &QTextEdit::cursorPositionChanged, this, &BodyEdit::syncFromDocument);
     connect(this, &QTextEdit::selectionChanged, this, &BodyEdit::syncFromDocument);
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &BodyEdit::documentSizeChanged);
+    connect(layout_, &QAbstractTextDocumentLayout::documentSizeChanged, this, &BodyEdit::updateHeight);
     connect(&controller_, &RichNoteEditingController::changed, this, &BodyEdit::followController);
     connect(&focus_, &FocusHandle::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(&focus_, &FocusHandle::unfocusRequested, this, [this] { clearFocus(); });
@@ -295,7 +297,6 @@ void BodyEdit::followSelection() {
 
 void BodyEdit::loadText(const QString& text) {
     loading_ = true;
-    laidOutSize_ = QSizeF();
     // One edit block: the document's layout hears of the new text, its line height and its formats
     // once, at the end, and lays a long body out a piece at a time from there instead of three
     // times over before the window can draw again.
@@ -462,17 +463,14 @@ bool BodyEdit::formatBlock(const QTextBlock& block) {
     return true;
 }
 
-void BodyEdit::documentSizeChanged(const QSizeF& size) {
-    laidOutSize_ = size;
-    updateHeight();
-}
-
 void BodyEdit::updateHeight() {
     const double line = QFontMetricsF(document()->defaultFont()).lineSpacing() * kLineHeight;
     const double least = kMinimumLines * line + 2 * document()->documentMargin();
     // A short body is measured at once; a long one grows as its layout proceeds.
-    const double laidOut =
-        document()->characterCount() <= kMeasuredAtOnce ? document()->size().height() : laidOutSize_.height();
+    if (document()->characterCount() <= kMeasuredAtOnce) {
+        layout_->finishLayout();
+    }
+    const double laidOut = layout_->documentSize().height();
     const double content = std::max(least, laidOut);
     const int chrome = height() - viewport()->height();
     const int wanted = int(std::ceil(content)) + std::max(0, chrome);

@@ -9,6 +9,7 @@
 
 namespace notara {
 
+class BodyLayout;
 class FocusHandle;
 class RichNoteEditingController;
 
@@ -101,10 +102,12 @@ private:
     bool formatBlock(const QTextBlock& block);
     // At least the minimum number of lines, and as tall as the text beyond that.
     void updateHeight();
-    void documentSizeChanged(const QSizeF& size);
 
     RichNoteEditingController& controller_;
     FocusHandle& focus_;
+    // Owned by the document. It lays out only the blocks a change touched, where Qt's own layout
+    // would walk every block after them: keystrokes in a long body cost what they change.
+    BodyLayout* layout_;
     // The document text last seen, to tell a change of the text from a move of the cursor.
     QString lastText_;
     // The controller text the document shows; it differs from lastText_ only for a loaded body
@@ -124,9 +127,6 @@ private:
     int changedFrom_ = -1;
     int changedTo_ = -1;
     bool formatAll_ = true;
-    // The size the document's layout last reported. A long body is laid out a piece at a time
-    // while the window stays responsive; asking for its full size would lay it all out at once.
-    QSizeF laidOutSize_;
     int baseFontSize_ = 15;
     bool loading_ = false;
     bool formatting_ = false;
