@@ -43,11 +43,20 @@ inline std::unique_ptr<NotaraApp> openWindow(NoteLibrary& library) {
     return app;
 }
 
+// How much of the window a measured keystroke repaints.
+enum class Repaint {
+    // The whole note list and editor, every time: an upper bound that does not depend on how well
+    // the widgets limit their updates.
+    wholePanes,
+    // What the keystroke itself marked dirty, painted as the event loop would paint it.
+    whatChanged,
+};
+
 // Types into `field` a letter, then Backspace, one key per iteration, until the note list and the
 // editor are repainted and the save has committed; after each, one floor commit of `payloadBytes`
 // outside the timing, so both see the same state of the disk (the counter `floor_ms`).
 inline void typeBesideTheFloor(benchmark::State& state, NotaraApp& app, QWidget* field, CommitFloor& floor,
-                               int payloadBytes) {
+                               int payloadBytes, Repaint repaint = Repaint::wholePanes) {
     WorkspacePage* page = app.window().workspace();
     QListView* list = page->sidebar()->noteList();
     double floorSeconds = 0;
@@ -60,8 +69,12 @@ inline void typeBesideTheFloor(benchmark::State& state, NotaraApp& app, QWidget*
         const double windowBefore = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         const double processBefore = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
         QTest::keyClick(field, (turn++ % 2) == 0 ? Qt::Key_A : Qt::Key_Backspace);
-        list->viewport()->repaint();
-        page->editor()->repaint();
+        if (repaint == Repaint::wholePanes) {
+            list->viewport()->repaint();
+            page->editor()->repaint();
+        } else {
+            QCoreApplication::processEvents();
+        }
         // A long note's save runs beside the window; the keystroke is done once it has committed.
         app.state().finishPendingSaves();
         windowCpuMs += cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - windowBefore;
