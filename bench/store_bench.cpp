@@ -89,8 +89,8 @@ void BM_OpenStore(benchmark::State& state) {
     Fixture& f = fixture(state.range(0));
     for (auto _ : state) {
         NoteStore store(f.dir.path());
-        std::vector<StoredNote> notes = store.readNotes();
-        benchmark::DoNotOptimize(notes.data());
+        StoredNotes notes = store.readNotes();
+        benchmark::DoNotOptimize(notes.notes.data());
     }
 }
 

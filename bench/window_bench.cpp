@@ -113,8 +113,9 @@ void BM_TileLayouts(benchmark::State& state) {
 
 // A letter typed into the body of the selected note until its tile and the status line have been
 // repainted and the save has committed. The second argument is 0 to repaint the whole note list
-// and editor per key, 1 to paint only what the keystroke marked dirty, as the event loop does. Each iteration is followed by one floor commit outside the
-// timing, so both see the same state of the disk; the counter `ratio` is keystroke / floor.
+// and editor per key, 1 to paint only what the keystroke marked dirty, as the event loop does. Each iteration
+// is followed by one floor commit outside the timing, so both see the same state of the disk; the counter
+// `ratio` is keystroke / floor.
 void BM_TypeInLargeStore(benchmark::State& state) {
     NoteLibrary& library = NoteLibrary::withNotes(state.range(0));
     auto app = openWindow(library);
@@ -159,7 +160,12 @@ BENCHMARK(BM_OpenWindow)
     ->UseRealTime()
     ->Iterations(3);
 BENCHMARK(BM_TileHeights)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TileLayouts)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_TileLayouts)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK(BM_TypeInLargeStore)
     ->ArgsProduct({{1, 10'000, 100'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)

@@ -285,7 +285,8 @@ template <typename Sink> void NoteStore::readValidated(Sink&& sink) {
 struct NoteStore::SnapshotReading {
     explicit SnapshotReading(std::size_t rowCount) : rowCount(rowCount) {
         // Sized once instead of growing row by row.
-        opened.reserve(rowCount);
+        opened.stored.reserve(rowCount);
+        opened.idIsRowId.reserve(rowCount);
         rows.reserve(rowCount);
         index.reserve(rowCount);
     }
@@ -297,17 +298,17 @@ struct NoteStore::SnapshotReading {
         if (!read.text) {
             read = readInFull(storedText);
         }
-        read.entry.text = read.text;
         // Rows are matched by id in every later save; a row whose id is NULL or a blob would match
         // no statement, so its note would be written a second time and never deleted.
         if (!rowId) {
             damagedId = true;
-            opened.push_back(std::move(read.entry));
+            opened.stored.push_back(std::move(read.note), std::move(read.payload), read.text);
+            opened.idIsRowId.push_back(false);
             return;
         }
         std::string id(*rowId);
-        read.entry.idIsRowId = !read.payloadId.empty() && read.payloadId == id;
-        opened.push_back(std::move(read.entry));
+        opened.stored.push_back(std::move(read.note), std::move(read.payload), read.text);
+        opened.idIsRowId.push_back(!read.payloadId.empty() && read.payloadId == id);
         const auto [it, inserted] = index.try_emplace(id, rows.size());
         if (!inserted && rowIdsArePayloadIds && problem == nullptr) {
             problem = kInvalidOrDuplicateNote;
@@ -331,13 +332,14 @@ struct NoteStore::SnapshotReading {
         }
     }
 
-    std::vector<OpenedRow> opened;
+    OpenedRows opened;
     std::vector<SnapshotEntry> rows;
     IdIndex index;
 
 private:
     struct Read {
-        OpenedRow entry{};
+        Note note;
+        std::shared_ptr<const Json> payload; // when the note is still to be built from it
         std::shared_ptr<const std::string> text;
         std::optional<std::uint64_t> digest;
         std::string_view payloadId;
@@ -356,7 +358,7 @@ private:
         }
         Read read;
         read.payloadId = stored->id;
-        read.entry.note = std::move(stored->note);
+        read.note = std::move(stored->note);
         // The note holds everything its text says, so the text is not copied: an empty stand-in is
         // the row's identity, and a digest stands for its content. Copies freed later would leave
         // the heap full of holes between the notes.
@@ -369,11 +371,11 @@ private:
         leaveRowIds();
         Read read;
         read.text = std::make_shared<const std::string>(storedText);
-        read.entry.payload = parseJson(*read.text);
+        read.payload = std::make_shared<const Json>(parseJson(*read.text));
         if (problem == nullptr) {
-            problem = validator.check(read.entry.payload);
+            problem = validator.check(*read.payload);
         }
-        const Json& id = memberOrNull(read.entry.payload, "id");
+        const Json& id = memberOrNull(*read.payload, "id");
         if (id.is_string()) {
             read.payloadId = id.get_ref<const std::string&>();
         }
@@ -467,11 +469,24 @@ void NoteStore::checkSchema() {
     }
 }
 
-std::optional<std::vector<NoteStore::OpenedRow>> NoteStore::takeOpenedRows() {
+void StoredNotes::reserve(std::size_t count) {
+    notes.reserve(count);
+    payloads.reserve(count);
+    texts.reserve(count);
+}
+
+void StoredNotes::push_back(Note note, std::shared_ptr<const Json> payload,
+                            std::shared_ptr<const std::string> text) {
+    notes.push_back(std::move(note));
+    payloads.push_back(std::move(payload));
+    texts.push_back(std::move(text));
+}
+
+std::optional<NoteStore::OpenedRows> NoteStore::takeOpenedRows() {
     if (!openedRows_) {
         return std::nullopt;
     }
-    std::optional<std::vector<OpenedRow>> opened = std::move(openedRows_);
+    std::optional<OpenedRows> opened = std::move(openedRows_);
     openedRows_.reset();
     // Only commits of other connections change the data version; this connection's own saves
     // drop the opened rows.
@@ -485,19 +500,19 @@ std::vector<Json> NoteStore::read() {
     ensureOpen();
     std::vector<Json> payloads;
     if (auto opened = takeOpenedRows()) {
-        payloads.reserve(opened->size());
-        for (std::size_t i = 0; i < opened->size(); ++i) {
-            OpenedRow& row = (*opened)[i];
-            if (!row.note) {
-                payloads.push_back(std::move(row.payload));
+        StoredNotes& rows = opened->stored;
+        payloads.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows.payloads[i]) {
+                payloads.push_back(*rows.payloads[i]);
                 continue;
             }
             // A note read straight from its row writes exactly the row's text.
-            auto text = std::make_shared<const std::string>(fastCompactJson(row.note->toJson()));
+            auto text = std::make_shared<const std::string>(fastCompactJson(rows.notes[i].toJson()));
             payloads.push_back(parseJson(*text));
             // With its text back, the row is compared by content again, as rows read the general
             // way are, so that saving these payloads unchanged writes nothing.
-            if (i < snapshot_.size() && snapshot_[i].text == row.text) {
+            if (i < snapshot_.size() && snapshot_[i].text == rows.texts[i]) {
                 snapshot_[i].text = text;
                 snapshot_[i].digest.reset();
                 identities_[i].text = text.get();
@@ -509,29 +524,24 @@ std::vector<Json> NoteStore::read() {
     return payloads;
 }
 
-std::vector<StoredNote> NoteStore::readNotes() {
+StoredNotes NoteStore::readNotes() {
     ensureOpen();
-    std::vector<StoredNote> notes;
-    std::optional<std::vector<OpenedRow>> opened = takeOpenedRows();
+    std::optional<OpenedRows> opened = takeOpenedRows();
     if (!opened) {
+        StoredNotes notes;
         readValidated([&](Json&& payload) {
-            notes.push_back({std::nullopt, std::make_shared<const Json>(std::move(payload)), nullptr});
+            notes.push_back(Note{}, std::make_shared<const Json>(std::move(payload)), nullptr);
         });
         return notes;
     }
     // The opened rows are the snapshot's rows in the same order, one for one, unless a row id
     // repeated; then nothing is vouched for.
-    const bool aligned = opened->size() == snapshot_.size();
-    notes.reserve(opened->size());
-    for (OpenedRow& row : *opened) {
-        std::shared_ptr<const std::string> text = aligned && row.idIsRowId ? std::move(row.text) : nullptr;
-        if (row.note) {
-            notes.push_back({std::move(row.note), nullptr, std::move(text)});
-        } else {
-            notes.push_back(
-                {std::nullopt, std::make_shared<const Json>(std::move(row.payload)), std::move(text)});
+    StoredNotes notes = std::move(opened->stored);
+    const bool aligned = notes.size() == snapshot_.size();
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (!aligned || !opened->idIsRowId[i]) {
+            notes.texts[i] = nullptr;
         }
-        row = OpenedRow{};
     }
     return notes;
 }

@@ -45,16 +45,24 @@ struct PreparedPayload {
     static PreparedPayload fromJson(Json payload);
 };
 
-// One stored note as the store read it: the note itself when its text is in the form this program
-// writes (readStoredNoteText), otherwise the validated payload for the caller to convert.
-struct StoredNote {
-    std::optional<Note> note;
-    std::shared_ptr<const Json> payload;
+// The notes of a store as it read them, in row order, as lists side by side: the notes of a large
+// store are read into the very list the caller goes on to keep, instead of passing through lists of
+// their own on the way (each a fresh block of tens of megabytes at a hundred thousand notes).
+struct StoredNotes {
+    // Each row's note when its text is in the form this program writes (readStoredNoteText); a
+    // default note where `payloads` holds the row instead.
+    std::vector<Note> notes;
+    // The validated payload of each row whose note is still to be built from it, else null.
+    std::vector<std::shared_ptr<const Json>> payloads;
     // Where the store vouches that the note is the row it holds: the stored text, by which the
     // store knows the row. Handing it back to save() unchanged costs that save nothing for the
     // note. For a note read straight from its text, it is an empty stand-in: the store keeps only
-    // a digest of the row, and the caller needs no content for a note it has in full.
-    std::shared_ptr<const std::string> text;
+    // a digest of the row, and the caller needs no content for a note it has in full. Else null.
+    std::vector<std::shared_ptr<const std::string>> texts;
+
+    std::size_t size() const { return notes.size(); }
+    void reserve(std::size_t count);
+    void push_back(Note note, std::shared_ptr<const Json> payload, std::shared_ptr<const std::string> text);
 };
 
 // Which notes changed since a store last read or wrote its rows, on either side: the basis for
@@ -87,7 +95,7 @@ public:
     std::vector<Json> read();
     // The same notes, each read straight into a note where its text allows, with its stored text
     // where this store can vouch for it. Right after opening this costs no second read.
-    std::vector<StoredNote> readNotes();
+    StoredNotes readNotes();
     // The stored settings object, or nothing when none was stored.
     std::optional<Json> readSettings();
     // Writes the settings row alone, committed at once.
@@ -139,20 +147,18 @@ private:
     void checkSchema();
     // Runs one write that must change exactly one row and nothing else.
     void writeOneRow(SqliteStatement& statement) const;
-    // One row as validated while opening.
-    struct OpenedRow {
-        std::optional<Note> note;
-        Json payload; // when `note` is empty
-        // The snapshot's text of the row: the stored text, or the stand-in of a note.
-        std::shared_ptr<const std::string> text;
-        // Whether the payload's id is the row's own; saves match rows by the payload's id, so a
-        // text is vouched for only then.
-        bool idIsRowId = false;
+    // The rows as validated while opening, with the snapshot's text of each (the stored text, or
+    // the stand-in of a note).
+    struct OpenedRows {
+        StoredNotes stored;
+        // Whether each row's payload id is the row's own; saves match rows by the payload's id, so
+        // a text is vouched for only then.
+        std::vector<bool> idIsRowId;
     };
 
     template <typename Sink> void readValidated(Sink&& sink);
     struct SnapshotReading;
-    std::optional<std::vector<OpenedRow>> takeOpenedRows();
+    std::optional<OpenedRows> takeOpenedRows();
     void loadSnapshot();
     // A save: planned and validated, written behind the guard in one transaction, then remembered.
     struct SavePlan;
@@ -192,7 +198,7 @@ private:
     std::optional<std::int64_t> snapshotVersion_;
     // The rows validated while opening, handed to the first read() or readNotes() if the rows are
     // still those of `openedVersion_`; opening and then reading is what every caller does.
-    std::optional<std::vector<OpenedRow>> openedRows_;
+    std::optional<OpenedRows> openedRows_;
     std::int64_t openedVersion_ = 0;
     // The compact settings text as of `settingsVersion_`: the row's decoded text, or "null".
     std::string settingsText_;

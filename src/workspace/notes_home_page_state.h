@@ -294,7 +294,7 @@ private:
     // The steps of loadNotes: opening the store and reading its notes (keeping a copy of the
     // stored form when older bodies are about to be converted), putting the loaded notes in place,
     // then the first save and the update check or welcome guide.
-    std::vector<StoredNote> openStoreAndReadNotes();
+    StoredNotes openStoreAndReadNotes();
     void showLoadedNotes(std::vector<Note> notes, std::vector<PreparedPayload> unchanged);
     void afterLoad(std::function<void()> finished);
     void closeStore();

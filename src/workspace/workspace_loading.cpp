@@ -60,17 +60,17 @@ bool repairAutomaticTitle(Note& note, const QString& languageCode) {
 }
 
 // Notes read straight from their texts are in the current format already.
-bool needsBodyConversion(const std::vector<StoredNote>& stored) {
-    return std::any_of(stored.begin(), stored.end(), [](const StoredNote& entry) {
-        return !entry.note && memberOrNull(*entry.payload, kBodyFormatVersionKey).is_null();
+bool needsBodyConversion(const StoredNotes& stored) {
+    return std::any_of(stored.payloads.begin(), stored.payloads.end(), [](const auto& payload) {
+        return payload && memberOrNull(*payload, kBodyFormatVersionKey).is_null();
     });
 }
 
 // The payloads as stored. A note read straight from its text writes that very text again.
-Json payloadList(const std::vector<StoredNote>& stored) {
+Json payloadList(const StoredNotes& stored) {
     Json list = Json::array();
-    for (const StoredNote& entry : stored) {
-        list.push_back(entry.note ? entry.note->toJson() : *entry.payload);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        list.push_back(stored.payloads[i] ? *stored.payloads[i] : stored.notes[i].toJson());
     }
     return list;
 }
@@ -92,35 +92,31 @@ struct LoadedNotes {
 
 // Converting older bodies is the one step of loading that rewrites note content, so the stored form
 // is kept first; if this copy cannot be written, it raises and nothing is converted.
-void keepStoredFormBeforeConversion(NoteStore& store, const std::vector<StoredNote>& stored,
-                                    const AppSettings& settings, const QString& folder, const Clock& clock) {
+void keepStoredFormBeforeConversion(NoteStore& store, const StoredNotes& stored, const AppSettings& settings,
+                                    const QString& folder, const Clock& clock) {
     const Json backupSettings = store.readSettings().value_or(settings.toJson());
     const Json backup = createBackup(payloadList(stored), backupSettings, clock);
     const QString path = recoveryCopyPath(folder, QStringLiteral("before-rich-text-"), clock.now());
     writeAtomicText(path, compactJson(backup), clock);
 }
 
-LoadedNotes buildNotes(std::vector<StoredNote>& stored, const Clock& clock) {
+LoadedNotes buildNotes(StoredNotes& stored, const Clock& clock) {
     LoadedNotes loaded;
-    loaded.notes.reserve(stored.size());
-    loaded.unchanged.reserve(stored.size());
-    for (StoredNote& entry : stored) {
-        if (entry.note) {
-            loaded.notes.push_back(std::move(*entry.note));
-            loaded.unchanged.push_back(entry.text ? PreparedPayload{nullptr, std::move(entry.text)}
-                                                  : PreparedPayload{});
-        } else {
-            loaded.notes.push_back(Note::fromJson(*entry.payload, clock));
-            const bool canonical =
-                entry.text && isCanonicalPayloadText(*entry.text, *entry.payload, loaded.notes.back());
-            loaded.unchanged.push_back(canonical ? PreparedPayload{nullptr, std::move(entry.text)}
+    // The notes read straight from their texts are already in place.
+    loaded.notes = std::move(stored.notes);
+    loaded.unchanged.reserve(loaded.notes.size());
+    for (std::size_t i = 0; i < loaded.notes.size(); ++i) {
+        std::shared_ptr<const std::string>& text = stored.texts[i];
+        if (const std::shared_ptr<const Json> payload = std::move(stored.payloads[i])) {
+            loaded.notes[i] = Note::fromJson(*payload, clock);
+            const bool canonical = text && isCanonicalPayloadText(*text, *payload, loaded.notes[i]);
+            loaded.unchanged.push_back(canonical ? PreparedPayload{nullptr, std::move(text)}
                                                  : PreparedPayload{});
+        } else {
+            loaded.unchanged.push_back(text ? PreparedPayload{nullptr, std::move(text)} : PreparedPayload{});
         }
-        // Each entry goes as soon as its note is built: the text alone lets the first save pass
-        // the note over, and freeing entries one by one lets the next notes reuse the memory
-        // instead of leaving the heap fragmented after the load.
-        entry = StoredNote{};
     }
+    stored = StoredNotes{};
     return loaded;
 }
 
@@ -174,7 +170,7 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
 
     LoadedNotes loaded;
     try {
-        std::vector<StoredNote> stored = openStoreAndReadNotes();
+        StoredNotes stored = openStoreAndReadNotes();
         loaded = buildNotes(stored, clock());
         if (const std::optional<Json> row = store_->readSettings()) {
             settings_ = AppSettings::fromJson(*row);
@@ -203,10 +199,10 @@ void NotesHomePageState::closeStore() {
     }
 }
 
-std::vector<StoredNote> NotesHomePageState::openStoreAndReadNotes() {
+StoredNotes NotesHomePageState::openStoreAndReadNotes() {
     closeStore();
     store_ = std::make_unique<NoteStore>(storageDirectoryPath_);
-    std::vector<StoredNote> stored = store_->readNotes();
+    StoredNotes stored = store_->readNotes();
     if (needsBodyConversion(stored)) {
         keepStoredFormBeforeConversion(*store_, stored, settings_, storageDirectoryPath_, clock());
     }

@@ -208,9 +208,12 @@ bool NotesHomePageState::reloadAndReapplyEdits() {
             throw StateError("Storage is not open.");
         }
         fresh = std::make_unique<NoteStore>(storageDirectoryPath_);
-        std::vector<Note> theirs;
-        for (StoredNote& entry : fresh->readNotes()) {
-            theirs.push_back(entry.note ? std::move(*entry.note) : Note::fromJson(*entry.payload, clock()));
+        StoredNotes stored = fresh->readNotes();
+        std::vector<Note> theirs = std::move(stored.notes);
+        for (std::size_t i = 0; i < theirs.size(); ++i) {
+            if (stored.payloads[i]) {
+                theirs[i] = Note::fromJson(*stored.payloads[i], clock());
+            }
         }
         // Compared after the other copy's notes were read: a change made in between makes the
         // save below fail rather than be missed.

@@ -640,11 +640,11 @@ TEST_F(NoteStoreTest, GuardLooksAtNoteRowsOnly) {
 TEST_F(NoteStoreTest, StandInsOfNotesReadStraightVouchForTheirRowsThroughTheGuard) {
     NoteStore(dir_.path()).save({written("a", "A"), written("b", "B")}, Json::object());
     NoteStore store(dir_.path());
-    const std::vector<StoredNote> stored = store.readNotes();
+    const StoredNotes stored = store.readNotes();
     ASSERT_EQ(stored.size(), 2U);
-    for (const StoredNote& entry : stored) {
-        ASSERT_TRUE(entry.note && entry.text);
-        EXPECT_TRUE(entry.text->empty());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_TRUE(!stored.payloads[i] && stored.texts[i]);
+        EXPECT_TRUE(stored.texts[i]->empty());
     }
     RawConnection raw(databasePath());
 
@@ -653,7 +653,7 @@ TEST_F(NoteStoreTest, StandInsOfNotesReadStraightVouchForTheirRowsThroughTheGuar
     raw.execute("UPDATE notes SET payload = 'changed' WHERE id = 'b'");
     raw.execute("UPDATE notes SET payload = ? WHERE id = 'b'", {compactJson(written("b", "B"))});
     std::vector<PreparedPayload> entries = {PreparedPayload::fromJson(written("a", "A2")),
-                                            {nullptr, stored[1].text}};
+                                            {nullptr, stored.texts[1]}};
     store.save(entries, Json::object());
     EXPECT_THAT(raw.rows(),
                 ElementsAre("a=" + compactJson(written("a", "A2")), "b=" + compactJson(written("b", "B"))));
@@ -676,7 +676,7 @@ TEST_F(NoteStoreTest, ComparisonWithTheSnapshotNamesEachSidesChanges) {
     NoteStore(dir_.path())
         .save({written("a", "A"), written("b", "B"), written("c", "C"), written("d", "D")}, Json::object());
     NoteStore mine(dir_.path());
-    const std::vector<StoredNote> stored = mine.readNotes();
+    const StoredNotes stored = mine.readNotes();
     ASSERT_EQ(stored.size(), 4U);
     {
         NoteStore other(dir_.path());
@@ -685,9 +685,9 @@ TEST_F(NoteStoreTest, ComparisonWithTheSnapshotNamesEachSidesChanges) {
     }
     // Here: a and d untouched, b retitled, c removed, f added.
     const std::vector<PreparedPayload> list = {
-        {nullptr, stored[0].text},
+        {nullptr, stored.texts[0]},
         PreparedPayload::fromJson(written("b", "B here")),
-        {nullptr, stored[3].text},
+        {nullptr, stored.texts[3]},
         PreparedPayload::fromJson(written("f", "F")),
     };
     EXPECT_THROW(mine.save(list, Json::object()), StateError);
