@@ -362,7 +362,7 @@ private:
         // The note holds everything its text says, so the text is not copied: an empty stand-in is
         // the row's identity, and a digest stands for its content. Copies freed later would leave
         // the heap full of holes between the notes.
-        read.text = std::make_shared<const std::string>();
+        read.text = nextStandIn();
         read.digest = digestOf(storedText);
         return read;
     }
@@ -395,7 +395,19 @@ private:
         }
     }
 
+    // The empty stand-ins of the rows read straight, all in one block: each row's is a distinct
+    // object, which is all its identity needs, without an allocation of its own per row.
+    std::shared_ptr<const std::string> nextStandIn() {
+        if (!standIns || standInsUsed == standIns->size()) {
+            standIns = std::make_shared<const std::vector<std::string>>(std::max<std::size_t>(rowCount, 1));
+            standInsUsed = 0;
+        }
+        return {standIns, &(*standIns)[standInsUsed++]};
+    }
+
     std::size_t rowCount;
+    std::shared_ptr<const std::vector<std::string>> standIns;
+    std::size_t standInsUsed = 0;
     NoteListValidator validator;
     SharedTexts sharedTexts;
     const char* problem = nullptr;

@@ -75,7 +75,8 @@ public:
     bool atEnd() const { return p_ == end_; }
 
     bool literal(std::string_view expected) {
-        if (std::size_t(end_ - p_) < expected.size() || std::memcmp(p_, expected.data(), expected.size()) != 0) {
+        if (std::size_t(end_ - p_) < expected.size() ||
+            std::memcmp(p_, expected.data(), expected.size()) != 0) {
             return false;
         }
         p_ += expected.size();
@@ -191,16 +192,19 @@ private:
 };
 
 // The bytes a string stands for; `raw` passed Reader::string, so every escape in it is well formed.
+// The runs between escapes are copied whole: a body is mostly such runs, split by line breaks.
 std::string unescaped(std::string_view raw) {
     std::string bytes;
     bytes.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\') {
-            bytes += raw[i];
-            continue;
+    std::size_t i = 0;
+    while (true) {
+        const std::size_t slash = raw.find('\\', i);
+        bytes.append(raw.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i));
+        if (slash == std::string_view::npos) {
+            return bytes;
         }
-        const char kind = raw[++i];
-        switch (kind) {
+        i = slash + 1;
+        switch (const char kind = raw[i]) {
         case 'b':
             bytes += '\b';
             break;
@@ -224,8 +228,8 @@ std::string unescaped(std::string_view raw) {
             bytes += kind;
             break;
         }
+        ++i;
     }
-    return bytes;
 }
 
 // The conversion reserves a code unit per byte; the notes stay in memory for the whole session,
@@ -302,8 +306,8 @@ std::optional<WrittenDate> writtenDateFields(std::string_view text) {
     }
     int millis = 0;
     if (!literal('-') || !digits(2, f.month) || !literal('-') || !digits(2, f.day) || !literal('T') ||
-        !digits(2, f.hour) || !literal(':') || !digits(2, f.minute) || !literal(':') || !digits(2, f.second) ||
-        !literal('.') || !digits(3, millis)) {
+        !digits(2, f.hour) || !literal(':') || !digits(2, f.minute) || !literal(':') ||
+        !digits(2, f.second) || !literal('.') || !digits(3, millis)) {
         return std::nullopt;
     }
     int micros = 0;
@@ -336,8 +340,8 @@ bool readDate(Reader& reader, DateTime& out) {
     }
     const DateTime::Fields f = date->fields();
     const DateTime::Fields& w = written->fields;
-    if (f.year != w.year || f.month != w.month || f.day != w.day || f.hour != w.hour || f.minute != w.minute ||
-        f.second != w.second || f.microsecond != w.microsecond) {
+    if (f.year != w.year || f.month != w.month || f.day != w.day || f.hour != w.hour ||
+        f.minute != w.minute || f.second != w.second || f.microsecond != w.microsecond) {
         return false;
     }
     out = *date;
@@ -379,9 +383,9 @@ bool readRanges(Reader& reader, std::vector<StoredRange>& ranges) {
     }
     do {
         StoredRange range{};
-        if (!reader.literal(R"({"start":)") || !reader.integer(range.start) || !reader.literal(R"(,"end":)") ||
-            !reader.integer(range.end) || !reader.literal(R"(,"mask":)") || !reader.integer(range.mask) ||
-            !reader.literal("}")) {
+        if (!reader.literal(R"({"start":)") || !reader.integer(range.start) ||
+            !reader.literal(R"(,"end":)") || !reader.integer(range.end) || !reader.literal(R"(,"mask":)") ||
+            !reader.integer(range.mask) || !reader.literal("}")) {
             return false;
         }
         ranges.push_back(range);
@@ -426,8 +430,8 @@ bool readChecklist(Reader& reader, std::vector<ChecklistItem>& items) {
         RawText id;
         ChecklistItem item;
         if (!reader.literal(R"({"id":)") || !reader.string(id) || id.escaped || id.raw.empty() ||
-            !reader.literal(R"(,"text":)") || !readText(reader, item.text) || !reader.literal(R"(,"isChecked":)") ||
-            !reader.boolean(item.isChecked) || !reader.literal("}")) {
+            !reader.literal(R"(,"text":)") || !readText(reader, item.text) ||
+            !reader.literal(R"(,"isChecked":)") || !reader.boolean(item.isChecked) || !reader.literal("}")) {
             return false;
         }
         item.id = textOf(id);
@@ -462,15 +466,14 @@ std::optional<StoredNoteText> readStoredNoteText(std::string_view text, SharedTe
         readText(reader, note.body) && reader.literal(R"(,"bodyFormatVersion":1,"bodyStyles":)") &&
         readRanges(reader, ranges) && applyRanges(ranges, note) && reader.literal(R"(,"folder":)") &&
         readText(reader, note.folder, shared) && reader.literal(R"(,"tags":)") &&
-        readTags(reader, note.tags, shared) &&
-        reader.literal(R"(,"checklistItems":)") && readChecklist(reader, note.checklistItems) &&
-        reader.literal(R"(,"colorValue":)") && reader.integer(note.colorValue) &&
-        reader.literal(R"(,"createdAt":)") && readDate(reader, note.createdAt) &&
-        reader.literal(R"(,"updatedAt":)") && readDate(reader, note.updatedAt) &&
-        reader.literal(R"(,"isFavorite":)") && reader.boolean(note.isFavorite) &&
-        reader.literal(R"(,"isPinned":)") && reader.boolean(note.isPinned) &&
-        reader.literal(R"(,"hasAutomaticTitle":)") && reader.boolean(note.hasAutomaticTitle) &&
-        reader.literal(R"(,"deletedAt":)");
+        readTags(reader, note.tags, shared) && reader.literal(R"(,"checklistItems":)") &&
+        readChecklist(reader, note.checklistItems) && reader.literal(R"(,"colorValue":)") &&
+        reader.integer(note.colorValue) && reader.literal(R"(,"createdAt":)") &&
+        readDate(reader, note.createdAt) && reader.literal(R"(,"updatedAt":)") &&
+        readDate(reader, note.updatedAt) && reader.literal(R"(,"isFavorite":)") &&
+        reader.boolean(note.isFavorite) && reader.literal(R"(,"isPinned":)") &&
+        reader.boolean(note.isPinned) && reader.literal(R"(,"hasAutomaticTitle":)") &&
+        reader.boolean(note.hasAutomaticTitle) && reader.literal(R"(,"deletedAt":)");
     if (!read) {
         return std::nullopt;
     }
