@@ -123,7 +123,8 @@ void civilFromSeconds(std::int64_t seconds, DateTime::Fields& f) {
     const std::int64_t shifted = days + 719'468;
     const std::int64_t era = floorDiv(shifted, 146'097);
     const std::int64_t dayOfEra = shifted - era * 146'097;
-    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
     const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
     const int month = int(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
@@ -194,8 +195,8 @@ std::optional<FieldInstant> instantOfFields(const DateTime::Fields& f, Qt::TimeS
     };
     if (isArithmeticYear(f.year) && QDate::isValid(f.year, f.month, f.day) && f.hour >= 0 && f.hour < 24 &&
         f.minute >= 0 && f.minute < 60 && f.second >= 0 && f.second < 60) {
-        const std::int64_t fieldSeconds = daysFromCivil(f.year, f.month, f.day) * kSecondsPerDay +
-                                          f.hour * 3600 + f.minute * 60 + f.second;
+        const std::int64_t fieldSeconds =
+            daysFromCivil(f.year, f.month, f.day) * kSecondsPerDay + f.hour * 3600 + f.minute * 60 + f.second;
         if (zone == Qt::UTC) {
             return withSeconds(fieldSeconds, std::nullopt);
         }
@@ -244,19 +245,25 @@ DateTime DateTime::fromParts(std::int64_t microseconds, bool isUtc,
 }
 
 DateTime DateTime::fromLocalFields(const Fields& fields) {
-    const auto instant = instantOfFields(fields, Qt::LocalTime);
-    if (!instant) {
-        throw FormatError(kOutOfRange);
+    if (const std::optional<DateTime> date = fromFields(fields, false)) {
+        return *date;
     }
-    return fromParts(instant->micros, false, instant->skippedOffset);
+    throw FormatError(kOutOfRange);
+}
+
+std::optional<DateTime> DateTime::fromFields(const Fields& fields, bool isUtc) {
+    const auto instant = instantOfFields(fields, isUtc ? Qt::UTC : Qt::LocalTime);
+    if (!instant) {
+        return std::nullopt;
+    }
+    return fromParts(instant->micros, isUtc, instant->skippedOffset);
 }
 
 DateTime DateTime::fromUtcFields(const Fields& fields) {
-    const auto instant = instantOfFields(fields, Qt::UTC);
-    if (!instant) {
-        throw FormatError(kOutOfRange);
+    if (const std::optional<DateTime> date = fromFields(fields, true)) {
+        return *date;
     }
-    return fromParts(instant->micros, true, std::nullopt);
+    throw FormatError(kOutOfRange);
 }
 
 std::optional<DateTime> DateTime::parse(const QString& text) {

@@ -33,6 +33,8 @@ public:
     // the zone give the instant shifted forward by the gap, and fields() gives them back unchanged.
     static DateTime fromLocalFields(const Fields& fields);
     static DateTime fromUtcFields(const Fields& fields);
+    // Either of the two, without raising: nothing where they would raise.
+    static std::optional<DateTime> fromFields(const Fields& fields, bool isUtc);
 
     // Reads the ISO-8601 forms stored data uses: a date with or without dashes, optionally a time
     // after "T" or a space (minutes, seconds and a fraction optional), optionally "Z" or an offset

@@ -334,8 +334,9 @@ bool readDate(Reader& reader, DateTime& out) {
     if (!written) {
         return false;
     }
-    const std::optional<DateTime> date = DateTime::parse(raw.raw);
-    if (!date || date->isUtc() != written->utc) {
+    // The fields as parsing the text would give them, made into the instant directly.
+    const std::optional<DateTime> date = DateTime::fromFields(written->fields, written->utc);
+    if (!date) {
         return false;
     }
     const DateTime::Fields f = date->fields();
