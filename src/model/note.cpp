@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <tuple>
 
 namespace notara {
 
@@ -127,6 +128,24 @@ Note Note::make(QString id, QString title, QString body, QString folder, QString
     return note;
 }
 
+StyledBody Note::styledBody() const {
+    return bodyStyles.empty() ? StyledBody(body) : StyledBody(body, bodyStyles);
+}
+
+bool Note::operator==(const Note& other) const {
+    const auto stylesEqual = [](const std::vector<StyleMask>& a, const std::vector<StyleMask>& b) {
+        return a.empty() || b.empty() ? StyledBody::isPlain(a) && StyledBody::isPlain(b) : a == b;
+    };
+    const auto fields = [](const Note& note) {
+        return std::tie(note.id, note.title, note.body, note.folder, note.tags, note.checklistItems,
+                        note.colorValue, note.createdAt, note.updatedAt, note.isFavorite, note.isPinned,
+                        note.hasAutomaticTitle, note.deletedAt, note.darkColorValue);
+    };
+    // Every stored field but the masks; the count keeps a field added later from being left out.
+    static_assert(std::tuple_size_v<decltype(fields(*this))> + 1 == kStoredNoteKeys.size() - 1);
+    return fields(*this) == fields(other) && stylesEqual(bodyStyles, other.bodyStyles);
+}
+
 Note Note::empty(std::int64_t colorValue, const QString& languageCode, const QString& folder,
                  const Clock& clock) {
     const DateTime now = clock.now();
@@ -143,7 +162,9 @@ Note Note::fromJson(const Json& p, const Clock& clock) {
     Note note;
     StyledBody body = StyledBody::fromJson(p);
     note.body = std::move(body.text);
-    note.bodyStyles = std::move(body.styles);
+    if (!StyledBody::isPlain(body.styles)) {
+        note.bodyStyles = std::move(body.styles);
+    }
 
     const Json& id = memberOrNull(p, "id");
     if (!id.is_string()) {

@@ -63,7 +63,10 @@ struct Note {
     QString id;
     QString title;
     QString body;
-    std::vector<StyleMask> bodyStyles; // one mask per UTF-16 code unit of body
+    // One mask per UTF-16 code unit of body, or none at all for a plain body read from a payload:
+    // most notes have no style, and a store of a hundred thousand of them would otherwise hold a
+    // megabyte of zeros per ten thousand notes.
+    std::vector<StyleMask> bodyStyles;
     QString folder;
     QStringList tags;
     std::vector<ChecklistItem> checklistItems;
@@ -90,10 +93,12 @@ struct Note {
     // The payload: all sixteen keys in their fixed order.
     Json toJson() const;
 
-    StyledBody styledBody() const { return StyledBody(body, bodyStyles); }
+    // The body with one mask per code unit, also where bodyStyles holds none.
+    StyledBody styledBody() const;
     bool isTrashed() const { return deletedAt.has_value(); }
 
-    bool operator==(const Note&) const = default;
+    // A plain body is the same whether its masks are held or not.
+    bool operator==(const Note& other) const;
 };
 
 } // namespace notara

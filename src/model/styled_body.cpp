@@ -94,6 +94,10 @@ std::vector<StyleRange> StyledBody::rangesOf(const std::vector<StyleMask>& style
     return result;
 }
 
+bool StyledBody::isPlain(const std::vector<StyleMask>& styles) {
+    return std::all_of(styles.begin(), styles.end(), [](StyleMask mask) { return mask == 0; });
+}
+
 Json StyledBody::rangesJson() const {
     return rangesJsonOf(styles);
 }

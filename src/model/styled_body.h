@@ -49,6 +49,8 @@ struct StyledBody {
     // The same for masks alone, for a caller that holds them apart from their text.
     static std::vector<StyleRange> rangesOf(const std::vector<StyleMask>& styles);
     static Json rangesJsonOf(const std::vector<StyleMask>& styles);
+    // Whether every mask is 0 (also for no masks at all).
+    static bool isPlain(const std::vector<StyleMask>& styles);
 
     // Reads "body", "bodyFormatVersion" and "bodyStyles" of a note payload. A payload that is not
     // of body format 1 holds the older inline markup and is converted. Raises FormatError on a

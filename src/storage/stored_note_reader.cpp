@@ -359,6 +359,10 @@ struct StoredRange {
 // mask, or saving would merge them.
 bool applyRanges(const std::vector<StoredRange>& ranges, Note& note) {
     const std::int64_t length = note.body.size();
+    // A plain body keeps no masks.
+    if (ranges.empty()) {
+        return true;
+    }
     note.bodyStyles.assign(std::size_t(length), StyleMask(0));
     std::int64_t previousEnd = 0;
     std::int64_t previousMask = 0;

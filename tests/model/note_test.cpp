@@ -60,6 +60,32 @@ TEST(NoteTest, JsonRoundTripKeepsEveryField) {
     EXPECT_EQ(Note::fromJson(Json::parse(note.toJson().dump()), kClock), note);
 }
 
+// A plain body read from a payload holds no masks, and is the same note as with a zero per unit.
+TEST(NoteTest, PlainBodiesReadKeepNoMasksAndEqualTheirZeroFilledForm) {
+    Note styled = fullNote();
+    Note zeros = styled;
+    zeros.bodyStyles.assign(std::size_t(zeros.body.size()), 0);
+    Json payload = styled.toJson();
+    payload["bodyStyles"] = Json::array();
+    const Note plain = Note::fromJson(payload, kClock);
+    EXPECT_TRUE(plain.bodyStyles.empty());
+    EXPECT_EQ(plain.styledBody(), StyledBody(plain.body));
+    EXPECT_EQ(plain.toJson(), payload);
+    EXPECT_EQ(plain, zeros);
+    EXPECT_EQ(zeros, plain);
+    EXPECT_EQ(zeros.toJson(), plain.toJson());
+    // Masks still tell styled bodies apart, held or not.
+    EXPECT_NE(plain, styled);
+    EXPECT_NE(styled, plain);
+    Note otherStyle = styled;
+    otherStyle.bodyStyles = {1, 1, 4, 2};
+    EXPECT_NE(otherStyle, styled);
+    // So does any other field.
+    Note retitled = zeros;
+    retitled.title = "other";
+    EXPECT_NE(retitled, plain);
+}
+
 TEST(NoteTest, MinimalPayloadTakesDefaultsAndConvertsOlderMarkup) {
     const Note note = Note::fromJson(minimalPayload(), kClock);
     EXPECT_TRUE(note.checklistItems.empty());

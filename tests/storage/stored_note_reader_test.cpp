@@ -52,7 +52,9 @@ Note sampleNote(int variant) {
     case 2:
         // Empty texts, a byte order mark, a NUL and the last code points of the planes.
         note.title = QString();
-        note.body = QString::fromUtf8("\xEF\xBB\xBF" "x\xEF\xBF\xBF\xF4\x8F\xBF\xBF") + QChar(u'\0');
+        note.body = QString::fromUtf8("\xEF\xBB\xBF"
+                                      "x\xEF\xBF\xBF\xF4\x8F\xBF\xBF") +
+                    QChar(u'\0');
         note.bodyStyles.assign(std::size_t(note.body.size()), StyleMask(0));
         note.folder = QString::fromUtf8("\xEF\xBB\xBF");
         note.tags = {QStringLiteral("\\")};
@@ -125,7 +127,8 @@ TEST(StoredNoteReaderTest, LeavesEverythingElseToTheGeneralPath) {
         replaced(R"("isFavorite":true,)", ""),
         replaced(R"("isFavorite":true)", R"("isFavorite":null)"),
         replaced(R"("isFavorite":true,"isPinned":true)", R"("isPinned":true,"isFavorite":true)"),
-        replaced(R"({"start":0,"end":3,"mask":1})", R"({"start":0,"end":1,"mask":1},{"start":1,"end":3,"mask":1})"),
+        replaced(R"({"start":0,"end":3,"mask":1})",
+                 R"({"start":0,"end":1,"mask":1},{"start":1,"end":3,"mask":1})"),
         replaced(R"({"start":0,"end":3,"mask":1})", R"({"end":3,"start":0,"mask":1})"),
         replaced(R"("tags":[)", R"("tags":["",)"),
         replaced(R"("isChecked":true)", R"("isChecked":true,"more":null)"),
@@ -198,8 +201,9 @@ TEST(StoredNoteReaderTest, ReadsDatesOnlyInTheFormSavingWrites) {
         {"2024-11-03T01:30:00.000Z", true},
     };
     for (const Case& c : cases) {
-        const std::string text = test_texts::replacedOnce(written, R"("createdAt":"2024-03-05T09:30:00.123456")",
-                                                          std::string(R"("createdAt":")") + c.date + '"');
+        const std::string text =
+            test_texts::replacedOnce(written, R"("createdAt":"2024-03-05T09:30:00.123456")",
+                                     std::string(R"("createdAt":")") + c.date + '"');
         expectAgreement(text, c.read);
     }
 }
@@ -225,8 +229,10 @@ TEST(StoredNoteReaderTest, NotesReadOneAfterAnotherShareFoldersAndTagsAndKeepNoS
     EXPECT_EQ(a->note.folder.constData(), b->note.folder.constData());
     EXPECT_EQ(a->note.tags, b->note.tags);
     EXPECT_EQ(a->note.tags[0].constData(), b->note.tags[0].constData());
-    // Six thousand bytes of UTF-8 stand for two thousand code units.
+    // Six thousand bytes of UTF-8 stand for two thousand code units, and a plain body needs no
+    // masks at all.
     EXPECT_LE(a->note.body.capacity(), 2016);
+    EXPECT_TRUE(a->note.bodyStyles.empty());
 }
 
 // Every text one edit away from a written one: the reader takes exactly those the general path
