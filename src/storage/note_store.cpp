@@ -309,15 +309,15 @@ struct NoteStore::SnapshotReading {
         std::string id(*rowId);
         opened.stored.push_back(std::move(read.note), std::move(read.payload), read.text);
         opened.idIsRowId.push_back(!read.payloadId.empty() && read.payloadId == id);
-        const auto [it, inserted] = index.try_emplace(id, rows.size());
+        const auto [position, inserted] = index.tryEnter(id, rows.size(), rows);
         if (!inserted && rowIdsArePayloadIds && problem == nullptr) {
             problem = kInvalidOrDuplicateNote;
         }
         if (inserted) {
             rows.push_back({std::move(id), std::move(read.text), nullptr, read.digest});
         } else {
-            rows[it->second].text = std::move(read.text);
-            rows[it->second].digest = read.digest;
+            rows[position].text = std::move(read.text);
+            rows[position].digest = read.digest;
         }
     }
 
@@ -389,8 +389,8 @@ private:
         if (rowIdsArePayloadIds) {
             rowIdsArePayloadIds = false;
             validator.reserve(rowCount);
-            for (const auto& [id, position] : index) {
-                validator.checkValid(id);
+            for (const SnapshotEntry& row : rows) {
+                validator.checkValid(row.id);
             }
         }
     }
@@ -612,11 +612,11 @@ bool NoteStore::rowsMatchSnapshot() {
         return false;
     }
     for (const auto& [id, text] : rows) {
-        const auto known = snapshotIndex_.find(id);
-        if (known == snapshotIndex_.end()) {
+        const std::optional<std::size_t> known = snapshotIndex_.find(id, snapshot_);
+        if (!known) {
             return false;
         }
-        const SnapshotEntry& entry = snapshot_[known->second];
+        const SnapshotEntry& entry = snapshot_[*known];
         if (entry.digest ? *entry.digest != digestOf(text) : *entry.text != text) {
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "model/json.h"
 #include "model/note.h"
+#include "storage/id_positions.h"
 #include "storage/sqlite.h"
 
 #include <QString>
@@ -135,7 +136,7 @@ private:
     };
     struct Statements;
 
-    using IdIndex = std::unordered_map<std::string, std::size_t, detail::TextHash, std::equal_to<>>;
+    using IdIndex = IdPositions;
 
     // Removes the files that creations of other, no longer running processes left in `folder`.
     static void removeStaleTemporaries(const QString& folder);

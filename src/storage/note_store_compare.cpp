@@ -33,12 +33,12 @@ SnapshotComparison NoteStore::compareWithSnapshot(std::span<const PreparedPayloa
         }
         const std::string& noteId = id.get_ref<const std::string&>();
         listed.insert(noteId);
-        const auto known = snapshotIndex_.find(noteId);
-        if (known == snapshotIndex_.end()) {
+        const std::optional<std::size_t> known = snapshotIndex_.find(noteId, snapshot_);
+        if (!known) {
             result.changedHere.insert(noteId);
             continue;
         }
-        const SnapshotEntry& stored = snapshot_[known->second];
+        const SnapshotEntry& stored = snapshot_[*known];
         if (entry.text && entry.text == stored.text) {
             continue;
         }
@@ -62,8 +62,8 @@ SnapshotComparison NoteStore::compareWithSnapshot(std::span<const PreparedPayloa
 
     const auto rows = readPayloads();
     for (const auto& [id, text] : rows) {
-        const auto known = snapshotIndex_.find(id);
-        if (known == snapshotIndex_.end() || !matchesSnapshot(snapshot_[known->second], text)) {
+        const std::optional<std::size_t> known = snapshotIndex_.find(id, snapshot_);
+        if (!known || !matchesSnapshot(snapshot_[*known], text)) {
             result.changedElsewhere.insert(id);
         }
     }

@@ -150,9 +150,7 @@ void NoteStore::collectPending(SavePlan& plan) const {
         if (plan.sameIds) {
             item.snapshotPosition = i;
         } else if (item.hasId) {
-            if (const auto known = snapshotIndex_.find(item.id); known != snapshotIndex_.end()) {
-                item.snapshotPosition = known->second;
-            }
+            item.snapshotPosition = snapshotIndex_.find(item.id, snapshot_);
         }
         const SnapshotEntry* known = item.snapshotPosition ? &snapshot_[*item.snapshotPosition] : nullptr;
         item.sameText = known != nullptr && (known->text == item.text || *known->text == *item.text);
@@ -222,7 +220,7 @@ void NoteStore::planReordering(SavePlan& plan) const {
         } else {
             plan.reordered.push_back(snapshot_[i]);
         }
-        plan.reorderedIndex.emplace(plan.reordered.back().id, i);
+        plan.reorderedIndex.tryEnter(plan.reordered.back().id, i, plan.reordered);
     }
     plan.reorderedIdentities = identitiesOf(plan.reordered);
 }
@@ -304,7 +302,7 @@ void NoteStore::rememberSave(SavePlan& plan, std::int64_t version, std::string s
         }
     } else {
         snapshot_.swap(plan.reordered);
-        snapshotIndex_.swap(plan.reorderedIndex);
+        std::swap(snapshotIndex_, plan.reorderedIndex);
         identities_.swap(plan.reorderedIdentities);
     }
     // This connection's own commit leaves the data version as it was.

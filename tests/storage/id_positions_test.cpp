@@ -1,0 +1,42 @@
+#include "storage/id_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace notara {
+namespace {
+
+struct Entry {
+    std::string id;
+};
+
+// Entered past the room reserved, so the table grows several times; the first position of an id
+// stays the one found, and ids never entered are not found.
+TEST(IdPositionsTest, FindsEveryIdAtItsFirstPositionAcrossGrowth) {
+    std::vector<Entry> entries;
+    IdPositions positions;
+    positions.reserve(4);
+    for (int i = 0; i < 1000; ++i) {
+        entries.push_back({"n" + std::to_string(i)});
+        const auto [position, entered] = positions.tryEnter(entries.back().id, entries.size() - 1, entries);
+        EXPECT_TRUE(entered);
+        EXPECT_EQ(position, entries.size() - 1);
+    }
+    const auto [position, entered] = positions.tryEnter("n7", 5000, entries);
+    EXPECT_FALSE(entered);
+    EXPECT_EQ(position, 7U);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(positions.find("n" + std::to_string(i), entries), std::size_t(i));
+    }
+    EXPECT_FALSE(positions.find("n1000", entries));
+    EXPECT_FALSE(positions.find("", entries));
+
+    positions.clear();
+    EXPECT_FALSE(positions.find("n1", entries));
+    EXPECT_FALSE(IdPositions().find("n1", entries));
+}
+
+} // namespace
+} // namespace notara
