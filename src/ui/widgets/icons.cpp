@@ -22,6 +22,12 @@ void loadIconFont() {
     if (!iconFamily().isEmpty()) {
         return;
     }
+    // The system's fonts are read first. A font of the same family installed on the system (Debian's
+    // icon font package installs this very font, also as compressed WOFF2) otherwise takes the name
+    // over: registering a font has the list of fonts read afresh, and ours, added before the system's,
+    // loses to theirs. Added after them, ours is the one drawn, read from memory instead of decompressed
+    // from the system's copy at the first icon.
+    QFontDatabase::families();
     const int id =
         QFontDatabase::addApplicationFont(QStringLiteral(":/notara/fonts/MaterialIcons-Regular.ttf"));
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
