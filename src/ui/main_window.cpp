@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -90,12 +91,15 @@ void MainWindow::showScreen() {
             workspace_->setFocus(Qt::OtherFocusReason);
         }
         if (!menuRequested_) {
-            // The menu's commands only work on the workspace, so it comes with it: after the frame
-            // that first draws it (an event of low priority waits behind the paints already waiting).
-            // Asking for a menu bar costs the system's image plugins and a look for a native menu,
-            // which the first frame has no use for.
+            // The menu's commands only work on the workspace, so it comes with it, a moment after the
+            // frame that first draws it (an event of low priority waits behind the paints already
+            // waiting). Asking for a menu bar costs the system's image plugins and a look for a native
+            // menu, which neither that frame nor the first keys typed into it need: every command of
+            // the menu has its shortcut in the workspace.
             menuRequested_ = true;
-            QCoreApplication::postEvent(this, new QEvent(kAddMenuEvent), Qt::LowEventPriority);
+            QTimer::singleShot(kAddMenuAfter, this, [this] {
+                QCoreApplication::postEvent(this, new QEvent(kAddMenuEvent), Qt::LowEventPriority);
+            });
         }
     }
 }
