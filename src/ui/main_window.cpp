@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/dialogs/modal_dialogs.h"
+#include "ui/editor/editor_pane.h"
 #include "ui/status_screens.h"
 #include "ui/theme/style_sheet_update.h"
 #include "ui/theme/theme_constants.h"
@@ -169,8 +170,11 @@ void MainWindow::applyStyle() {
     // The loading and error screens and the dialogs keep the theme's own font sizes; the workspace
     // follows the settings' font and size. Where those are the theme's own, the workspace inherits
     // the window's sheet: a sheet of its own would polish every widget inside it a second time.
-    const QString windowSheet = notara::styleSheet(theme, AppSettings());
-    QString workspaceSheet = notara::styleSheet(theme, state_.settings());
+    const auto sheet = [&theme](const AppSettings& settings) {
+        return notara::styleSheet(theme, settings) + editorStyleSheet(theme, settings);
+    };
+    const QString windowSheet = sheet(AppSettings());
+    QString workspaceSheet = sheet(state_.settings());
     if (workspaceSheet == windowSheet) {
         workspaceSheet.clear();
     }
