@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/dialogs/modal_dialogs.h"
+#include "ui/editor/editor_pane.h"
 #include "ui/status_screens.h"
 #include "ui/theme/style_sheet_update.h"
 #include "ui/theme/theme_constants.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -90,12 +92,15 @@ void MainWindow::showScreen() {
             workspace_->setFocus(Qt::OtherFocusReason);
         }
         if (!menuRequested_) {
-            // The menu's commands only work on the workspace, so it comes with it: after the frame
-            // that first draws it (an event of low priority waits behind the paints already waiting).
-            // Asking for a menu bar costs the system's image plugins and a look for a native menu,
-            // which the first frame has no use for.
+            // The menu's commands only work on the workspace, so it comes with it, a moment after the
+            // frame that first draws it (an event of low priority waits behind the paints already
+            // waiting). Asking for a menu bar costs the system's image plugins and a look for a native
+            // menu, which neither that frame nor the first keys typed into it need: every command of
+            // the menu has its shortcut in the workspace.
             menuRequested_ = true;
-            QCoreApplication::postEvent(this, new QEvent(kAddMenuEvent), Qt::LowEventPriority);
+            QTimer::singleShot(kAddMenuAfter, this, [this] {
+                QCoreApplication::postEvent(this, new QEvent(kAddMenuEvent), Qt::LowEventPriority);
+            });
         }
     }
 }
@@ -165,8 +170,11 @@ void MainWindow::applyStyle() {
     // The loading and error screens and the dialogs keep the theme's own font sizes; the workspace
     // follows the settings' font and size. Where those are the theme's own, the workspace inherits
     // the window's sheet: a sheet of its own would polish every widget inside it a second time.
-    const QString windowSheet = notara::styleSheet(theme, AppSettings());
-    QString workspaceSheet = notara::styleSheet(theme, state_.settings());
+    const auto sheet = [&theme](const AppSettings& settings) {
+        return notara::styleSheet(theme, settings) + editorStyleSheet(theme, settings);
+    };
+    const QString windowSheet = sheet(AppSettings());
+    QString workspaceSheet = sheet(state_.settings());
     if (workspaceSheet == windowSheet) {
         workspaceSheet.clear();
     }

@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <chrono>
+
 class QAction;
 class QLabel;
 class QStackedWidget;
@@ -40,6 +42,7 @@ protected:
 
 private:
     static constexpr QEvent::Type kAddMenuEvent = QEvent::User;
+    static constexpr std::chrono::milliseconds kAddMenuAfter{1000};
 
     void showScreen();
     void addApplicationMenu();

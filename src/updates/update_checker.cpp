@@ -72,7 +72,14 @@ public:
         }
     }
 
-    void post() { QCoreApplication::postEvent(this, new QEvent(kStartEvent), Qt::LowEventPriority); }
+    void post(std::chrono::milliseconds delay) {
+        if (delay <= std::chrono::milliseconds::zero()) {
+            QCoreApplication::postEvent(this, new QEvent(kStartEvent), Qt::LowEventPriority);
+            return;
+        }
+        QTimer::singleShot(delay, Qt::PreciseTimer, this,
+                           [this] { post(std::chrono::milliseconds::zero()); });
+    }
 
     // The result without any network access, still delivered from the event loop like any other.
     void failLater() {
@@ -155,7 +162,7 @@ void UpdateChecker::check(QObject* context, Callback done) const {
         check->failLater();
         return;
     }
-    check->post();
+    check->post(options_.startDelay);
 }
 
 } // namespace notara

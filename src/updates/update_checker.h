@@ -32,6 +32,8 @@ struct UpdateCheckOptions {
     // The network library (kManifestFetchLibraryName, without the platform's suffix); empty: the one
     // beside the program.
     QString fetchLibrary;
+    // How long the check waits before it opens the network library and connects.
+    std::chrono::milliseconds startDelay{0};
 };
 
 // The network library beside the program.

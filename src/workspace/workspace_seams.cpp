@@ -12,6 +12,15 @@
 
 namespace notara {
 
+namespace {
+
+// The check at start waits this long after the notes are in; nobody misses an update notice that
+// comes two seconds later, and the first clicks and keys meanwhile need not wait for the network
+// library to load.
+constexpr std::chrono::seconds kUpdateCheckStartDelay{2};
+
+} // namespace
+
 WorkspaceSeams WorkspaceSeams::system() {
     WorkspaceSeams seams;
     seams.environment = [] {
@@ -49,6 +58,7 @@ WorkspaceSeams WorkspaceSeams::system() {
     // A zero-delay timer fires once the event loop is free again, which is after the pending
     // paint of the window.
     seams.afterNextFrame = [](std::function<void()> task) { QTimer::singleShot(0, std::move(task)); };
+    seams.updateCheckOptions.startDelay = kUpdateCheckStartDelay;
     seams.fallbackBasePath = [] {
 #ifdef Q_OS_WIN
         // LOCALAPPDATA and USERPROFILE are the only folders Windows guarantees to be the user's own.

@@ -425,6 +425,30 @@ TEST_F(WindowTest, OnlyTheWorkspaceFollowsTheFontSizeOfTheSettings) {
     }
 }
 
+// The editor's sizes and weights come from the window's sheet (or the workspace's, where the settings
+// have their own text size); the editor carries no sheet of its own to polish its widgets again.
+TEST_F(WindowTest, TheEditorIsDressedByTheWindowsSheet) {
+    for (const double fontSize : {kDefaultFontSize, 24.0}) {
+        AppSettings settings;
+        settings.hasCompletedOnboarding = true;
+        settings.fontSize = fontSize;
+        startWith({sampleNote(fx, "a", "Alpha")}, settings);
+        EXPECT_TRUE(page().editor()->styleSheet().isEmpty()) << fontSize;
+        auto* title = find<QLineEdit>("note-title");
+        auto* body = find<QWidget>("note-body");
+        auto* status = find<QLabel>("editorStatus");
+        ASSERT_TRUE(title != nullptr && body != nullptr && status != nullptr);
+        EXPECT_EQ(title->font().pixelSize(), sizedFont(settings, scaledFont(settings, 30)).pixelSize())
+            << fontSize;
+        EXPECT_EQ(title->font().weight(), QFont::ExtraBold) << fontSize;
+        EXPECT_EQ(body->font().pixelSize(), sizedFont(settings, appFontSize(settings)).pixelSize())
+            << fontSize;
+        EXPECT_EQ(status->font().weight(), QFont::Normal) << fontSize;
+        // The search field beside it keeps the general rule.
+        EXPECT_EQ(find<QLineEdit>("searchField")->font().weight(), QFont::Normal) << fontSize;
+    }
+}
+
 // Started the way the program starts: the window is drawn with its loading screen before the load
 // holds the event loop, then the notes arrive.
 TEST_F(WindowTest, StartingDrawsTheLoadingScreenBeforeLoading) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -159,6 +160,27 @@ TEST_F(UpdateCheckerTest, SendsAPlainGetForTheManifestPath) {
     EXPECT_EQ(server.connections(), 1);
 }
 
+// A check given a start delay connects only once the delay has passed, and then runs as any other.
+TEST_F(UpdateCheckerTest, ConnectsOnlyAfterItsStartDelay) {
+    HttpsTestServer server(okJson(R"({"version":"1.3.0"})"));
+    UpdateCheckOptions options = trusting();
+    options.startDelay = 400ms;
+    auto outcome = std::make_shared<Outcome>();
+    QElapsedTimer sinceCheck;
+    sinceCheck.start();
+    UpdateChecker(server.url(), appVersion(), options)
+        .check(nullptr, [outcome](std::optional<QString> version) {
+            ++outcome->calls;
+            outcome->version = std::move(version);
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connections() > 0; }, kWaitMs));
+    EXPECT_GE(sinceCheck.elapsed(), 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->calls > 0; }, kWaitMs));
+    EXPECT_EQ(outcome->version, QStringLiteral("1.3.0"));
+    settle();
+    EXPECT_EQ(outcome->calls, 1);
+}
+
 TEST_F(UpdateCheckerTest, AnyStatusButOkGivesNothing) {
     const QByteArray manifest = R"({"version":"1.3.0"})";
     for (int status : {201, 203, 204, 404, 500}) {
@@ -280,7 +302,8 @@ private:
 TEST_F(UpdateCheckerTest, StartsAfterThePaintsAlreadyWaiting) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    const QString address = QStringLiteral("https://127.0.0.1:%1/updates/windows.json").arg(server.serverPort());
+    const QString address =
+        QStringLiteral("https://127.0.0.1:%1/updates/windows.json").arg(server.serverPort());
     bool painted = false;
     bool connectedDuringPaint = false;
     PendingPaint paint([&] {

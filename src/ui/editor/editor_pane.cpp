@@ -9,7 +9,6 @@
 #include "ui/editor/editor_buttons.h"
 #include "ui/smooth_scroll.h"
 #include "ui/theme/font_scaling.h"
-#include "ui/theme/style_sheet_update.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/widgets/icons.h"
@@ -391,16 +390,13 @@ void EditorPane::applySettings() {
     checklistHeading_->setText(strings.checklist());
     checklist_->setTexts(strings.checklistHint(), strings.deleteLabel());
     body_->setBaseFontSize(int(std::lround(appFontSize(settings))));
-    // Font sizes and fills that differ from the window's style sheet are set the same way, so that they
-    // win over it.
+    // The fields' icons grow with the text size.
     applyTheme();
     refreshNote(false);
 }
 
-void EditorPane::applyTheme() {
-    const Theme& theme = theme_.theme();
+QString editorStyleSheet(const Theme& theme, const AppSettings& settings) {
     const bool dark = theme.isDark;
-    const AppSettings& settings = state_.settings();
     const QColor surface = theme.color(&ColorScheme::surface);
     const int bodySize = sizedFont(settings, appFontSize(settings)).pixelSize();
     const int titleSize = sizedFont(settings, scaledFont(settings, kTitleFontBase)).pixelSize();
@@ -425,8 +421,13 @@ void EditorPane::applyTheme() {
             .arg(cssColor(ink(dark, dark ? 0.76 : 0.62))));
     add(QStringLiteral("QLabel#editorStatus[failed=\"true\"] { font-weight: 800; color: %1; }")
             .arg(cssColor(dark ? ink(true, 0.95) : argbColor(kFailedStatusLight))));
-    setStyleSheetIfChanged(*this, sheet);
+    return sheet;
+}
 
+void EditorPane::applyTheme() {
+    const Theme& theme = theme_.theme();
+    const bool dark = theme.isDark;
+    const AppSettings& settings = state_.settings();
     const QColor text = theme.text;
     const QColor onPrimary = theme.color(&ColorScheme::onPrimary);
     createFirst_->setIcon(materialIcon(icons::add, onPrimary, kIconSize));

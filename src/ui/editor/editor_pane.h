@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace notara {
 
+struct AppSettings;
 class Appearance;
 class BodyEdit;
 class ChecklistView;
@@ -23,7 +24,14 @@ class EditorActionButton;
 class FormatButton;
 class NoteSurface;
 class NotesHomePageState;
+struct Theme;
 class ThemeController;
+
+// The editor's own rules of the style sheet: the sizes, fills and colours of its fields and labels
+// that differ from the rest of the window. They end the sheet of the window (and of the workspace,
+// where that has its own), so that they win over its general rules, and the editor needs no sheet of
+// its own: one would polish every widget inside it a second time at start.
+QString editorStyleSheet(const Theme& theme, const AppSettings& settings);
 
 // The selected note for editing: pin and favourite marks, title, folder and tags, colour, the styled
 // body with its format buttons, the checklist and the save status; with no note selected, a button
@@ -58,7 +66,8 @@ private:
 
     // Language, fonts and palettes of the settings.
     void applySettings();
-    // The pane's own look for the theme in force: fills, fixed text colours, icons.
+    // The pane's icons for the theme in force; its fills and text colours are rules of the window's
+    // style sheet (editorStyleSheet).
     void applyTheme();
     // Another note (or none) is shown.
     void showSelection();
