@@ -66,6 +66,10 @@ const std::vector<char16_t>& lowerUnits() {
 // stands for syllables) and no syllable still being composed.
 bool isPlainQuery(const SearchQuery& query) {
     const QString& text = query.text();
+    // The list shown at start passes an empty query; the table is built for the first real one.
+    if (text.isEmpty()) {
+        return !query.isComposingLast();
+    }
     const std::vector<char16_t>& lower = lowerUnits();
     const bool plainUnits = std::all_of(text.begin(), text.end(), [&lower](QChar c) {
         return c.unicode() != kWholeTextOnly && lower[c.unicode()] == c.unicode();
