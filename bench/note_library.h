@@ -143,7 +143,7 @@ struct NoteLibrary {
     std::unique_ptr<NotesHomePageState> open(const WorkspaceSeams& with) {
         auto state = std::make_unique<NotesHomePageState>(dialogs, with);
         state->loadNotes();
-        if (!state->store() || !state->selectedNote()) {
+        if (!state->isStoreOpen() || !state->selectedNote()) {
             throw std::runtime_error("the workspace did not load");
         }
         return state;

@@ -76,7 +76,7 @@ inline void typeBesideTheFloor(benchmark::State& state, NotaraApp& app, QWidget*
             QCoreApplication::processEvents();
         }
         // A long note's save runs beside the window; the keystroke is done once it has committed.
-        app.state().finishPendingSaves();
+        app.state().waitForSaves();
         windowCpuMs += cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - windowBefore;
         processCpuMs += cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         state.PauseTiming();

@@ -37,4 +37,33 @@ private:
     QString path_;
 };
 
+// The storage failures the program acts on differently, each a type of its own so that the reason
+// is chosen by catching it; none is ever told apart by its message. Each keeps the base its kind of
+// failure had, so whoever catches a StateError or a FileSystemError still catches it.
+
+// The store's rows changed behind its back: another running copy saved since this one last read or
+// wrote them.
+class ChangedElsewhereError : public StateError {
+public:
+    using StateError::StateError;
+};
+
+// The database file is broken: its pages, its schema or a write that changed other rows than asked.
+class DamagedStoreError : public FormatError {
+public:
+    using FormatError::FormatError;
+};
+
+// No space is left on the disk (or in the user's quota) for a write.
+class StoreFullError : public FileSystemError {
+public:
+    using FileSystemError::FileSystemError;
+};
+
+// The folder or the file cannot be written: permissions, a read-only medium or attribute.
+class ReadOnlyStoreError : public FileSystemError {
+public:
+    using FileSystemError::FileSystemError;
+};
+
 } // namespace notara

@@ -446,7 +446,8 @@ QByteArray readBackupFile(const QString& path, TaskProgress* progress) {
 
 void verifyBackupFile(const QString& path, const Json& document) {
     const QByteArray bytes = readFileBytes(path);
-    const NotaraBackup written = NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
+    const NotaraBackup written =
+        NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
     const Json& digest = memberOrNull(document, "sha256");
     if (!digest.is_string() || written.digest != digest.get<std::string>() ||
         written.notes.size() != memberOrNull(document, "notes").size()) {

@@ -258,7 +258,7 @@ void NoteStore::checkIntegrity() {
         passed = row.columnText(0) == "ok";
     });
     if (rows != 1 || !passed) {
-        throw FormatError(kDamaged);
+        throw DamagedStoreError(kDamaged);
     }
 }
 
@@ -328,7 +328,7 @@ struct NoteStore::SnapshotReading {
             throw FormatError(problem);
         }
         if (damagedId) {
-            throw FormatError(kDamaged);
+            throw DamagedStoreError(kDamaged);
         }
     }
 
@@ -456,7 +456,7 @@ void NoteStore::writeOneRow(SqliteStatement& statement) const {
     const std::int64_t totalBefore = database_.totalChanges();
     statement.run();
     if (database_.changes() != 1 || database_.totalChanges() - totalBefore != 1) {
-        throw FormatError(kDamaged);
+        throw DamagedStoreError(kDamaged);
     }
 }
 

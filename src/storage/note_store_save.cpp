@@ -232,7 +232,7 @@ std::int64_t NoteStore::writeSave(const SavePlan& plan, const Json& settings, st
     try {
         version = dataVersion();
         if (snapshotVersion_ != version && !rowsMatchSnapshot()) {
-            throw StateError(detail::kChangedElsewhere);
+            throw ChangedElsewhereError(detail::kChangedElsewhere);
         }
         if (plan.serialisationError) {
             throw FormatError(*plan.serialisationError);

@@ -47,7 +47,17 @@ std::wstring nativePath(const QString& path) {
 }
 
 [[noreturn]] void raiseLastError(const char* what, const QString& path, DWORD code = GetLastError()) {
-    throw FileSystemError(std::string(what) + " (Windows error " + std::to_string(code) + ")", path);
+    std::string message = std::string(what) + " (Windows error " + std::to_string(code) + ")";
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        throw StoreFullError(message, path);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        throw ReadOnlyStoreError(message, path);
+    default:
+        throw FileSystemError(message, path);
+    }
 }
 
 class HandleGuard {
@@ -193,7 +203,18 @@ namespace notara::platform {
 namespace {
 
 [[noreturn]] void raiseErrno(const char* what, const QString& path, int code) {
-    throw FileSystemError(std::string(what) + ": " + std::generic_category().message(code), path);
+    std::string message = std::string(what) + ": " + std::generic_category().message(code);
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        throw StoreFullError(message, path);
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        throw ReadOnlyStoreError(message, path);
+    default:
+        throw FileSystemError(message, path);
+    }
 }
 
 class DescriptorGuard {

@@ -24,7 +24,21 @@ namespace {
 
 [[noreturn]] void raise(sqlite3* connection, int code) {
     const char* message = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(code);
-    throw SqliteError(code, message != nullptr ? message : sqlite3_errstr(code));
+    const std::string text = message != nullptr ? message : sqlite3_errstr(code);
+    // Extended codes (SQLITE_READONLY_DIRECTORY, SQLITE_CANTOPEN_ISDIR, ...) share the low byte.
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        throw StoreFullError(text);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: // the rollback journal could not be created beside the database
+        throw ReadOnlyStoreError(text);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        throw DamagedStoreError(text);
+    default:
+        throw SqliteError(code, text);
+    }
 }
 
 } // namespace

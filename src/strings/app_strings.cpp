@@ -198,6 +198,13 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
      "저장하지 못한 변경 내용이 있습니다. 다시 저장해 볼까요, 아니면 복구용 사본에 보관하고 닫을까요?"},
     {Key::saveAgain, "Save again", "다시 저장"},
     {Key::keepRecoveryCopyAndClose, "Keep recovery copy and close", "복구용 사본 보관 후 닫기"},
+    {Key::restoreFailedDiskFull, "Could not restore backup: the disk is full.",
+     "디스크 공간이 부족해서 백업 파일을 복원할 수 없습니다."},
+    {Key::restoreFailedReadOnly,
+     "Could not restore backup: the storage folder cannot be written to. It may be read-only.",
+     "저장 폴더에 쓸 수 없어서 백업 파일을 복원할 수 없습니다. 읽기 전용인지 확인해주세요."},
+    {Key::restoreFailedDamaged, "Could not restore backup: the note database is damaged.",
+     "메모 데이터베이스가 손상되어 백업 파일을 복원할 수 없습니다."},
 }};
 
 // text() indexes the table by key, so a row out of place would silently answer a neighbour's text.

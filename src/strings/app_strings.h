@@ -156,8 +156,12 @@ public:
         unsavedCloseBody,
         saveAgain,
         keepRecoveryCopyAndClose,
+        // Restores that failed for a reason the user can act on
+        restoreFailedDiskFull,
+        restoreFailedReadOnly,
+        restoreFailedDamaged,
     };
-    static constexpr std::size_t kKeyCount = std::size_t(Key::keepRecoveryCopyAndClose) + 1;
+    static constexpr std::size_t kKeyCount = std::size_t(Key::restoreFailedDamaged) + 1;
 
     explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
 
@@ -300,6 +304,9 @@ public:
     QString saveFailedDiskFull() const { return text(Key::saveFailedDiskFull); }
     QString saveFailedReadOnly() const { return text(Key::saveFailedReadOnly); }
     QString saveFailedDamaged() const { return text(Key::saveFailedDamaged); }
+    QString restoreFailedDiskFull() const { return text(Key::restoreFailedDiskFull); }
+    QString restoreFailedReadOnly() const { return text(Key::restoreFailedReadOnly); }
+    QString restoreFailedDamaged() const { return text(Key::restoreFailedDamaged); }
     QString recoveryCopyFailed() const { return text(Key::recoveryCopyFailed); }
     QString reloadNotesTitle() const { return text(Key::reloadNotesTitle); }
     QString reloadNotesBody() const { return text(Key::reloadNotesBody); }

@@ -75,17 +75,8 @@ public:
     // payload, is exactly what saving note i would write (see NoteCaches::notesLoaded).
     void replaceAllLoaded(std::vector<Note> notes, std::vector<PreparedPayload> stored);
 
-    // The store's rows were written from other payloads than these (see NoteCaches::storeReplaced).
-    void storeReplaced() { caches_.storeReplaced(); }
-
-    // One payload per note, in list order; only notes changed since the last call are converted.
-    std::span<const PreparedPayload> payloads() const { return caches_.payloads(); }
-    // For a save that converts elsewhere (NoteCaches::unconvertedSize, deferPayloads, adoptPayload).
+    // About how many characters the next save converts (NoteCaches::unconvertedSize).
     std::size_t unconvertedSize() const { return caches_.unconvertedSize(); }
-    DeferredPayloads deferPayloads() const { return caches_.deferPayloads(); }
-    void adoptPayload(std::size_t index, std::uint64_t stamp, PreparedPayload payload) const {
-        caches_.adoptPayload(index, stamp, std::move(payload));
-    }
     // The active notes in display order.
     const std::vector<const Note*>& sortedActive() const { return caches_.sortedActive(); }
     // Gets up to `count` more notes ready for searching; true once all are (NoteCaches::prepareSearch).
@@ -100,6 +91,20 @@ public:
     }
 
 private:
+    // The payloads, stand-in texts among them, are the store owner's alone: what they mean depends
+    // on which store handed them out.
+    friend class NoteSaver;
+
+    // The store's rows were written from other payloads than these (see NoteCaches::storeReplaced).
+    void storeReplaced() { caches_.storeReplaced(); }
+    // One payload per note, in list order; only notes changed since the last call are converted.
+    std::span<const PreparedPayload> payloads() const { return caches_.payloads(); }
+    // For a save that converts elsewhere (NoteCaches::deferPayloads, adoptPayload).
+    DeferredPayloads deferPayloads() const { return caches_.deferPayloads(); }
+    void adoptPayload(std::size_t index, std::uint64_t stamp, PreparedPayload payload) const {
+        caches_.adoptPayload(index, stamp, std::move(payload));
+    }
+
     std::vector<Note> notes_;
     // Derived data only; rebuilding it never changes what the list holds.
     mutable NoteCaches caches_{notes_};

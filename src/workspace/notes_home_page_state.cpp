@@ -1,8 +1,6 @@
 // The home page state's life cycle and the announcements that keep the views in step with it.
 #include "workspace/notes_home_page_state.h"
 
-#include "workspace/background_save.h"
-
 #include <algorithm>
 
 namespace notara {
@@ -21,16 +19,16 @@ NotesHomePageState::NotesHomePageState(WorkspaceDialogs& dialogs, WorkspaceSeams
 NotesHomePageState::~NotesHomePageState() {
     // Whatever was typed before the page went away is written before the store goes.
     shown_ = false;
-    finishPendingSaves();
+    waitForSaves();
 }
 
 void NotesHomePageState::dispose() {
     shown_ = false;
-    finishPendingSaves();
-    if (store_) {
-        store_->close();
-        store_.reset();
-    }
+    saver_.close();
+}
+
+void NotesHomePageState::waitForSaves() {
+    saver_.finishPendingSaves();
 }
 
 QString NotesHomePageState::resolvedLanguageCode() const {
@@ -55,6 +53,10 @@ void NotesHomePageState::appendNote(Note note) {
 }
 
 void NotesHomePageState::noteEdited(std::size_t index) {
+    // Edited by the user now: a reload that finds it changed elsewhere too keeps both versions.
+    if (!changedByLoadOnly_.empty()) {
+        changedByLoadOnly_.erase(notes_[index].id);
+    }
     refreshVisibleAfterEdit(index);
 }
 
@@ -88,6 +90,7 @@ void NotesHomePageState::setLastSaveSucceeded(bool succeeded) {
         // Whatever saved the notes ended the run of failures; a later failure starts a new copy.
         lastSaveFailure_.reset();
         unsavedCopyPath_.reset();
+        setReloadOffered(false);
     }
     if (succeeded == lastSaveSucceeded_) {
         return;

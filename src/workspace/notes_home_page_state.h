@@ -7,6 +7,7 @@
 #include "storage/note_store.h"
 #include "strings/app_strings.h"
 #include "workspace/note_list.h"
+#include "workspace/note_saver.h"
 #include "workspace/save_failure.h"
 #include "workspace/storage_location.h"
 #include "workspace/text_field_controller.h"
@@ -20,11 +21,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace notara {
-
-struct BackgroundSave;
 
 // The filter value that stands for "no folder filter" or "no tag filter".
 inline const QString kAllFilter = QStringLiteral("__all__");
@@ -82,8 +82,8 @@ public:
     // Fields that views follow; each changes only through an operation that announces it.
     // The settings in use; settingsChanged() follows every change.
     const AppSettings& settings() const { return settings_; }
-    // The open store: none before the first load, after a failed one and once disposed.
-    const NoteStore* store() const { return store_.get(); }
+    // Whether a store is open: none before the first load, after a failed one and once disposed.
+    bool isStoreOpen() const { return saver_.isOpen(); }
     // The folder the store lives in; storageChanged() follows a move.
     const QString& storageDirectoryPath() const { return storageDirectoryPath_; }
     const NoteList& notes() const { return notes_; }
@@ -99,6 +99,10 @@ public:
     // The recovery copy holding the notes that could not be saved, while saves fail and it could
     // be written.
     const std::optional<QString>& unsavedNotesCopy() const { return unsavedCopyPath_; }
+    // Whether the window offers to reload the notes another copy changed and apply this copy's
+    // edits on top ("Reload and apply" / "Later"). It is offered beside the note, never in a dialog,
+    // so the keys the user goes on typing still reach the note; reloadOfferChanged() follows.
+    bool isReloadOffered() const { return reloadOffered_; }
     bool isShowingMobileDetail() const { return isShowingMobileDetail_; }
 
     // ---- Life of the page -----------------------------------------------------------------
@@ -123,13 +127,16 @@ public:
     void updateSelectedNote(NoteUpdate update);
     void toggleBodyStyle(NoteStyle style);
     void manualSave();
+    // The two answers to the reload offer.
+    void acceptReloadOffer();
+    void declineReloadOffer();
     // Whether the window may close now; with unsaved edits the user is asked first. A save still
     // being written is waited for first.
     bool confirmClose();
     // Waits until every save asked for so far has been written, or has failed and said so. The
     // window does not need it (a save written in the background reports itself), but whatever
     // must see the stored notes does.
-    void finishPendingSaves();
+    void waitForSaves();
     // The editor's controls, each turned into the update it stands for.
     void titleEdited(const QString& text);
     // The user changed the body field; the change also becomes (part of) an undo step.
@@ -234,6 +241,8 @@ signals:
     void saveStatusChanged();
     // The notes are now kept in another folder (storageDirectoryPath).
     void storageChanged();
+    // isReloadOffered changed.
+    void reloadOfferChanged();
 
 private:
     // Tests reach the private fields through this, to set up states no operation leads to.
@@ -250,23 +259,19 @@ private:
     void finishTitleEditing();
     // Saves the notes now, once any save in the background is done; true when they are stored.
     bool saveNotes();
-    // The save after an edit: at once while what it converts and writes is small; otherwise on a
-    // thread of its own, so that the window goes on answering while a long note is written. While
-    // one is written, later edits wait and go into the next save, which holds them all.
-    void autosave();
-    void startBackgroundSave();
-    // Takes the outcome of the save written in the background, if it is over, as saveNotes() takes
-    // its own, and starts the save the edits made meanwhile are waiting for.
-    void collectBackgroundSave();
+    // The save after an edit (NoteSaver::autosave); its outcome comes to saveReported().
+    void autosave() { saver_.autosave(); }
+    void saveReported(const std::exception_ptr& error);
     // After failed saves: saves again, or, when another copy changed the notes, reloads them and
     // puts this copy's edits on top. Reports its outcome; true once everything is saved.
     bool retrySave();
     // Reads the notes another copy saved and applies the notes this copy changed since it last
     // read or wrote on top of them. A note both copies changed is kept twice: the other copy's
     // version as it is and this copy's as a new note titled as a conflicting copy.
-    bool reloadAndReapplyEdits();
-    // Asks whether to reload after another copy changed the notes.
-    void offerReload();
+    // With `quietly`, nothing is said unless it fails: the reload of a load whose own save was
+    // refused before the user changed anything.
+    bool reloadAndReapplyEdits(bool quietly = false);
+    void setReloadOffered(bool offered);
     // Pointers into notes(): valid until the list next changes.
     std::vector<const Note*> activeNotes() const;
     static std::vector<const Note*> sortNotes(std::vector<const Note*> list);
@@ -322,8 +327,8 @@ private:
     void setShowingMobileDetail(bool showing);
     void setLastSaveSucceeded(bool succeeded);
     // A save failed for `reason`: keeps the unsaved notes in a recovery copy and says so once per
-    // run of failures (again only when the reason changes).
-    void saveFailed(SaveFailure reason);
+    // run of failures (again only when the reason changes); true when it said so now.
+    bool saveFailed(SaveFailure reason);
     // Says why the settings just chosen could not be stored (they are then not in force).
     void settingsSaveFailed(const std::exception_ptr& error);
     // Writes the notes held here to this run of failures' recovery copy; false when it cannot.
@@ -342,11 +347,6 @@ private:
     StorageLocation location_{seams_};
     bool shown_ = true;
 
-    std::unique_ptr<NoteStore> store_;
-    // The save being written in the background; while there is one, nothing else uses the store.
-    std::unique_ptr<BackgroundSave> backgroundSave_;
-    // The notes changed while a save was written in the background.
-    bool saveWanted_ = false;
     AppSettings settings_;
     QString storageDirectoryPath_;
     // The path field of the storage dialog.
@@ -355,6 +355,12 @@ private:
     std::optional<QString> titleEditingNoteId_;
 
     NoteList notes_;
+    // The store, the save in flight and the notes' stand-in texts; after notes_, which it uses.
+    NoteSaver saver_{notes_, [this] { return settings_.toJson(); },
+                     [this](const std::exception_ptr& error) { saveReported(error); }};
+    // The notes that only loading changed (a repaired title, a converted body) and nobody edited
+    // since; a reload never makes a conflicting copy of them. Emptied by the first save that lands.
+    std::set<QString> changedByLoadOnly_;
     std::vector<std::size_t> visible_;
     std::optional<QString> selectedNoteId_;
     QString selectedFolder_ = kAllFilter;
@@ -365,6 +371,7 @@ private:
     bool lastSaveSucceeded_ = true;
     std::optional<SaveFailure> lastSaveFailure_;
     std::optional<QString> unsavedCopyPath_;
+    bool reloadOffered_ = false;
     bool isShowingMobileDetail_ = false;
     // Per note, for as long as the program runs: switching notes and back keeps the steps.
     BodyHistories bodyHistories_;

@@ -88,6 +88,23 @@ QString StorageLocation::defaultStorageDirectoryPath() const {
     return applicationDirectoryPath(defaultBasePath());
 }
 
+QStringList StorageLocation::recoveryFolders(const QString& storageFolder) const {
+    QStringList folders{storageFolder};
+    try {
+        const QString application = applicationDirectoryPath(defaultBasePath());
+        if (QDir::cleanPath(application) != QDir::cleanPath(storageFolder)) {
+            folders.append(application);
+        }
+    } catch (const std::exception&) {
+        // No per-user folder: the home folder below is what is left.
+    }
+    const QString home = expandUserPath(QStringLiteral("~"));
+    if (home != QStringLiteral("~") && !home.isEmpty()) {
+        folders.append(home + QStringLiteral("/Notara"));
+    }
+    return folders;
+}
+
 QString StorageLocation::expandUserPath(const QString& path) const {
     return ::notara::expandUserPath(path, seams_.environment());
 }

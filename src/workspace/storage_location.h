@@ -4,6 +4,7 @@
 #include "workspace/workspace_seams.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace notara {
 
@@ -28,6 +29,10 @@ public:
     QString defaultStorageDirectoryPath() const;
     // A leading "~" becomes the user's home folder.
     QString expandUserPath(const QString& path) const;
+    // The folders recovery copies of unsaved notes may go to, each into a "recovery" folder of its
+    // own, best first: the storage folder, then places of the user's own for when the storage folder
+    // cannot be written (the application folder, then a "Notara" folder in the home folder).
+    QStringList recoveryFolders(const QString& storageFolder) const;
     // The settings of the side file, repaired; the defaults when there is none or it is unusable.
     AppSettings loadSettings() const;
 

@@ -111,6 +111,22 @@ void NotesHomePageState::exportJsonBackup() {
 
 namespace {
 
+// Why the restore could not write the notes, where the user can do something about it.
+QString restoreFailureMessage(const AppStrings& texts, const std::exception_ptr& error) {
+    switch (classifySaveFailure(error)) {
+    case SaveFailure::diskFull:
+        return texts.restoreFailedDiskFull();
+    case SaveFailure::readOnly:
+        return texts.restoreFailedReadOnly();
+    case SaveFailure::damaged:
+        return texts.restoreFailedDamaged();
+    case SaveFailure::anotherCopy:
+    case SaveFailure::other:
+        break;
+    }
+    return texts.restoreFailed();
+}
+
 // A backup read and checked away from the user-interface thread, ready to replace the notes.
 struct ReadBackup {
     std::vector<Note> notes;
@@ -221,10 +237,8 @@ void NotesHomePageState::restoreJsonBackup() {
         return;
     }
 
-    // The rows are about to be rewritten; the save in flight, if any, goes first.
-    finishPendingSaves();
     try {
-        if (!store_) {
+        if (!isStoreOpen()) {
             throw StateError("Storage is not open.");
         }
 
@@ -239,22 +253,20 @@ void NotesHomePageState::restoreJsonBackup() {
         for (const Note& note : restoredNotes) {
             payloads.push_back(note.toJson());
         }
-        store_->save(payloads, restoredSettings.toJson());
+        // The save in flight, if any, goes first; every row then holds what this one writes.
+        saver_.rewriteRows(payloads, restoredSettings.toJson());
 
         settings_ = restoredSettings;
         isShowingTrash_ = false;
         adoptNotes(std::move(restoredNotes));
-        // Every row now holds the text this save wrote. A note that the load read straight from its
-        // row and that the backup holds unchanged keeps its place in the list, but the store no
-        // longer knows the text it handed out for it; such notes are converted again.
-        notes_.storeReplaced();
+        changedByLoadOnly_.clear();
         emit pageChanged();
         emit settingsChanged();
         setLastSaveSucceeded(true);
         setSelectedNoteId(firstActiveNoteId());
         syncControllersWithSelectedNote();
     } catch (...) {
-        showMessage(texts.restoreFailed());
+        showMessage(restoreFailureMessage(texts, std::current_exception()));
         return;
     }
     showMessage(texts.restoreComplete());

@@ -134,22 +134,14 @@ void NotesHomePageState::toggleBodyStyle(NoteStyle style) {
 }
 
 bool NotesHomePageState::saveNotes() {
-    finishPendingSaves();
     std::exception_ptr error;
     try {
-        if (!store_) {
-            throw StateError("Storage is not open.");
-        }
-        store_->save(notes_.payloads(), settings_.toJson());
+        saver_.save();
     } catch (...) {
         error = std::current_exception();
     }
-    if (error) {
-        saveFailed(classifySaveFailure(error));
-        return false;
-    }
-    setLastSaveSucceeded(true);
-    return true;
+    saveReported(error);
+    return !error;
 }
 
 void NotesHomePageState::titleEdited(const QString& text) {

@@ -83,8 +83,11 @@ Note firstRunNote(const DateTime& now, const AppStrings& text) {
     return note;
 }
 
-// The notes of a load, each with the payload and text just read when they are exactly what saving
-// the note would write; the first save then converts only the notes this load changed.
+// The notes of a load, each with the text just read where loading left the note as its row holds
+// it; the first save then converts and writes only the notes this load changed, and a row nobody
+// changed keeps its text byte for byte, even where this version would write it otherwise (a date
+// stored with six decimals, say). Another copy started at the same moment then finds nothing
+// written and no reason to refuse its own first save.
 struct LoadedNotes {
     std::vector<Note> notes;
     std::vector<PreparedPayload> unchanged;
@@ -109,9 +112,11 @@ LoadedNotes buildNotes(StoredNotes& stored, const Clock& clock) {
         std::shared_ptr<const std::string>& text = stored.texts[i];
         if (const std::shared_ptr<const Json> payload = std::move(stored.payloads[i])) {
             loaded.notes[i] = Note::fromJson(*payload, clock);
-            const bool canonical = text && isCanonicalPayloadText(*text, *payload, loaded.notes[i]);
-            loaded.unchanged.push_back(canonical ? PreparedPayload{nullptr, std::move(text)}
-                                                 : PreparedPayload{});
+            // Only a body in the older markup is changed by reading it; any other row reads back
+            // as the very note, whatever form its text has.
+            const bool converted = memberOrNull(*payload, kBodyFormatVersionKey).is_null();
+            loaded.unchanged.push_back(text && !converted ? PreparedPayload{nullptr, std::move(text)}
+                                                          : PreparedPayload{});
         } else {
             loaded.unchanged.push_back(text ? PreparedPayload{nullptr, std::move(text)} : PreparedPayload{});
         }
@@ -145,7 +150,7 @@ void dropExpiredAndRepairTitles(LoadedNotes& loaded, const QString& languageCode
 
 void NotesHomePageState::loadNotes(std::function<void()> finished) {
     // A retry may change the folder; a save still in flight reports against the one it went to.
-    finishPendingSaves();
+    waitForSaves();
     const auto finish = [&finished] {
         if (finished) {
             finished();
@@ -172,7 +177,8 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
     try {
         StoredNotes stored = openStoreAndReadNotes();
         loaded = buildNotes(stored, clock());
-        if (const std::optional<Json> row = store_->readSettings()) {
+        if (const std::optional<Json> row =
+                saver_.withStore([](NoteStore& store) { return store.readSettings(); })) {
             settings_ = AppSettings::fromJson(*row);
         }
     } catch (const std::exception&) {
@@ -183,30 +189,33 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
     const QString languageCode = resolvedLanguageCode();
     dropExpiredAndRepairTitles(loaded, languageCode,
                                [this](const Note& note) { return shouldPermanentlyDelete(note); });
-    if (loaded.notes.empty() && store_->isNew()) {
+    if (loaded.notes.empty() && saver_.withStore([](const NoteStore& store) { return store.isNew(); })) {
         loaded.notes.push_back(firstRunNote(clock().now(), AppStrings(languageCode)));
         loaded.unchanged.emplace_back();
+    }
+    changedByLoadOnly_.clear();
+    for (std::size_t i = 0; i < loaded.notes.size(); ++i) {
+        if (!loaded.unchanged[i].text) {
+            changedByLoadOnly_.insert(loaded.notes[i].id);
+        }
     }
     showLoadedNotes(std::move(loaded.notes), std::move(loaded.unchanged));
     afterLoad(std::move(finished));
 }
 
 void NotesHomePageState::closeStore() {
-    finishPendingSaves();
-    if (store_) {
-        store_->close();
-        store_.reset();
-    }
+    saver_.close();
 }
 
 StoredNotes NotesHomePageState::openStoreAndReadNotes() {
-    closeStore();
-    store_ = std::make_unique<NoteStore>(storageDirectoryPath_);
-    StoredNotes stored = store_->readNotes();
-    if (needsBodyConversion(stored)) {
-        keepStoredFormBeforeConversion(*store_, stored, settings_, storageDirectoryPath_, clock());
-    }
-    return stored;
+    saver_.open(storageDirectoryPath_);
+    return saver_.withStore([this](NoteStore& store) {
+        StoredNotes stored = store.readNotes();
+        if (needsBodyConversion(stored)) {
+            keepStoredFormBeforeConversion(store, stored, settings_, storageDirectoryPath_, clock());
+        }
+        return stored;
+    });
 }
 
 void NotesHomePageState::showLoadedNotes(std::vector<Note> notes, std::vector<PreparedPayload> unchanged) {
@@ -226,7 +235,19 @@ bool NotesHomePageState::prepareSearch(std::size_t count) {
 
 void NotesHomePageState::afterLoad(std::function<void()> finished) {
     // A failed first save has reported itself; the loaded notes stay usable either way.
-    saveNotes();
+    std::exception_ptr error;
+    try {
+        saver_.save();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Refused because another copy saved since this one read (two copies started together, both
+    // writing what loading changed): nothing has been typed yet, so the rows are read again with
+    // what loading changed on top, and nobody hears of it.
+    if (error && classifySaveFailure(error) == SaveFailure::anotherCopy && reloadAndReapplyEdits(true)) {
+        error = nullptr;
+    }
+    saveReported(error);
 
     if (settings_.hasCompletedOnboarding) {
         checkForUpdate(std::move(finished));
@@ -248,11 +269,8 @@ void NotesHomePageState::afterLoad(std::function<void()> finished) {
 }
 
 void NotesHomePageState::saveSettings() {
-    finishPendingSaves();
-    if (!store_) {
-        throw StateError("Storage is not open.");
-    }
-    store_->saveSettings(settings_.toJson());
+    const Json settings = settings_.toJson();
+    saver_.withStore([&settings](NoteStore& store) { store.saveSettings(settings); });
 }
 
 std::vector<GuideItem> NotesHomePageState::guideItems(const AppStrings& strings) {

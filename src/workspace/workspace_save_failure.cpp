@@ -2,13 +2,10 @@
 // edits on top of another copy's, and not closing over unsaved edits.
 #include "model/errors.h"
 #include "storage/backup_files.h"
+#include "workspace/merge_edits.h"
 #include "workspace/notes_home_page_state.h"
 
 #include <QDir>
-#include <QPointer>
-
-#include <map>
-#include <set>
 
 namespace notara {
 
@@ -30,69 +27,19 @@ QString failureReason(const AppStrings& texts, SaveFailure reason) {
     return texts.notesSaveFailed();
 }
 
-struct MergedNotes {
-    std::vector<Note> notes;
-    // The id of a note both copies changed -> the id of this copy's version, kept as a new note.
-    std::map<QString, QString> conflictCopies;
-};
-
-// The other copy's notes with this copy's changes on top. A change made here wins where the other
-// copy left the note alone; where both changed it, neither is overwritten.
-MergedNotes mergeEdits(const std::vector<Note>& mine, std::vector<Note> theirs,
-                       const SnapshotComparison& changes, const AppStrings& texts, const Clock& clock) {
-    const auto changedHere = [&](const QString& id) {
-        return changes.changedHere.contains(id.toStdString());
-    };
-    const auto changedElsewhere = [&](const QString& id) {
-        return changes.changedElsewhere.contains(id.toStdString());
-    };
-    MergedNotes merged;
-    merged.notes = std::move(theirs);
-    std::map<QString, std::size_t> positions;
-    std::set<QString> takenIds;
-    for (std::size_t i = 0; i < merged.notes.size(); ++i) {
-        positions.emplace(merged.notes[i].id, i);
-        takenIds.insert(merged.notes[i].id);
-    }
-    std::set<QString> mineIds;
-    for (const Note& note : mine) {
-        mineIds.insert(note.id);
-        takenIds.insert(note.id);
-    }
-    std::int64_t nextId = clock.now().microsecondsSinceEpoch();
-    for (const Note& note : mine) {
-        if (!changedHere(note.id)) {
-            continue;
-        }
-        const auto position = positions.find(note.id);
-        if (position == positions.end()) {
-            // New here, or changed here while the other copy removed it: the edit is kept.
-            merged.notes.push_back(note);
-        } else if (!changedElsewhere(note.id)) {
-            merged.notes[position->second] = note;
-        } else if (merged.notes[position->second] != note) {
-            Note copy = note;
-            while (takenIds.contains(QString::number(nextId))) {
-                ++nextId;
-            }
-            copy.id = QString::number(nextId);
-            takenIds.insert(copy.id);
-            copy.title = texts.conflictingCopyTitle(note.title);
-            copy.hasAutomaticTitle = false;
-            merged.conflictCopies.emplace(note.id, copy.id);
-            merged.notes.push_back(std::move(copy));
-        }
-    }
-    // Removed here (the trash emptied or purged) and left alone there: removed.
-    std::erase_if(merged.notes, [&](const Note& note) {
-        return !mineIds.contains(note.id) && changedHere(note.id) && !changedElsewhere(note.id);
-    });
-    return merged;
-}
-
 } // namespace
 
-void NotesHomePageState::saveFailed(SaveFailure reason) {
+void NotesHomePageState::saveReported(const std::exception_ptr& error) {
+    if (error) {
+        saveFailed(classifySaveFailure(error));
+        return;
+    }
+    // What loading changed is saved now; from here on every change is an edit of the user's.
+    changedByLoadOnly_.clear();
+    setLastSaveSucceeded(true);
+}
+
+bool NotesHomePageState::saveFailed(SaveFailure reason) {
     const bool startsRun = lastSaveSucceeded_;
     const bool reasonChanged = lastSaveFailure_ != reason;
     if (startsRun) {
@@ -103,21 +50,43 @@ void NotesHomePageState::saveFailed(SaveFailure reason) {
     const bool kept = keepUnsavedCopy();
     setLastSaveSucceeded(false);
     if (!isShown()) {
-        return;
+        return false;
     }
     // Said once per run of failures, not at every keystroke: the status line keeps saying
     // "Save failed" meanwhile. A new reason, or a copy that could be written at last, is news.
-    if (startsRun || reasonChanged || (kept && !hadCopy)) {
-        showMessage(saveFailureMessage());
-        if (reason == SaveFailure::anotherCopy) {
-            // Asked once the edit that failed has been handled, not from inside it.
-            seams_.afterNextFrame([self = QPointer<NotesHomePageState>(this)] {
-                if (!self.isNull() && self->isShown() && self->lastSaveFailure_ == SaveFailure::anotherCopy) {
-                    self->offerReload();
-                }
-            });
-        }
+    if (!startsRun && !reasonChanged && (!kept || hadCopy)) {
+        return false;
     }
+    showMessage(saveFailureMessage());
+    if (reason == SaveFailure::anotherCopy) {
+        // Offered beside the note rather than asked: a question would take the keys the user is
+        // typing, and every one of them must reach the note (and with it the recovery copy).
+        setReloadOffered(true);
+    }
+    return true;
+}
+
+void NotesHomePageState::setReloadOffered(bool offered) {
+    if (offered == reloadOffered_) {
+        return;
+    }
+    reloadOffered_ = offered;
+    if (isShown()) {
+        emit reloadOfferChanged();
+    }
+}
+
+void NotesHomePageState::acceptReloadOffer() {
+    waitForSaves();
+    if (lastSaveFailure_ != SaveFailure::anotherCopy) {
+        setReloadOffered(false);
+        return;
+    }
+    reloadAndReapplyEdits();
+}
+
+void NotesHomePageState::declineReloadOffer() {
+    setReloadOffered(false);
 }
 
 void NotesHomePageState::settingsSaveFailed(const std::exception_ptr& error) {
@@ -129,20 +98,30 @@ bool NotesHomePageState::keepUnsavedCopy() {
     if (storageDirectoryPath_.isEmpty()) {
         return false;
     }
-    try {
-        // One copy per run of failures, rewritten with the latest notes at each failed save: it
-        // never replaces the copy of an earlier run, and a run of typing leaves one file, not one
-        // per keystroke.
-        const QString path = unsavedCopyPath_ ? *unsavedCopyPath_
-                                              : recoveryCopyPath(storageDirectoryPath_,
-                                                                 QStringLiteral("unsaved-"), clock().now());
-        // A backup document, indented as the copy kept before a restore, so Restore JSON takes it back.
-        writeAtomicText(path, std::string_view(backupPayload().dump(2)), clock());
-        unsavedCopyPath_ = path;
-        return true;
-    } catch (...) {
-        return false;
+    // A backup document, indented as the copy kept before a restore, so Restore JSON takes it back.
+    const std::string document = backupPayload().dump(2);
+    // One copy per run of failures, rewritten with the latest notes at each failed save: it never
+    // replaces the copy of an earlier run, and a run of typing leaves one file, not one per
+    // keystroke. Where it cannot be written (the folder that refuses the saves usually refuses it
+    // too), it goes to the next writable folder of the user's own.
+    if (unsavedCopyPath_) {
+        try {
+            writeAtomicText(*unsavedCopyPath_, std::string_view(document), clock());
+            return true;
+        } catch (...) {
+            unsavedCopyPath_.reset();
+        }
     }
+    for (const QString& folder : location_.recoveryFolders(storageDirectoryPath_)) {
+        try {
+            const QString path = recoveryCopyPath(folder, QStringLiteral("unsaved-"), clock().now());
+            writeAtomicText(path, std::string_view(document), clock());
+            unsavedCopyPath_ = path;
+            return true;
+        } catch (...) {
+        }
+    }
+    return false;
 }
 
 QString NotesHomePageState::saveFailureMessage() const {
@@ -155,28 +134,48 @@ QString NotesHomePageState::saveFailureMessage() const {
 }
 
 void NotesHomePageState::manualSave() {
-    finishPendingSaves();
+    waitForSaves();
     if (lastSaveFailure_ == SaveFailure::anotherCopy) {
-        // A plain save can never succeed again; the way out is to reload.
-        offerReload();
+        // A plain save can never succeed again; the way out is to reload, offered again.
+        showMessage(saveFailureMessage());
+        setReloadOffered(true);
         return;
     }
-    const std::optional<SaveFailure> before = lastSaveFailure_;
-    if (saveNotes()) {
-        showMessage(strings().notesSaved());
-    } else if (before == lastSaveFailure_) {
-        // The save failed as the ones before it and so said nothing; the user asked, so answer.
+    std::exception_ptr error;
+    try {
+        saver_.save();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const AppStrings texts = strings();
+    if (!error) {
+        saveReported(nullptr);
+        showMessage(texts.notesSaved());
+        return;
+    }
+    const SaveFailure reason = classifySaveFailure(error);
+    if (reason == SaveFailure::readOnly && reloadAndReapplyEdits(true)) {
+        showMessage(texts.notesSaved());
+        return;
+    }
+    // The user asked, so a failure answers every time, also within a run that said it already.
+    if (!saveFailed(reason)) {
         showMessage(saveFailureMessage());
     }
 }
 
 bool NotesHomePageState::retrySave() {
-    finishPendingSaves();
+    waitForSaves();
     if (lastSaveFailure_ == SaveFailure::anotherCopy) {
         return reloadAndReapplyEdits();
     }
     const std::optional<SaveFailure> before = lastSaveFailure_;
     if (saveNotes()) {
+        return true;
+    }
+    // A store opened while its file could not be written stays read-only for good; opened again it
+    // writes, once the folder can be written. What another copy saved meanwhile is merged.
+    if (lastSaveFailure_ == SaveFailure::readOnly && reloadAndReapplyEdits(true)) {
         return true;
     }
     if (before == lastSaveFailure_) {
@@ -185,53 +184,37 @@ bool NotesHomePageState::retrySave() {
     return false;
 }
 
-void NotesHomePageState::offerReload() {
-    const AppStrings texts = strings();
-    ConfirmRequest question;
-    question.title = texts.reloadNotesTitle();
-    question.body = texts.reloadNotesBody();
-    question.cancelLabel = texts.later();
-    question.confirmLabel = texts.reloadNotes();
-    if (dialogs_.confirm(question)) {
-        reloadAndReapplyEdits();
-    }
-}
-
-bool NotesHomePageState::reloadAndReapplyEdits() {
+bool NotesHomePageState::reloadAndReapplyEdits(bool quietly) {
     const AppStrings texts = strings();
     MergedNotes merged;
-    std::unique_ptr<NoteStore> fresh;
-    // The comparison below is with what this copy last wrote, so that has to be over.
-    finishPendingSaves();
+    bool theirsUnchanged = false;
     try {
-        if (!store_) {
+        if (!saver_.isOpen()) {
             throw StateError("Storage is not open.");
         }
-        fresh = std::make_unique<NoteStore>(storageDirectoryPath_);
-        StoredNotes stored = fresh->readNotes();
-        std::vector<Note> theirs = std::move(stored.notes);
+        NoteSaver::Reopened reopened = saver_.reopen(storageDirectoryPath_);
+        theirsUnchanged = reopened.changes.changedElsewhere.empty();
+        std::vector<Note> theirs = std::move(reopened.stored.notes);
         for (std::size_t i = 0; i < theirs.size(); ++i) {
-            if (stored.payloads[i]) {
-                theirs[i] = Note::fromJson(*stored.payloads[i], clock());
+            if (reopened.stored.payloads[i]) {
+                theirs[i] = Note::fromJson(*reopened.stored.payloads[i], clock());
             }
         }
-        // Compared after the other copy's notes were read: a change made in between makes the
-        // save below fail rather than be missed.
-        const SnapshotComparison changes = store_->compareWithSnapshot(notes_.payloads());
-        merged = mergeEdits(notes_.all(), std::move(theirs), changes, texts, clock());
+        merged =
+            mergeEdits(notes_.all(), std::move(theirs), reopened.changes, changedByLoadOnly_, texts, clock());
         std::vector<Json> payloads;
         payloads.reserve(merged.notes.size());
         for (const Note& note : merged.notes) {
             payloads.push_back(note.toJson());
         }
-        fresh->save(payloads, settings_.toJson());
+        saver_.replaceStore(std::move(reopened.store), payloads, settings_.toJson());
     } catch (...) {
-        showMessage(texts.reloadFailed());
+        if (!quietly) {
+            showMessage(texts.reloadFailed());
+        }
         return false;
     }
 
-    store_->close();
-    store_ = std::move(fresh);
     std::optional<QString> selected = selectedNoteId_;
     if (selected) {
         // The user goes on looking at their own version of the note.
@@ -240,22 +223,33 @@ bool NotesHomePageState::reloadAndReapplyEdits() {
         }
     }
     const std::size_t conflicts = merged.conflictCopies.size();
-    adoptNotes(std::move(merged.notes));
+    changedByLoadOnly_.clear();
     setLastSaveSucceeded(true);
+    if (theirsUnchanged) {
+        // The merge is this copy's notes as they are (a store opened again once it could be
+        // written): the editor keeps its text, cursor and undo steps.
+        if (!quietly) {
+            showMessage(texts.notesReloaded());
+        }
+        return true;
+    }
+    adoptNotes(std::move(merged.notes));
     if (!selected || notes_.find(*selected) == nullptr) {
         selected = firstActiveNoteId();
     }
     setSelectedNoteId(selected);
     syncControllersWithSelectedNote();
-    showMessage(conflicts == 0 ? texts.notesReloaded()
-                               : texts.notesReloaded() + u' ' + texts.conflictingCopiesKept(conflicts));
+    if (!quietly) {
+        showMessage(conflicts == 0 ? texts.notesReloaded()
+                                   : texts.notesReloaded() + u' ' + texts.conflictingCopiesKept(conflicts));
+    }
     return true;
 }
 
 bool NotesHomePageState::confirmClose() {
     // A save still being written decides whether anything is left unsaved.
-    finishPendingSaves();
-    if (lastSaveSucceeded_ || !store_) {
+    waitForSaves();
+    if (lastSaveSucceeded_ || !saver_.isOpen()) {
         return true;
     }
     const AppStrings texts = strings();

@@ -25,12 +25,9 @@ void NotesHomePageState::openAppSettings() {
     case SettingsDialogResult::Action::save:
         break;
     }
-    finishPendingSaves();
     try {
-        if (!store_) {
-            throw StateError("Storage is not open.");
-        }
-        store_->saveSettings(result.settings.toJson());
+        const Json chosen = result.settings.toJson();
+        saver_.withStore([&chosen](NoteStore& store) { store.saveSettings(chosen); });
     } catch (...) {
         // The chosen values are not in force unless they are stored.
         settingsSaveFailed(std::current_exception());

@@ -45,28 +45,15 @@ void NotesHomePageState::openStorageSettings() {
             QFileInfo::exists(path + QStringLiteral("/vindra_notes_data.json"))) {
             throw FileSystemError("Choose an empty destination to preserve existing notes.");
         }
-        // The old store gets the notes as they are now before it is let go.
-        finishPendingSaves();
-        auto next = std::make_unique<NoteStore>(path);
-        try {
-            std::vector<Json> payloads;
-            payloads.reserve(notes_.size());
-            for (const Note& note : notes_) {
-                payloads.push_back(note.toJson());
-            }
-            next->save(payloads, settings_.toJson());
-            // Recorded only once the notes are there, so a later start never opens an empty folder.
-            location_.saveStorageDirectoryPath(path);
-        } catch (...) {
-            next->close();
-            throw;
+        std::vector<Json> payloads;
+        payloads.reserve(notes_.size());
+        for (const Note& note : notes_) {
+            payloads.push_back(note.toJson());
         }
-        if (store_) {
-            store_->close();
-        }
-        store_ = std::move(next);
-        // Texts that only the old store knew by identity mean nothing to the new one.
-        notes_.storeReplaced();
+        // Recorded only once the notes are there, so a later start never opens an empty folder.
+        saver_.replaceStore(std::make_unique<NoteStore>(path), payloads, settings_.toJson(),
+                            [&] { location_.saveStorageDirectoryPath(path); });
+        changedByLoadOnly_.clear();
         storageDirectoryPath_ = path;
         storagePathController_.setText(path);
         setLastSaveSucceeded(true);

@@ -126,10 +126,12 @@ const std::vector<Row> kExpected = {
      "백업에서 메모를 복원했습니다."},
     {Key::restoreFailed, &AppStrings::restoreFailed, "Could not restore backup.",
      "백업 파일을 복원할 수 없습니다."},
-    {Key::restorePathHelp, &AppStrings::restorePathHelp, "Enter the local path of an existing JSON backup file.",
+    {Key::restorePathHelp, &AppStrings::restorePathHelp,
+     "Enter the local path of an existing JSON backup file.",
      "기존 JSON 백업 파일의 로컬 경로를 입력하세요."},
     {Key::readingBackup, &AppStrings::readingBackup, "Reading the backup file…", "백업 파일을 읽는 중…"},
-    {Key::checkingBackup, &AppStrings::checkingBackup, "Checking the backup file…", "백업 파일을 확인하는 중…"},
+    {Key::checkingBackup, &AppStrings::checkingBackup, "Checking the backup file…",
+     "백업 파일을 확인하는 중…"},
     {Key::localFolderPath, &AppStrings::localFolderPath, "Local folder path", "로컬 폴더 경로"},
     {Key::storagePathHelp, &AppStrings::storagePathHelp,
      "If the folder does not exist, it will be created automatically.",
@@ -223,11 +225,19 @@ const std::vector<Row> kExpected = {
     {Key::saveAgain, &AppStrings::saveAgain, "Save again", "다시 저장"},
     {Key::keepRecoveryCopyAndClose, &AppStrings::keepRecoveryCopyAndClose, "Keep recovery copy and close",
      "복구용 사본 보관 후 닫기"},
+    {Key::restoreFailedDiskFull, &AppStrings::restoreFailedDiskFull,
+     "Could not restore backup: the disk is full.", "디스크 공간이 부족해서 백업 파일을 복원할 수 없습니다."},
+    {Key::restoreFailedReadOnly, &AppStrings::restoreFailedReadOnly,
+     "Could not restore backup: the storage folder cannot be written to. It may be read-only.",
+     "저장 폴더에 쓸 수 없어서 백업 파일을 복원할 수 없습니다. 읽기 전용인지 확인해주세요."},
+    {Key::restoreFailedDamaged, &AppStrings::restoreFailedDamaged,
+     "Could not restore backup: the note database is damaged.",
+     "메모 데이터베이스가 손상되어 백업 파일을 복원할 수 없습니다."},
 
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 130u);
+    EXPECT_EQ(AppStrings::kKeyCount, 133u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {
@@ -361,8 +371,9 @@ TEST(ResolveLanguageCodeTest, OtherSettingsDeferToTheSystemLanguage) {
 TEST(AppStringsTest, RestoreTooLargeNamesTheLimit) {
     EXPECT_EQ(AppStrings("en").restoreTooLarge(256),
               "Could not restore backup. Backup files larger than 256 MB cannot be restored.");
-    EXPECT_EQ(AppStrings("ko").restoreTooLarge(256),
-              QString::fromUtf8("백업 파일을 복원할 수 없습니다. 256MB보다 큰 백업 파일은 복원할 수 없습니다."));
+    EXPECT_EQ(
+        AppStrings("ko").restoreTooLarge(256),
+        QString::fromUtf8("백업 파일을 복원할 수 없습니다. 256MB보다 큰 백업 파일은 복원할 수 없습니다."));
 }
 
 TEST(AppStringsTest, InstalledVersionNamesTheAvailableVersionOnlyWhenKnown) {

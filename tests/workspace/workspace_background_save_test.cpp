@@ -36,7 +36,7 @@ TEST_F(BackgroundSaveTest, ALongNoteIsWrittenBesideTheWindowExactlyAsASaveAtOnce
         state->updateSelectedNote(bodyUpdate(longBody(u'y')));
         EXPECT_TRUE(state->lastSaveSucceeded());
     }
-    state->finishPendingSaves();
+    state->waitForSaves();
     EXPECT_TRUE(state->lastSaveSucceeded());
 
     // The same notes saved at once by a store of their own.
@@ -77,7 +77,7 @@ TEST_F(BackgroundSaveTest, QuickEditsNeverLeaveAnOlderStateAfterANewerOne) {
         EXPECT_LE(seen, edit);
         lastSeen = seen;
     }
-    state->finishPendingSaves();
+    state->waitForSaves();
     EXPECT_TRUE(state->lastSaveSucceeded());
     EXPECT_EQ(editNumber(*row("long")), kEdits);
     EXPECT_EQ(storedNote(fx, "long"), *state->selectedNote());

@@ -47,8 +47,9 @@ protected:
     void open(std::vector<Note> notes, AppSettings settings = {}) {
         state = fx.makeState();
         NotesHomePageStateTestAccess::storageDirectoryPath(*state) = folder();
-        NotesHomePageStateTestAccess::store(*state) = std::make_unique<NoteStore>(folder());
-        NotesHomePageStateTestAccess::store(*state)->save(payloadsOf(notes), settings.toJson());
+        NotesHomePageStateTestAccess::openStore(*state, folder());
+        NotesHomePageStateTestAccess::withStore(
+            *state, [&](NoteStore& store) { store.save(payloadsOf(notes), settings.toJson()); });
         NotesHomePageStateTestAccess::adoptNotes(*state, std::move(notes));
         NotesHomePageStateTestAccess::settings(*state) = std::move(settings);
     }
@@ -153,12 +154,9 @@ TEST_F(BackupFlowTest, CancelledOrBlankPathsEndSilently) {
 TEST_F(BackupFlowTest, RefusesToOverwriteTheApplicationsOwnFiles) {
     open(sample);
     QStringList targets = {
-        folder() + "/NOTARA.SQLITE3",
-        folder() + "/./notara.sqlite3",
-        folder() + "/notara.sqlite3-journal",
-        folder() + "/Vindra_Notes_Data.json",
-        fx.appFolder() + "/settings.json",
-        fx.appFolder() + "/STORAGE_LOCATION.JSON",
+        folder() + "/NOTARA.SQLITE3",         folder() + "/./notara.sqlite3",
+        folder() + "/notara.sqlite3-journal", folder() + "/Vindra_Notes_Data.json",
+        fx.appFolder() + "/settings.json",    fx.appFolder() + "/STORAGE_LOCATION.JSON",
     };
 #ifndef Q_OS_WIN
     // On Windows QFile::link makes a .lnk shortcut, a file of its own: writing over it leaves the
@@ -329,7 +327,7 @@ TEST_F(BackupFlowTest, RefusedConfirmationOrMissingStoreChangesNothing) {
     restoreFrom(backup, false);
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 
-    NotesHomePageStateTestAccess::store(*state).reset();
+    NotesHomePageStateTestAccess::closeStore(*state);
     restoreFrom(backup);
     EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().restoreFailed()});
     EXPECT_EQ(state->notes(), sample);

@@ -307,7 +307,7 @@ TEST_F(EditingTest, ManualSaveReportsEachOutcomeOnce) {
     EXPECT_EQ(fx.dialogs.messages, QStringList({"Notes saved."}));
     fx.dialogs.messages.clear();
 
-    NotesHomePageStateTestAccess::store(*state).reset();
+    NotesHomePageStateTestAccess::closeStore(*state);
     state->manualSave();
     ASSERT_EQ(fx.dialogs.messages.size(), 1);
     EXPECT_TRUE(fx.dialogs.messages[0].startsWith("Could not save notes. "));

@@ -31,7 +31,7 @@ class TxtExportTest : public ::testing::Test {
 protected:
     TxtExportTest() {
         NotesHomePageStateTestAccess::storageDirectoryPath(*state) = folder();
-        NotesHomePageStateTestAccess::store(*state) = std::make_unique<NoteStore>(folder());
+        NotesHomePageStateTestAccess::openStore(*state, folder());
     }
 
     QString folder() const { return fx.dir.file("storage"); }
@@ -135,7 +135,8 @@ TEST_F(TxtExportTest, AnEmptyBodyReadsNoContentInTheCurrentLanguage) {
 
 TEST_F(TxtExportTest, TheApplicationsOwnFilesAreRefused) {
     NotesHomePageStateTestAccess::adoptNotes(*state, {note("1", "Note", "text", at(1, 4))});
-    NotesHomePageStateTestAccess::store(*state)->save({state->notes()[0].toJson()}, AppSettings().toJson());
+    NotesHomePageStateTestAccess::withStore(
+        *state, [&](NoteStore& store) { store.save({state->notes()[0].toJson()}, AppSettings().toJson()); });
     QFile database(folder() + "/notara.sqlite3");
     ASSERT_TRUE(database.open(QIODevice::ReadOnly));
     const QByteArray before = database.readAll();

@@ -24,7 +24,12 @@ struct NotesHomePageStateTestAccess {
         state.setShowingMobileDetail(showing);
     }
     // The fields views only read, for tests that set up a store, settings or a folder by hand.
-    static std::unique_ptr<NoteStore>& store(NotesHomePageState& state) { return state.store_; }
+    // The store in use, opened on `folder`, lent to `use` or closed, as the state's owner does it.
+    static void openStore(NotesHomePageState& state, const QString& folder) { state.saver_.open(folder); }
+    template <typename Use> static decltype(auto) withStore(NotesHomePageState& state, Use&& use) {
+        return state.saver_.withStore(std::forward<Use>(use));
+    }
+    static void closeStore(NotesHomePageState& state) { state.saver_.close(); }
     static AppSettings& settings(NotesHomePageState& state) { return state.settings_; }
     static QString& storageDirectoryPath(NotesHomePageState& state) { return state.storageDirectoryPath_; }
     static const TextFieldController& storagePathController(const NotesHomePageState& state) {
@@ -43,6 +48,7 @@ struct NotesHomePageStateTestAccess {
     }
     static bool saveNotes(NotesHomePageState& state) { return state.saveNotes(); }
     static bool reloadAndReapplyEdits(NotesHomePageState& state) { return state.reloadAndReapplyEdits(); }
+    static bool retrySave(NotesHomePageState& state) { return state.retrySave(); }
     static std::vector<const Note*> sortNotes(std::vector<const Note*> list) {
         return NotesHomePageState::sortNotes(std::move(list));
     }

@@ -43,8 +43,9 @@ std::string canonical(const std::string& id, const std::string& title, const std
            R"(","body":"Plain body","bodyFormatVersion":1,"bodyStyles":[],"folder":"Personal","tags":["work"],)"
            R"("checklistItems":[],"colorValue":4294956768,"createdAt":")" +
            created + R"(","updatedAt":")" + created +
-           R"(","isFavorite":false,"isPinned":false,"hasAutomaticTitle":)" + (extra.empty() ? "false" : extra) +
-           R"(,"deletedAt":)" + deleted + R"(,"darkColorValue":4280232516})";
+           R"(","isFavorite":false,"isPinned":false,"hasAutomaticTitle":)" +
+           (extra.empty() ? "false" : extra) + R"(,"deletedAt":)" + deleted +
+           R"(,"darkColorValue":4280232516})";
 }
 
 std::vector<GoldenCase> goldenCases() {
@@ -93,7 +94,8 @@ std::vector<GoldenCase> goldenCases() {
              canonical("3", "05/Mar/2024", "true"),
              canonical("4", "Groceries", "true"),
          },
-         nullptr, "ko_KR"},
+         nullptr,
+         "ko_KR"},
         {"expired-trash",
          {
              canonical("expired", "Old", {}, "2024-03-05T09:30:00.000", R"("2024-12-20T10:00:00.000")"),
@@ -174,9 +176,10 @@ Json storedRows(const QString& folder) {
     SqliteDatabase database =
         SqliteDatabase::openReadWrite((folder + "/" + NoteStore::kDatabaseFileName).toStdString());
     Json rows = Json::array();
-    database.prepare("SELECT id, payload FROM notes ORDER BY rowid").forEachRow([&](const SqliteStatement& row) {
-        rows.push_back(Json::array({std::string(row.columnText(0)), std::string(row.columnText(1))}));
-    });
+    database.prepare("SELECT id, payload FROM notes ORDER BY rowid")
+        .forEachRow([&](const SqliteStatement& row) {
+            rows.push_back(Json::array({std::string(row.columnText(0)), std::string(row.columnText(1))}));
+        });
     Json settings = nullptr;
     database.prepare("SELECT payload FROM metadata WHERE key = 'settings'")
         .forEachRow([&](const SqliteStatement& row) { settings = std::string(row.columnText(0)); });
@@ -218,7 +221,8 @@ Json loadOutcome(const GoldenCase& golden) {
     for (const QString& message : fx.dialogs.messages) {
         outcome["messages"].push_back(toUtf8(message));
     }
-    outcome["selectedNoteId"] = state->selectedNoteId() ? Json(toUtf8(*state->selectedNoteId())) : Json(nullptr);
+    outcome["selectedNoteId"] =
+        state->selectedNoteId() ? Json(toUtf8(*state->selectedNoteId())) : Json(nullptr);
     outcome["lastSaveSucceeded"] = state->lastSaveSucceeded();
     outcome["settings"] = state->settings().toJson();
     outcome["notes"] = Json::array();
@@ -258,8 +262,8 @@ TEST_P(LoadGoldenTest, LoadingGivesWhatTheEarlierLoaderGave) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const Json expected = Json::parse(file.readAll().toStdString());
     for (const auto& [key, value] : expected.items()) {
-        EXPECT_EQ(outcome[key], value) << key << "\n  loaded:   " << outcome[key].dump(2)
-                                       << "\n  expected: " << value.dump(2);
+        EXPECT_EQ(outcome[key], value)
+            << key << "\n  loaded:   " << outcome[key].dump(2) << "\n  expected: " << value.dump(2);
     }
     EXPECT_EQ(outcome.size(), expected.size());
 }

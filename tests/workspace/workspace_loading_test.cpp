@@ -150,7 +150,7 @@ TEST_F(LoadingTest, DamagedLocationFileOpensTheDefaultFolderSilently) {
     fx.dir.writeFile("base/Notara/storage_location.json", "{\"storageDirectoryPath\":");
     const auto state = start();
     EXPECT_EQ(state->storageDirectoryPath(), storage());
-    EXPECT_TRUE(state->store());
+    EXPECT_TRUE(state->isStoreOpen());
     EXPECT_FALSE(state->loadError().has_value());
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }
@@ -176,7 +176,7 @@ TEST_F(LoadingTest, WithoutAnyUserFolderTheLoadFailsBeforeTouchingFiles) {
     auto state = start();
     EXPECT_EQ(state->loadError(), "A permanent Windows user data directory is unavailable.");
     EXPECT_FALSE(state->isLoading());
-    EXPECT_FALSE(state->store());
+    EXPECT_FALSE(state->isStoreOpen());
     EXPECT_TRUE(state->notes().empty());
     EXPECT_EQ(fx.dir.entries(), before);
 
@@ -294,7 +294,7 @@ TEST_F(LoadingTest, StoreImportedFromAnEmptyLegacyFileGetsNoFirstNote) {
     const auto state = start();
     EXPECT_TRUE(state->notes().empty());
     EXPECT_FALSE(state->selectedNoteId().has_value());
-    EXPECT_TRUE(state->store());
+    EXPECT_TRUE(state->isStoreOpen());
 }
 
 TEST_F(LoadingTest, EmptiedStoreGetsNoFirstNoteAtTheNextStart) {
@@ -397,7 +397,7 @@ TEST_F(LoadingTest, UnwritableRecoveryFolderFailsTheLoadAndLeavesTheDatabaseAlon
     const auto state = start();
     EXPECT_EQ(state->loadError(), kFailedEnglish);
     EXPECT_FALSE(state->isLoading());
-    EXPECT_FALSE(state->store());
+    EXPECT_FALSE(state->isStoreOpen());
     EXPECT_TRUE(state->notes().empty());
     EXPECT_EQ(databaseBytes(), before);
     EXPECT_EQ(storedPayloads()[0]["body"], "plain *slanted*");
@@ -433,7 +433,7 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
         state->loadNotes();
         EXPECT_EQ(state->loadError(), message);
         EXPECT_FALSE(state->isLoading());
-        EXPECT_FALSE(state->store());
+        EXPECT_FALSE(state->isStoreOpen());
         EXPECT_EQ(state->selectedNoteId(), "earlier");
         EXPECT_EQ(changes, 1);
         EXPECT_EQ(fixture.dir.readFile("base/Notara/notara.sqlite3"), garbage);
@@ -443,7 +443,7 @@ TEST_F(LoadingTest, DamagedDatabaseShowsTheFailedStateUntilRepaired) {
         ASSERT_TRUE(QFile::remove(fixture.dir.file("base/Notara/notara.sqlite3")));
         state->loadNotes();
         EXPECT_FALSE(state->loadError().has_value());
-        ASSERT_TRUE(state->store());
+        ASSERT_TRUE(state->isStoreOpen());
         EXPECT_EQ(state->notes().size(), 1U);
         EXPECT_EQ(state->selectedNoteId(), state->notes().front().id);
     }

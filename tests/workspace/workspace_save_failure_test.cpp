@@ -45,8 +45,8 @@ std::vector<Note> notesInCopy(const QString& path, const Clock& clock) {
 class SaveFailureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state = startWith(
-            fx, {sampleNote(fx, "a", "Alpha"), sampleNote(fx, "b", "Beta"), sampleNote(fx, "c", "Gamma")});
+        state = startWith(fx, {sampleNote(fx, "a", "Alpha"), sampleNote(fx, "b", "Beta"),
+                               sampleNote(fx, "c", "Gamma"), sampleNote(fx, "d", "Delta")});
         fx.dialogs.messages.clear();
     }
 
@@ -71,24 +71,16 @@ protected:
 
 TEST(SaveFailureKindTest, ErrorsOfASaveNameTheirReason) {
     const auto kindOf = [](auto error) { return classifySaveFailure(std::make_exception_ptr(error)); };
-    struct Case {
-        int code;
-        SaveFailure expected;
-    };
-    for (const Case& c :
-         {Case{SQLITE_FULL, SaveFailure::diskFull}, Case{SQLITE_READONLY, SaveFailure::readOnly},
-          Case{SQLITE_READONLY_DIRECTORY, SaveFailure::readOnly},
-          Case{SQLITE_CANTOPEN, SaveFailure::readOnly}, Case{SQLITE_PERM, SaveFailure::readOnly},
-          Case{SQLITE_CORRUPT, SaveFailure::damaged}, Case{SQLITE_NOTADB, SaveFailure::damaged},
-          Case{SQLITE_BUSY, SaveFailure::other}, Case{SQLITE_IOERR_WRITE, SaveFailure::other}}) {
-        EXPECT_EQ(kindOf(SqliteError(c.code, "x")), c.expected) << c.code;
-    }
+    EXPECT_EQ(kindOf(ChangedElsewhereError("x")), SaveFailure::anotherCopy);
+    EXPECT_EQ(kindOf(StoreFullError("x")), SaveFailure::diskFull);
+    EXPECT_EQ(kindOf(ReadOnlyStoreError("x")), SaveFailure::readOnly);
+    EXPECT_EQ(kindOf(DamagedStoreError("x")), SaveFailure::damaged);
+    // The text of a message decides nothing.
     EXPECT_EQ(
         kindOf(StateError("Notes changed in another app instance. Export your edits and reopen Notara.")),
-        SaveFailure::anotherCopy);
-    EXPECT_EQ(kindOf(StateError("Storage is not open.")), SaveFailure::other);
-    EXPECT_EQ(kindOf(FormatError("The note database is damaged.")), SaveFailure::damaged);
-    EXPECT_EQ(kindOf(FormatError("Invalid createdAt.")), SaveFailure::other);
+        SaveFailure::other);
+    EXPECT_EQ(kindOf(FormatError("The note database is damaged.")), SaveFailure::other);
+    EXPECT_EQ(kindOf(SqliteError(SQLITE_BUSY, "database is locked")), SaveFailure::other);
     EXPECT_EQ(kindOf(std::runtime_error("?")), SaveFailure::other);
 }
 
@@ -121,11 +113,12 @@ TEST_F(SaveFailureTest, AnotherCopysChangesAreReportedOnceKeptAndMergedOnReload)
     EXPECT_EQ(titleOf(copyNotes(copy), "c"), "Mine C2");
     EXPECT_EQ(storedNote(fx, "b")->title, "Theirs B");
 
-    // Once the edit is over, the user is offered the reload.
-    fx.dialogs.confirmAnswers = {true};
+    // The reload is offered beside the note, never as a question that would take the keys.
+    EXPECT_TRUE(state->isReloadOffered());
     fx.runFrame();
-    ASSERT_EQ(fx.dialogs.confirms.size(), 1u);
-    EXPECT_EQ(fx.dialogs.confirms[0].confirmLabel, "Reload and apply");
+    EXPECT_TRUE(fx.dialogs.confirms.empty());
+    state->acceptReloadOffer();
+    EXPECT_FALSE(state->isReloadOffered());
     EXPECT_TRUE(state->lastSaveSucceeded());
     EXPECT_EQ(state->lastSaveFailure(), std::nullopt);
     EXPECT_EQ(state->unsavedNotesCopy(), std::nullopt);
@@ -140,10 +133,10 @@ TEST_F(SaveFailureTest, AnotherCopysChangesAreReportedOnceKeptAndMergedOnReload)
         storedNotes.push_back(Note::fromJson(payload, fx.clock));
     }
     EXPECT_EQ(state->notes(), storedNotes);
-    ASSERT_EQ(storedNotes.size(), 4u);
+    ASSERT_EQ(storedNotes.size(), 5u);
     EXPECT_EQ(titleOf(storedNotes, "a"), "Theirs A"); // changed there only
     EXPECT_EQ(titleOf(storedNotes, "b"), "Theirs B"); // changed on both sides: theirs as it is...
-    const Note& conflicting = storedNotes[2];         // ...and ours right after it
+    const Note& conflicting = storedNotes[3];         // ...and ours right after it
     EXPECT_EQ(conflicting.title, "Mine B (conflicting copy)");
     EXPECT_NE(conflicting.id, "b");
     EXPECT_FALSE(conflicting.hasAutomaticTitle);
@@ -151,7 +144,16 @@ TEST_F(SaveFailureTest, AnotherCopysChangesAreReportedOnceKeptAndMergedOnReload)
     EXPECT_EQ(*state->selectedNoteId(), "c");
     EXPECT_EQ(state->titleController.text(), "Mine C2");
 
-    // Saves go through again, and a later refusal starts a copy of its own beside the first.
+    // Saves go through again, in every kind of note: the one neither copy touched, the one changed
+    // on both sides, its conflicting copy, and the one kept here.
+    for (const QString& id : {QString("b"), conflicting.id, QString("c"), QString("d")}) {
+        state->selectNote(id);
+        state->bodyController.setText("Typed after the reload");
+        state->bodyEdited();
+        EXPECT_TRUE(state->lastSaveSucceeded()) << id.toStdString();
+        EXPECT_EQ(storedNote(fx, id)->body, "Typed after the reload");
+    }
+    state->selectNote("c");
     state->titleEdited("Saved C");
     EXPECT_TRUE(state->lastSaveSucceeded());
     QFile first(copy);
@@ -178,7 +180,7 @@ TEST_F(SaveFailureTest, ADamagedFileIsNamedAndClosingAsksFirst) {
     EXPECT_TRUE(fx.dialogs.messages[0].startsWith("Could not save notes: the note database is damaged. The "
                                                   "unsaved notes are kept in a recovery copy: "));
     fx.runFrame();
-    EXPECT_TRUE(fx.dialogs.confirms.empty()); // nothing to reload from
+    EXPECT_FALSE(state->isReloadOffered()); // nothing to reload from
 
     // Asked to save, the user hears the reason again even though the failure is not new.
     state->manualSave();
@@ -239,7 +241,7 @@ TEST(BackgroundSaveFailureTest, FailsAsASaveWrittenAtOnceDoes) {
         state->selectNote("a");
         state->titleEdited("Mine");
         state->titleEdited("Mine again");
-        state->finishPendingSaves();
+        state->waitForSaves();
 
         Outcome outcome;
         outcome.failure = state->lastSaveFailure();
@@ -250,9 +252,8 @@ TEST(BackgroundSaveFailureTest, FailsAsASaveWrittenAtOnceDoes) {
         for (const Note& note : notesInCopy(copy, fx.clock)) {
             outcome.copyTitles.append(note.title);
         }
-        fx.dialogs.confirmAnswers = {false};
         fx.runFrame();
-        outcome.reloadOffers = fx.dialogs.confirms.size();
+        outcome.reloadOffers = state->isReloadOffered() ? 1u : 0u;
         fx.dialogs.unsavedCloseAnswers = {UnsavedCloseAnswer::cancel};
         EXPECT_FALSE(state->confirmClose());
         outcome.closePrompts = fx.dialogs.unsavedClosePrompts.size();

@@ -107,10 +107,11 @@ class OpenAppSettingsTest : public ::testing::Test {
 protected:
     OpenAppSettingsTest() {
         NotesHomePageStateTestAccess::storageDirectoryPath(*state) = folder();
-        NotesHomePageStateTestAccess::store(*state) = std::make_unique<NoteStore>(folder());
+        NotesHomePageStateTestAccess::openStore(*state, folder());
         NotesHomePageStateTestAccess::settings(*state).hasCompletedOnboarding = true;
         NotesHomePageStateTestAccess::settings(*state).lastNotifiedVersion = "1.3.0";
-        NotesHomePageStateTestAccess::store(*state)->saveSettings(state->settings().toJson());
+        NotesHomePageStateTestAccess::withStore(
+            *state, [&](NoteStore& store) { store.saveSettings(state->settings().toJson()); });
     }
     QString folder() const { return fx.dir.file("storage"); }
 
@@ -157,8 +158,7 @@ TEST_F(OpenAppSettingsTest, CancelChangesNothing) {
 
 TEST_F(OpenAppSettingsTest, WithoutAStoreTheSettingsStayAsTheyWere) {
     const AppSettings before = state->settings();
-    NotesHomePageStateTestAccess::store(*state)->close();
-    NotesHomePageStateTestAccess::store(*state).reset();
+    NotesHomePageStateTestAccess::closeStore(*state);
     AppSettings chosen = before;
     chosen.fontSize = 20;
     fx.dialogs.settingsAnswers.push_back({Action::save, chosen});

@@ -128,7 +128,7 @@ TEST(StorageChangeFromErrorScreen, AnEmptyFolderLeadsToAWorkingWorkspace) {
     state->openStorageSettings();
     EXPECT_FALSE(state->loadError());
     EXPECT_FALSE(state->isLoading());
-    ASSERT_NE(state->store(), nullptr);
+    ASSERT_TRUE(state->isStoreOpen());
     EXPECT_EQ(fx.dialogs.messages, QStringList{"Storage location changed."});
     state->createNote();
     EXPECT_TRUE(state->lastSaveSucceeded());

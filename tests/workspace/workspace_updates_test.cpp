@@ -52,8 +52,9 @@ protected:
     std::unique_ptr<NotesHomePageState> makeState(AppSettings settings = {}) {
         auto page = std::make_unique<NotesHomePageState>(dialogs, fx.seams);
         NotesHomePageStateTestAccess::storageDirectoryPath(*page) = folder();
-        NotesHomePageStateTestAccess::store(*page) = std::make_unique<NoteStore>(folder());
-        NotesHomePageStateTestAccess::store(*page)->save(std::vector<Json>{}, settings.toJson());
+        NotesHomePageStateTestAccess::openStore(*page, folder());
+        NotesHomePageStateTestAccess::withStore(
+            *page, [&](NoteStore& store) { store.save(std::vector<Json>{}, settings.toJson()); });
         NotesHomePageStateTestAccess::settings(*page) = std::move(settings);
         return page;
     }
@@ -274,7 +275,8 @@ TEST_F(UpdateFlowTest, TheFeedbackFormFollowsTheLanguageAndReportsItsOutcome) {
 // The form addresses are settings of the build; still, nothing but a web page address is ever put
 // on the browser's command line.
 TEST_F(UpdateFlowTest, AFeedbackAddressThatIsNoWebPageIsNeverLaunched) {
-    for (const char* address : {"file:///etc/passwd", "C:\\Windows\\notepad.exe", "", "https://x.example/ y"}) {
+    for (const char* address :
+         {"file:///etc/passwd", "C:\\Windows\\notepad.exe", "", "https://x.example/ y"}) {
         fx.seams.englishFeedbackFormUrl = QString::fromUtf8(address);
         state = makeState();
         EXPECT_FALSE(state->openFeedbackForm()) << address;
