@@ -3,6 +3,7 @@
 #include "ui/editor/body_edit.h"
 #include "ui/editor/editor_pane.h"
 #include "ui/message_bar.h"
+#include "ui/reload_bar.h"
 #include "ui/sidebar/sidebar_pane.h"
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/style_sheet_update.h"
@@ -34,7 +35,10 @@ WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, 
     // click and after the keyboard was dismissed.
     setFocusPolicy(Qt::ClickFocus);
 
-    auto* row = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
@@ -59,6 +63,10 @@ WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, 
     detailStack_->addWidget(editor_);
     detailColumn->addWidget(detailStack_, 1);
     row->addWidget(detail_, 1);
+    // Across the top, in both layouts; made after the panes so that Tab reaches its buttons last.
+    reloadBar_ = new ReloadBar(state_, this);
+    column->addWidget(reloadBar_);
+    column->addLayout(row, 1);
 
     messages_ = new MessageBar(this);
     // A failed save says why in the bar while the status line below the note says "Save failed".
@@ -217,7 +225,8 @@ void WorkspacePage::applyTexts() {
     mobileHelp_->setToolTip(text.help());
     mobileHelp_->setAccessibleName(text.help());
     const int titleSize = int(std::lround(scaledFont(state_.settings(), 18)));
-    setStyleSheetIfChanged(*mobileTitle_, QStringLiteral("font-size: %1px; font-weight: 800;").arg(titleSize));
+    setStyleSheetIfChanged(*mobileTitle_,
+                           QStringLiteral("font-size: %1px; font-weight: 800;").arg(titleSize));
     relayout();
 }
 

@@ -13,6 +13,7 @@ namespace notara {
 class Appearance;
 class EditorPane;
 class MessageBar;
+class ReloadBar;
 class NotesHomePageState;
 class SidebarPane;
 class ThemeController;
@@ -39,6 +40,7 @@ public:
     ~WorkspacePage() override;
 
     MessageBar* messageBar() const { return messages_; }
+    ReloadBar* reloadBar() const { return reloadBar_; }
     SidebarPane* sidebar() const { return sidebar_; }
     EditorPane* editor() const { return editor_; }
     TrashView* trash() const { return trash_; }
@@ -78,6 +80,7 @@ private:
     QLabel* mobileTitle_ = nullptr;
     QToolButton* mobileHelp_ = nullptr;
     QStackedWidget* detailStack_ = nullptr;
+    ReloadBar* reloadBar_ = nullptr;
     EditorPane* editor_ = nullptr;
     TrashView* trash_ = nullptr;
     MessageBar* messages_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/editor/editor_pane.h"
 #include "ui/message_bar.h"
+#include "ui/reload_bar.h"
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_controller.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,46 @@ TEST_F(WindowTest, AFailedSaveSaysWhyBesideTheStatusLineAndClosingAsksFirst) {
     QFile copy(fx.appFolder() + "/recovery/" + copies.front());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_TRUE(copy.readAll().contains("Short bodyz!"));
+}
+
+// Another copy saves while this one is being typed in: the reload is offered in a bar, and every
+// key typed meanwhile reaches the note, the recovery copy and, after the reload, the database.
+TEST_F(WindowTest, TheReloadOfferNeverTakesTheKeysBeingTyped) {
+    start({sampleNote(fx, "a", "Alpha", 0, "One"), sampleNote(fx, "b", "Beta", 0, "Theirs")});
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral(NOTARA_OTHER_COPY), {fx.appFolder(), "title", "b", "Changed there"}),
+        0);
+    auto* edit = find<QTextEdit>("note-body");
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    ReloadBar* bar = page().reloadBar();
+    EXPECT_FALSE(bar->isVisible());
+    for (const QChar key : QStringLiteral(" two three four")) {
+        QTest::keyClick(edit, key.toLatin1());
+        // The frames between keys, where a question used to open.
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(state().lastSaveFailure(), SaveFailure::anotherCopy);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->toPlainText(), "One two three four");
+    QFile copy(*state().unsavedNotesCopy());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().contains("One two three four"));
+
+    QTest::mouseClick(bar->reloadButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(state().lastSaveSucceeded());
+    EXPECT_EQ(storedNote(fx, "a")->body, "One two three four");
+    EXPECT_EQ(storedNote(fx, "b")->title, "Changed there");
+    // And typing goes on being saved.
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, " five");
+    EXPECT_TRUE(state().lastSaveSucceeded());
+    EXPECT_EQ(storedNote(fx, "a")->body, "One two three four five");
 }
 
 TEST_F(WindowTest, TheStorageErrorMessageGetsEveryLineItNeeds) {

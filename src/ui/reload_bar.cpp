@@ -1,0 +1,69 @@
+#include "ui/reload_bar.h"
+
+#include "workspace/notes_home_page_state.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace notara {
+
+ReloadBar::ReloadBar(NotesHomePageState& state, QWidget* parent) : QFrame(parent), state_(state) {
+    setObjectName(QStringLiteral("reloadBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 12, 8);
+    row->setSpacing(8);
+    text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("reloadBarText"));
+    text_->setWordWrap(true);
+    text_->setTextFormat(Qt::PlainText);
+    row->addWidget(text_, 1);
+    later_ = new QPushButton(this);
+    later_->setProperty("variant", QStringLiteral("text"));
+    reload_ = new QPushButton(this);
+    reload_->setProperty("variant", QStringLiteral("filled"));
+    // Reached with Tab, but neither a click nor the bar's appearance moves the focus: a click that
+    // lands here is an answer, and the field the user types in keeps the keys.
+    for (QPushButton* button : {later_, reload_}) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAutoDefault(false);
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    connect(later_, &QPushButton::clicked, &state_, &NotesHomePageState::declineReloadOffer);
+    connect(reload_, &QPushButton::clicked, &state_, &NotesHomePageState::acceptReloadOffer);
+    connect(&state_, &NotesHomePageState::reloadOfferChanged, this, &ReloadBar::follow);
+    connect(&state_, &NotesHomePageState::settingsChanged, this, &ReloadBar::applyTexts);
+    applyTexts();
+    setVisible(state_.isReloadOffered());
+}
+
+void ReloadBar::applyTexts() {
+    const AppStrings texts = state_.strings();
+    text_->setText(texts.reloadNotesBody());
+    setAccessibleName(texts.reloadNotesTitle());
+    setAccessibleDescription(texts.reloadNotesBody());
+    later_->setText(texts.later());
+    reload_->setText(texts.reloadNotes());
+}
+
+void ReloadBar::follow() {
+    const bool offered = state_.isReloadOffered();
+    if (offered == isVisible()) {
+        return;
+    }
+    // A button that goes away with the focus on it hands the focus to the note, not to nothing.
+    const bool hadFocus = offered ? false : isAncestorOf(QApplication::focusWidget());
+    setVisible(offered);
+    if (offered) {
+        // Said by screen readers at once, as a message would be, without moving the focus here.
+        QAccessibleEvent event(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&event);
+    } else if (hadFocus) {
+        state_.bodyFocusNode.requestFocus();
+    }
+}
+
+} // namespace notara
