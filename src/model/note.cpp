@@ -234,6 +234,10 @@ Note Note::fromJson(const Json& p, const Clock& clock) {
     return note;
 }
 
+bool Note::convertsBody(const Json& payload) {
+    return memberOrNull(payload, "bodyFormatVersion").is_null();
+}
+
 Json Note::toJson() const {
     Json payload = Json::object();
     // Room for every member at once: growing the member list copies the members it holds, the

@@ -90,6 +90,9 @@ struct Note {
     // Raises FormatError when "id" or "body" is missing or a present value has the wrong JSON type,
     // and when the older markup of the body cannot be converted.
     static Note fromJson(const Json& payload, const Clock& clock);
+    // Whether fromJson converts the body of `payload` from the older markup: the one way reading a
+    // payload changes the note it holds.
+    static bool convertsBody(const Json& payload);
     // The payload: all sixteen keys in their fixed order.
     Json toJson() const;
 

@@ -18,7 +18,12 @@ MergedNotes mergeEdits(const std::vector<Note>& mine, std::vector<Note> theirs,
     for (std::size_t i = 0; i < merged.notes.size(); ++i) {
         positions.emplace(merged.notes[i].id, i);
         takenIds.insert(merged.notes[i].id);
+        merged.theirsIndex.push_back(i);
     }
+    const auto append = [&merged](Note note) {
+        merged.notes.push_back(std::move(note));
+        merged.theirsIndex.push_back(MergedNotes::kNotTheirs);
+    };
     std::set<QString> mineIds;
     for (const Note& note : mine) {
         mineIds.insert(note.id);
@@ -34,10 +39,11 @@ MergedNotes mergeEdits(const std::vector<Note>& mine, std::vector<Note> theirs,
             // New here, or changed here while the other copy removed it: the edit is kept. A note
             // only loading touched is no edit, and the other copy's removal stands.
             if (!changedByLoadOnly.contains(note.id) || !changedElsewhere(note.id)) {
-                merged.notes.push_back(note);
+                append(note);
             }
         } else if (!changedElsewhere(note.id)) {
             merged.notes[position->second] = note;
+            merged.theirsIndex[position->second] = MergedNotes::kNotTheirs;
         } else if (changedByLoadOnly.contains(note.id)) {
             continue;
         } else if (merged.notes[position->second] != note) {
@@ -50,13 +56,24 @@ MergedNotes mergeEdits(const std::vector<Note>& mine, std::vector<Note> theirs,
             copy.title = texts.conflictingCopyTitle(note.title);
             copy.hasAutomaticTitle = false;
             merged.conflictCopies.emplace(note.id, copy.id);
-            merged.notes.push_back(std::move(copy));
+            append(std::move(copy));
         }
     }
     // Removed here (the trash emptied or purged) and left alone there: removed.
-    std::erase_if(merged.notes, [&](const Note& note) {
-        return !mineIds.contains(note.id) && changedHere(note.id) && !changedElsewhere(note.id);
-    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < merged.notes.size(); ++i) {
+        const Note& note = merged.notes[i];
+        if (!mineIds.contains(note.id) && changedHere(note.id) && !changedElsewhere(note.id)) {
+            continue;
+        }
+        if (kept != i) {
+            merged.notes[kept] = std::move(merged.notes[i]);
+            merged.theirsIndex[kept] = merged.theirsIndex[i];
+        }
+        ++kept;
+    }
+    merged.notes.resize(kept);
+    merged.theirsIndex.resize(kept);
     return merged;
 }
 

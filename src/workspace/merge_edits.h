@@ -17,6 +17,10 @@ struct MergedNotes {
     std::vector<Note> notes;
     // The id of a note both copies changed -> the id of this copy's version, kept as a new note.
     std::map<QString, QString> conflictCopies;
+    // Per note, its position in `theirs` where it is the other copy's note as it is; kNotTheirs for
+    // a note of this copy's. The store can be handed back the text it read for the former.
+    std::vector<std::size_t> theirsIndex;
+    static constexpr std::size_t kNotTheirs = std::size_t(-1);
 };
 
 // The other copy's notes (`theirs`) with this copy's changes (`mine`) on top, as a reload after a

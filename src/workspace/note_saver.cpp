@@ -64,13 +64,25 @@ void NoteSaver::open(const QString& folder) {
 
 void NoteSaver::replaceStore(std::unique_ptr<NoteStore> next, const std::vector<Json>& payloads,
                              const Json& settings, const std::function<void()>& commit) {
-    // The store in use gets the notes as they are now before it is let go.
-    finishPendingSaves();
-    try {
-        next->save(payloads, settings);
+    replaceStoreOnceWritten(std::move(next), [&](NoteStore& store) {
+        store.save(payloads, settings);
         if (commit) {
             commit();
         }
+    });
+}
+
+void NoteSaver::replaceStore(std::unique_ptr<NoteStore> next, std::span<const PreparedPayload> payloads,
+                             const Json& settings) {
+    replaceStoreOnceWritten(std::move(next), [&](NoteStore& store) { store.save(payloads, settings); });
+}
+
+void NoteSaver::replaceStoreOnceWritten(std::unique_ptr<NoteStore> next,
+                                        const std::function<void(NoteStore&)>& write) {
+    // The store in use gets the notes as they are now before it is let go.
+    finishPendingSaves();
+    try {
+        write(*next);
     } catch (...) {
         next->close();
         throw;

@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace notara {
@@ -58,6 +59,9 @@ public:
     // payloads, as they were.
     void replaceStore(std::unique_ptr<NoteStore> next, const std::vector<Json>& payloads,
                       const Json& settings, const std::function<void()>& commit = {});
+    // The same with payloads that may be texts `next` handed out (NoteStore::readNotes).
+    void replaceStore(std::unique_ptr<NoteStore> next, std::span<const PreparedPayload> payloads,
+                      const Json& settings);
     // Makes the rows of the store in use hold exactly `payloads` (a restore). The list handed out
     // texts the rows no longer hold, so its payloads are rebuilt by the next save.
     void rewriteRows(const std::vector<Json>& payloads, const Json& settings);
@@ -85,6 +89,8 @@ public:
 
 private:
     NoteStore& openStore();
+    void replaceStoreOnceWritten(std::unique_ptr<NoteStore> next,
+                                 const std::function<void(NoteStore&)>& write);
     void installStore(std::unique_ptr<NoteStore> next);
     void startBackgroundSave();
     // Takes the outcome of the save written in the background, if it is over, and starts the save

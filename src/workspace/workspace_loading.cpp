@@ -19,8 +19,6 @@ namespace notara {
 
 namespace {
 
-constexpr const char* kBodyFormatVersionKey = "bodyFormatVersion";
-
 // Shown instead of the workspace when no per-user folder exists to hold the notes.
 const QString kNoUserFolderMessage =
     QStringLiteral("A permanent Windows user data directory is unavailable.");
@@ -61,9 +59,8 @@ bool repairAutomaticTitle(Note& note, const QString& languageCode) {
 
 // Notes read straight from their texts are in the current format already.
 bool needsBodyConversion(const StoredNotes& stored) {
-    return std::any_of(stored.payloads.begin(), stored.payloads.end(), [](const auto& payload) {
-        return payload && memberOrNull(*payload, kBodyFormatVersionKey).is_null();
-    });
+    return std::any_of(stored.payloads.begin(), stored.payloads.end(),
+                       [](const auto& payload) { return payload && Note::convertsBody(*payload); });
 }
 
 // The payloads as stored. A note read straight from its text writes that very text again.
@@ -114,9 +111,9 @@ LoadedNotes buildNotes(StoredNotes& stored, const Clock& clock) {
             loaded.notes[i] = Note::fromJson(*payload, clock);
             // Only a body in the older markup is changed by reading it; any other row reads back
             // as the very note, whatever form its text has.
-            const bool converted = memberOrNull(*payload, kBodyFormatVersionKey).is_null();
-            loaded.unchanged.push_back(text && !converted ? PreparedPayload{nullptr, std::move(text)}
-                                                          : PreparedPayload{});
+            loaded.unchanged.push_back(text && !Note::convertsBody(*payload)
+                                           ? PreparedPayload{nullptr, std::move(text)}
+                                           : PreparedPayload{});
         } else {
             loaded.unchanged.push_back(text ? PreparedPayload{nullptr, std::move(text)} : PreparedPayload{});
         }

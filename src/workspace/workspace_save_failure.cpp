@@ -187,6 +187,9 @@ bool NotesHomePageState::retrySave() {
 bool NotesHomePageState::reloadAndReapplyEdits(bool quietly) {
     const AppStrings texts = strings();
     MergedNotes merged;
+    // Per merged note, the text the fresh store read where the note is that row as it is: handed
+    // back, it rewrites nothing, so a row nobody changed here keeps its bytes.
+    std::vector<PreparedPayload> standIns;
     bool theirsUnchanged = false;
     try {
         if (!saver_.isOpen()) {
@@ -202,10 +205,18 @@ bool NotesHomePageState::reloadAndReapplyEdits(bool quietly) {
         }
         merged =
             mergeEdits(notes_.all(), std::move(theirs), reopened.changes, changedByLoadOnly_, texts, clock());
-        std::vector<Json> payloads;
+        std::vector<PreparedPayload> payloads;
         payloads.reserve(merged.notes.size());
-        for (const Note& note : merged.notes) {
-            payloads.push_back(note.toJson());
+        standIns.resize(merged.notes.size());
+        for (std::size_t i = 0; i < merged.notes.size(); ++i) {
+            const std::size_t row = merged.theirsIndex[i];
+            if (row != MergedNotes::kNotTheirs && reopened.stored.texts[row] &&
+                !(reopened.stored.payloads[row] && Note::convertsBody(*reopened.stored.payloads[row]))) {
+                standIns[i].text = reopened.stored.texts[row];
+                payloads.push_back(standIns[i]);
+            } else {
+                payloads.push_back(PreparedPayload::fromJson(merged.notes[i].toJson()));
+            }
         }
         saver_.replaceStore(std::move(reopened.store), payloads, settings_.toJson());
     } catch (...) {
@@ -223,6 +234,9 @@ bool NotesHomePageState::reloadAndReapplyEdits(bool quietly) {
         }
     }
     const std::size_t conflicts = merged.conflictCopies.size();
+    notes_.replaceAllLoaded(std::move(merged.notes), std::move(standIns));
+    rebuildVisible();
+    emit notesReplaced();
     changedByLoadOnly_.clear();
     setLastSaveSucceeded(true);
     if (theirsUnchanged) {
@@ -233,7 +247,6 @@ bool NotesHomePageState::reloadAndReapplyEdits(bool quietly) {
         }
         return true;
     }
-    adoptNotes(std::move(merged.notes));
     if (!selected || notes_.find(*selected) == nullptr) {
         selected = firstActiveNoteId();
     }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sqlite3.h>
@@ -40,6 +41,57 @@ std::vector<Note> notesInCopy(const QString& path, const Clock& clock) {
         notes.push_back(Note::fromJson(payload, clock));
     }
     return notes;
+}
+
+// Makes `path` unwritable, also for root (which file modes do not stop): the immutable attribute.
+// False where that cannot be done here (no chattr, a file system without it, another platform).
+bool setImmutable(const QString& path, bool immutable) {
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"), {immutable ? "+i" : "-i", path});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+}
+
+// The storage folder and its database cannot be written while this lives.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder) : paths_{folder + "/notara.sqlite3", folder} {
+        for (const QString& path : paths_) {
+            if (!setImmutable(path, true)) {
+                return;
+            }
+            ++set_;
+        }
+    }
+    ~ReadOnlyFolder() { release(); }
+    bool holds() const { return set_ == paths_.size(); }
+    void release() {
+        for (; set_ > 0; --set_) {
+            setImmutable(paths_[set_ - 1], false);
+        }
+    }
+
+private:
+    QStringList paths_;
+    qsizetype set_ = 0;
+};
+
+// The row's text exactly as stored.
+std::string rowText(const WorkspaceFixture& fx, const QString& id) {
+    sqlite3* connection = nullptr;
+    std::string text;
+    if (sqlite3_open_v2((fx.appFolder() + "/notara.sqlite3").toUtf8().constData(), &connection,
+                        SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(connection, "SELECT payload FROM notes WHERE id = ?", -1, &statement, nullptr);
+        const QByteArray key = id.toUtf8();
+        sqlite3_bind_text(statement, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(connection);
+    return text;
 }
 
 class SaveFailureTest : public ::testing::Test {
@@ -299,6 +351,162 @@ TEST_F(SaveFailureTest, KoreanTextsSayTheReasonAndTheConflictingCopy) {
     EXPECT_EQ(fx.dialogs.messages.back(),
               "메모를 다시 불러와 이 창의 변경 내용을 적용하고 저장했습니다. 양쪽에서 함께 "
               "고친 메모 1개는 이 창의 내용을 충돌 사본으로 따로 보관했습니다.");
+}
+
+// Two copies start at the same moment: the other one saves what its loading changed between this
+// copy's reading and its first save. Nothing was typed, so nothing may fail, be kept as a recovery
+// copy, be asked about, or come back as a conflicting copy; and a row that loading did not change is
+// written back byte for byte.
+TEST(LoadRaceTest, AnotherCopySavingDuringTheLoadIsTakenInQuietly) {
+    WorkspaceFixture fx;
+    Note automatic = sampleNote(fx, "a", "New note");
+    automatic.hasAutomaticTitle = true; // an older automatic title, which loading repairs
+    Json plain = sampleNote(fx, "b", "Plain").toJson();
+    plain["updatedAt"] = "2026-01-03T10:00:00.000000"; // six decimals, where this version writes three
+    {
+        AppSettings settings;
+        settings.hasCompletedOnboarding = true;
+        NoteStore(fx.appFolder()).save({automatic.toJson(), plain}, settings.toJson());
+    }
+    const std::string plainRow = rowText(fx, "b");
+    ASSERT_NE(plainRow.find(".000000"), std::string::npos);
+
+    // The other copy saves once this one has read the rows and is working out the titles.
+    bool otherSaved = false;
+    fx.seams.systemLocaleName = [&] {
+        if (!otherSaved && QFileInfo::exists(fx.appFolder() + "/notara.sqlite3")) {
+            otherSaved = true;
+            runOtherCopy(fx, {"title", "a", "Named there"});
+        }
+        return fx.localeName;
+    };
+    auto state = fx.makeState();
+    state->loadNotes();
+    ASSERT_TRUE(otherSaved);
+    EXPECT_TRUE(state->lastSaveSucceeded());
+    EXPECT_TRUE(fx.dialogs.messages.isEmpty()) << fx.dialogs.messages.join("\n").toStdString();
+    EXPECT_FALSE(state->isReloadOffered());
+    EXPECT_FALSE(QDir(fx.appFolder() + "/recovery").exists());
+    ASSERT_EQ(state->notes().size(), 2u);
+    EXPECT_EQ(state->notes()[0].title, "Named there");
+    EXPECT_EQ(rowText(fx, "b"), plainRow);
+    EXPECT_TRUE(state->confirmClose());
+    EXPECT_TRUE(fx.dialogs.unsavedClosePrompts.empty());
+
+    // Later saves leave the untouched row alone too.
+    state->selectNote("a");
+    state->titleEdited("Named here");
+    EXPECT_TRUE(state->lastSaveSucceeded());
+    EXPECT_EQ(storedNote(fx, "a")->title, "Named here");
+    EXPECT_EQ(rowText(fx, "b"), plainRow);
+}
+
+// The storage folder and its file cannot be written: the recovery copy goes to a folder of the
+// user's own and says where, closing can keep it, and once the folder can be written again Save
+// again opens the store afresh and saves.
+TEST_F(SaveFailureTest, AReadOnlyFolderKeepsTheCopyElsewhereAndSavesAgainOnceWritable) {
+    state.reset();
+    ReadOnlyFolder readOnly(fx.appFolder());
+    if (!readOnly.holds()) {
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    }
+    // Opened while read-only, as after a start on a locked drive.
+    state = fx.makeState();
+    state->loadNotes();
+    fx.dialogs.messages.clear();
+    state->selectNote("a");
+    state->titleEdited("Typed while read-only");
+    EXPECT_EQ(state->lastSaveFailure(), SaveFailure::readOnly);
+    ASSERT_TRUE(state->unsavedNotesCopy());
+    const QString copy = *state->unsavedNotesCopy();
+    EXPECT_TRUE(copy.startsWith(fx.dir.file("home/Notara/recovery/unsaved-"))) << copy.toStdString();
+    EXPECT_EQ(titleOf(copyNotes(copy), "a"), "Typed while read-only");
+    ASSERT_EQ(fx.dialogs.messages.size(), 1);
+    EXPECT_TRUE(fx.dialogs.messages[0].endsWith(QDir::toNativeSeparators(copy)));
+
+    // Control+S answers each time, with the reason.
+    state->manualSave();
+    state->manualSave();
+    EXPECT_EQ(fx.dialogs.messages, QStringList(3, fx.dialogs.messages[0]));
+
+    // Save again while still read-only fails and says so; keeping the copy closes.
+    fx.dialogs.unsavedCloseAnswers = {UnsavedCloseAnswer::saveAgain, UnsavedCloseAnswer::keepRecoveryCopy};
+    EXPECT_FALSE(state->confirmClose());
+    EXPECT_TRUE(state->confirmClose());
+
+    readOnly.release();
+    state->titleEdited("Typed once writable");
+    EXPECT_FALSE(state->lastSaveSucceeded()); // the connection opened read-only stays so...
+    fx.dialogs.unsavedCloseAnswers = {UnsavedCloseAnswer::saveAgain};
+    EXPECT_TRUE(state->confirmClose()); // ...until Save again opens the store afresh
+    EXPECT_TRUE(state->lastSaveSucceeded());
+    EXPECT_EQ(storedNote(fx, "a")->title, "Typed once writable");
+    state->selectNote("b");
+    state->titleEdited("And after it");
+    EXPECT_TRUE(state->lastSaveSucceeded());
+    EXPECT_EQ(storedNote(fx, "b")->title, "And after it");
+}
+
+// Every way the store is replaced or its rows rewritten, each followed by edits of notes whose rows
+// were read straight at the load and never touched since: every save lands.
+TEST(StoreReplacedTest, EverySaveWorksAfterAnyReplacement) {
+    const std::vector<std::pair<const char*, std::function<bool(WorkspaceFixture&, NotesHomePageState&)>>>
+        paths = {
+            {"restore",
+             [](WorkspaceFixture& fx, NotesHomePageState& state) {
+                 const QString backup = fx.dir.file("backup.json");
+                 fx.dialogs.pathAnswers = {backup, backup};
+                 fx.dialogs.confirmAnswers = {true};
+                 state.exportJsonBackup();
+                 state.restoreJsonBackup();
+                 return fx.dialogs.messages.endsWith(state.strings().restoreComplete());
+             }},
+            {"reload and apply",
+             [](WorkspaceFixture& fx, NotesHomePageState& state) {
+                 runOtherCopy(fx, {"title", "c", "Changed there"});
+                 state.selectNote("a");
+                 state.titleEdited("Refused");
+                 state.acceptReloadOffer();
+                 return state.lastSaveSucceeded();
+             }},
+            {"folder change",
+             [](WorkspaceFixture& fx, NotesHomePageState& state) {
+                 fx.dialogs.storageAnswers = {fx.dir.file("moved")};
+                 state.openStorageSettings();
+                 return state.storageDirectoryPath() == fx.dir.file("moved");
+             }},
+            {"reopen after read-only",
+             [](WorkspaceFixture& fx, NotesHomePageState& state) {
+                 {
+                     ReadOnlyFolder readOnly(fx.appFolder());
+                     if (!readOnly.holds()) {
+                         return true; // nothing to show here; the other paths still count
+                     }
+                     state.selectNote("a");
+                     state.titleEdited("Refused");
+                 }
+                 return NotesHomePageStateTestAccess::retrySave(state);
+             }},
+        };
+    for (const auto& [name, replace] : paths) {
+        SCOPED_TRACE(name);
+        WorkspaceFixture fx;
+        auto state = startWith(fx, {sampleNote(fx, "a", "Alpha"), sampleNote(fx, "b", "Beta"),
+                                    sampleNote(fx, "c", "Gamma"), sampleNote(fx, "d", "Delta")});
+        ASSERT_TRUE(replace(fx, *state));
+        for (const QString id : {"b", "a", "d"}) {
+            state->selectNote(id);
+            state->bodyController.setText("After " + QString::fromLatin1(name));
+            state->bodyEdited();
+            EXPECT_TRUE(state->lastSaveSucceeded()) << id.toStdString();
+        }
+        NoteStore stored(state->storageDirectoryPath());
+        for (const Json& payload : stored.read()) {
+            if (payload.at("id") != "c") {
+                EXPECT_EQ(payload.at("body"), "After " + std::string(name)) << payload.at("id");
+            }
+        }
+    }
 }
 
 } // namespace
