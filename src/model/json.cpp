@@ -85,7 +85,24 @@ void encodeUtf8(const char16_t* units, std::size_t count, char* out) {
 // a value back out recurses once per level, so refuse absurd depths before decoding.
 constexpr int kMaxJsonDepth = 512;
 
-bool nestsTooDeep(std::string_view text) {
+// The decoded tree of a document costs far more than its text where the text is dense with small
+// values: a list of one-digit numbers takes two bytes a value as text and about 25 times that as a
+// tree. Counting the separators and brackets (a quick pass, done with the depth check) bounds the
+// tree's size before a byte of it is built. A value costs the reader about this much, its member
+// name and its slot in a container included; a text with short values and long strings alike, as
+// any document this program writes, stays far below the cap, and small documents never reach it.
+constexpr std::size_t kTreeBytesPerValue = 32;
+constexpr std::size_t kMaxTreeBytesPerTextByte = 8;
+constexpr std::size_t kTreeBytesAlwaysAllowed = std::size_t(16) << 20;
+
+struct TextShape {
+    bool tooDeep = false;
+    // Commas and opening brackets outside strings: about the number of values, less one.
+    std::size_t separators = 0;
+};
+
+TextShape shapeOf(std::string_view text) {
+    TextShape shape;
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -100,15 +117,24 @@ bool nestsTooDeep(std::string_view text) {
         }
         if (c == '"') {
             inString = true;
+        } else if (c == ',') {
+            ++shape.separators;
         } else if (c == '[' || c == '{') {
+            ++shape.separators;
             if (++depth > kMaxJsonDepth) {
-                return true;
+                shape.tooDeep = true;
+                return shape;
             }
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
-    return false;
+    return shape;
+}
+
+bool treeTooLarge(const TextShape& shape, std::size_t textBytes) {
+    const std::size_t tree = (shape.separators + 1) * kTreeBytesPerValue;
+    return tree > kTreeBytesAlwaysAllowed && tree / kMaxTreeBytesPerTextByte > textBytes;
 }
 
 // Hands the text to the JSON reader one byte at a time, as a pointer would, and calls the
@@ -157,8 +183,12 @@ Json parseJson(std::string_view text) {
 }
 
 Json parseJson(std::string_view text, const ParseCheckpoint& checkpoint) {
-    if (nestsTooDeep(text)) {
+    const TextShape shape = shapeOf(text);
+    if (shape.tooDeep) {
         throw FormatError("JSON is nested too deeply.");
+    }
+    if (treeTooLarge(shape, text.size())) {
+        throw FormatError("JSON holds too many values for its size.");
     }
     try {
         if (!checkpoint) {

@@ -294,6 +294,29 @@ TEST(NotaraBackupTest, NoteListProblemsUseTheValidationMessages) {
     EXPECT_THROW(NotaraBackup::parse(""), FormatError);
 }
 
+// Decoding a document dense with tiny values would take many times its size in memory (a list of
+// one-digit numbers about 25 times), so it is refused before any of it is decoded; a backup as
+// dense as this program writes (a long note styled one character at a time) still restores.
+TEST(NotaraBackupTest, ADocumentDenseWithTinyValuesIsRefusedBeforeDecoding) {
+    std::string numbers = R"({"app":"Notara","formatVersion":2,"notes":[],"settings":{},"padding":[)";
+    for (int i = 0; i < 1'500'000; ++i) {
+        numbers += "0,";
+    }
+    numbers += "0]}";
+    EXPECT_EQ(parseFailure(numbers), "JSON holds too many values for its size.");
+
+    const test::FakeClock clock;
+    Json note = sample()["notes"][0];
+    constexpr int kCharacters = 150'000;
+    note["body"] = std::string(kCharacters, 'a');
+    note["bodyStyles"] = Json::array();
+    for (int i = 0; i < kCharacters; ++i) {
+        note["bodyStyles"].push_back(Json{{"start", i}, {"end", i + 1}, {"mask", 1 + i % 2}});
+    }
+    const std::string styled = createBackup(Json::array({note}), Json::object(), clock).dump();
+    EXPECT_EQ(parseFailure(styled), "");
+}
+
 TEST(CreateBackupTest, DocumentRoundTripsCompactAndIndented) {
     const test::FakeClock clock;
     const Json document = createBackup(sample()["notes"], sample()["settings"], clock);

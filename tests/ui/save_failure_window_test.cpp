@@ -51,6 +51,12 @@ TEST_F(WindowTest, AFailedSaveSaysWhyBesideTheStatusLineAndClosingAsksFirst) {
     EXPECT_FALSE(bar->geometry().intersects(line));
     EXPECT_TRUE(page().rect().contains(bar->geometry()));
 
+    // Control+S is the user asking: each press answers with the reason, though the run of failures
+    // was announced already.
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(bar->waiting(), QStringList(2, bar->current()));
+
     // Closing asks; Cancel keeps the window and the edits.
     QStringList labels;
     onNextDialog([&labels](QDialog* dialog) {

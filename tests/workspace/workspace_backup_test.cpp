@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
@@ -40,6 +41,39 @@ std::vector<Json> payloadsOf(const std::vector<Note>& notes) {
     }
     return payloads;
 }
+
+// A file system of a few hundred kilobytes mounted on `folder` for the test's life, so that a
+// write can run out of space. Only root can mount; elsewhere mounted() is false.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : folder_(folder) {
+        QDir().mkpath(folder);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=512k", "tmpfs", folder});
+        mounted_ =
+            mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            QProcess::execute(QStringLiteral("umount"), {"-l", folder_});
+        }
+    }
+    bool mounted() const { return mounted_; }
+    // Takes every byte left.
+    void fill() const {
+        QFile filler(folder_ + "/filler");
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            return;
+        }
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
 
 class BackupFlowTest : public ::testing::Test {
 protected:
@@ -522,6 +556,22 @@ TEST_F(BackupFlowTest, EditsAfterRestoringAFreshExportAreSaved) {
     state->titleEdited(QStringLiteral("After restart"));
     EXPECT_TRUE(state->lastSaveSucceeded());
     EXPECT_EQ(test::storedNote(fx, "3")->title, QStringLiteral("After restart"));
+}
+
+// A restore that cannot write for lack of space says so, as a failed save does.
+TEST_F(BackupFlowTest, ARestoreThatRunsOutOfSpaceSaysWhy) {
+    SmallDisk disk(folder());
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no small file system can be mounted here";
+    }
+    open({note("a", "Alpha", 1, 9), note("b", "Beta", 1, 10)});
+    const QString backup = fx.dir.file("backup.json");
+    exportTo(backup);
+    disk.fill();
+    restoreFrom(backup);
+    EXPECT_EQ(fx.dialogs.messages.back(), "Could not restore backup: the disk is full.");
+    EXPECT_EQ(stored().first.size(), 2u);
+    state.reset();
 }
 
 } // namespace
