@@ -1,7 +1,7 @@
 // Note and AppSettings from JSON: whatever a conversion accepts, its JSON converts again to the
 // identical text; a payload that passed validation never fails on a type, and its note's JSON
-// passes validation again. A stored text that a load keeps as it is (isCanonicalPayloadText) is
-// exactly what saving its note writes, and a text read straight into a note (readStoredNoteText)
+// passes validation again. A stored text that isCanonicalPayloadText confirms is exactly what
+// saving its note writes, and a text read straight into a note (readStoredNoteText)
 // is one of those and gives the very note the general path gives.
 
 #include "fuzz_support.h"

@@ -9,10 +9,9 @@
 namespace notara {
 
 // Whether `text` is exactly what compactJson(note.toJson()) writes, where `payload` is the value
-// read from `text`, `payload` passed validation, and `note` is Note::fromJson(payload). A load
-// keeps the texts it read for every note whose text this confirms and that it did not change, so
-// that its first save serialises only the notes that were repaired or converted. Checks the text
-// and the value, never builds the payload again; false whenever it cannot tell.
+// read from `text`, `payload` passed validation, and `note` is Note::fromJson(payload): the texts
+// the store's straight reader (readStoredNoteText) must take, which its tests and fuzzer hold it
+// to. Checks the text and the value, never builds the payload again; false whenever it cannot tell.
 bool isCanonicalPayloadText(std::string_view text, const Json& payload, const Note& note);
 
 // The length of the escape at the start of `rest` (which starts with a backslash) when the writer
