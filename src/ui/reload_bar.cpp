@@ -25,19 +25,27 @@ ReloadBar::ReloadBar(NotesHomePageState& state, QWidget* parent) : QFrame(parent
     later_->setProperty("variant", QStringLiteral("text"));
     reload_ = new QPushButton(this);
     reload_->setProperty("variant", QStringLiteral("filled"));
-    // Reached with Tab, but neither a click nor the bar's appearance moves the focus: a click that
-    // lands here is an answer, and the field the user types in keeps the keys.
     for (QPushButton* button : {later_, reload_}) {
-        button->setFocusPolicy(Qt::TabFocus);
         button->setAutoDefault(false);
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
+    // Where the keys were before a button took them, so that answering hands them back.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && !isAncestorOf(now)) {
+            typingIn_ = now;
+        }
+    });
     connect(later_, &QPushButton::clicked, &state_, &NotesHomePageState::declineReloadOffer);
     connect(reload_, &QPushButton::clicked, &state_, &NotesHomePageState::acceptReloadOffer);
     connect(&state_, &NotesHomePageState::reloadOfferChanged, this, &ReloadBar::follow);
     connect(&state_, &NotesHomePageState::settingsChanged, this, &ReloadBar::applyTexts);
     applyTexts();
     setVisible(state_.isReloadOffered());
+}
+
+ReloadBar::~ReloadBar() {
+    // QWidget's destructor still moves the focus away, after this bar's own part is gone.
+    disconnect(focusWatch_);
 }
 
 void ReloadBar::applyTexts() {
@@ -54,15 +62,22 @@ void ReloadBar::follow() {
     if (offered == isVisible()) {
         return;
     }
-    // A button that goes away with the focus on it hands the focus to the note, not to nothing.
-    const bool hadFocus = offered ? false : isAncestorOf(QApplication::focusWidget());
+    // A button that goes away with the focus on it hands the keys back to where the user was
+    // typing, or else to the note, never to nothing.
+    const bool hadFocus = !offered && isAncestorOf(QApplication::focusWidget());
+    // Hiding moves the focus on by itself, which the watch above would take for typing.
+    const QPointer<QWidget> back = typingIn_;
     setVisible(offered);
     if (offered) {
         // Said by screen readers at once, as a message would be, without moving the focus here.
         QAccessibleEvent event(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&event);
     } else if (hadFocus) {
-        state_.bodyFocusNode.requestFocus();
+        if (!back.isNull() && back->isVisible() && back->isEnabled()) {
+            back->setFocus(Qt::OtherFocusReason);
+        } else {
+            state_.bodyFocusNode.requestFocus();
+        }
     }
 }
 

@@ -107,13 +107,21 @@ TEST_F(WindowTest, TheReloadOfferNeverTakesTheKeysBeingTyped) {
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_TRUE(copy.readAll().contains("One two three four"));
 
+    // Later puts it away and gives the keys back; Control+S, the user asking, offers it again.
+    QTest::mouseClick(bar->laterButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(page().messageBar()->waiting().last().startsWith("Could not save notes: another open copy"));
+
     QTest::mouseClick(bar->reloadButton(), Qt::LeftButton);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(state().lastSaveSucceeded());
     EXPECT_EQ(storedNote(fx, "a")->body, "One two three four");
     EXPECT_EQ(storedNote(fx, "b")->title, "Changed there");
-    // And typing goes on being saved.
-    edit->setFocus();
+    // The click left the keys where they were, and typing goes on being saved.
+    EXPECT_EQ(QApplication::focusWidget(), edit);
     edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit, " five");
     EXPECT_TRUE(state().lastSaveSucceeded());
