@@ -1,5 +1,8 @@
 #pragma once
 
+// Threads: the window's thread only. The one piece of work that runs elsewhere, a save written in
+// the background, belongs to the store's owner (note_saver.h), which says what it may touch.
+
 #include "model/app_settings.h"
 #include "model/note.h"
 #include "rich_text/body_history.h"
