@@ -23,6 +23,28 @@ inline double residentBytes() {
     return fields.size() > 1 ? fields[1].toDouble() * 4096.0 : 0;
 }
 
+// The most memory this process has held since the last resetPeakResident(), in bytes (VmHWM).
+inline double peakResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').front().toDouble() * 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Starts the high-water mark afresh at what the process holds now.
+inline void resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
 // The floor a keystroke's save cannot beat: SQLite's durable commit of one row of the same size,
 // with the same pragmas, on a file beside the store. The disk here switches between commit speeds
 // within minutes, so a benchmark takes one floor commit after each of its own iterations, outside

@@ -7,12 +7,17 @@
 //   store_bench --benchmark_format=json
 
 #include "bench_support.h"
+#include "model/clock.h"
+#include "model/note.h"
+#include "storage/backup_files.h"
 #include "storage/note_store.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <cstdint>
 #include <map>
@@ -194,6 +199,46 @@ void BM_IntegrityCheckMapped(benchmark::State& state) {
     runCheck(state, "PRAGMA integrity_check", "PRAGMA mmap_size = 4294967296");
 }
 
+// The memory a restore takes to read and check a backup file of about 100 MB, as a multiple of the
+// file's size (counter peak_per_file): the notes of a store (kind 0), and a document dense with tiny
+// values that decoded as one tree would take many times its size (kind 1). The notes are made as
+// they are read, as the restore does.
+void BM_ReadBackupMemory(benchmark::State& state) {
+    std::string text;
+    if (state.range(0) == 0) {
+        Json notes = Json::array();
+        for (std::int64_t i = 0; i < 100'000; ++i) {
+            notes.push_back(notePayload(i, 0));
+        }
+        text = createBackup(std::move(notes), Json::object(), systemClock()).dump(2);
+    } else {
+        text = R"({"app":"Notara","formatVersion":2,"notes":[],"settings":{},"padding":[)";
+        for (int i = 0; i < 50'000'000; ++i) {
+            text += "1,";
+        }
+        text += "1]}";
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        std::vector<Note> read;
+        malloc_trim(0);
+        const double before = bench::residentBytes();
+        bench::resetPeakResident();
+        try {
+            NotaraBackup::read(text, nullptr, [&read](const Json& payload) {
+                read.push_back(Note::fromJson(payload, systemClock()));
+            });
+        } catch (const FormatError&) {
+            // Refused, as the dense document is: what counts is what refusing it took.
+        }
+        peak = bench::peakResidentBytes() - before;
+        benchmark::DoNotOptimize(read.data());
+    }
+    state.counters["file_MB"] = double(text.size()) / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_file"] = peak / double(text.size());
+}
+
 // Every series runs at the same three store sizes.
 void storeSizes(benchmark::internal::Benchmark* bench) {
     bench->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseRealTime();
@@ -205,6 +250,7 @@ BENCHMARK(BM_SaveUnchanged)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitOneRowFloor)->Apply(storeSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuickCheck)->Apply(storeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegrityCheckMapped)->Apply(storeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBackupMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace notara

@@ -182,7 +182,7 @@ Json parseJson(std::string_view text) {
     return parseJson(text, {});
 }
 
-Json parseJson(std::string_view text, const ParseCheckpoint& checkpoint) {
+static void checkShape(std::string_view text) {
     const TextShape shape = shapeOf(text);
     if (shape.tooDeep) {
         throw FormatError("JSON is nested too deeply.");
@@ -190,6 +190,25 @@ Json parseJson(std::string_view text, const ParseCheckpoint& checkpoint) {
     if (treeTooLarge(shape, text.size())) {
         throw FormatError("JSON holds too many values for its size.");
     }
+}
+
+void parseJsonEvents(std::string_view text, JsonEvents& events, const ParseCheckpoint& checkpoint) {
+    checkShape(text);
+    try {
+        const char* begin = text.data();
+        if (!checkpoint) {
+            Json::sax_parse(begin, begin + text.size(), &events);
+            return;
+        }
+        Json::sax_parse(CheckpointIterator(begin, begin, &checkpoint),
+                        CheckpointIterator(begin + text.size(), begin, &checkpoint), &events);
+    } catch (const Json::exception& error) {
+        throw FormatError(error.what());
+    }
+}
+
+Json parseJson(std::string_view text, const ParseCheckpoint& checkpoint) {
+    checkShape(text);
     try {
         if (!checkpoint) {
             return Json::parse(text.begin(), text.end());

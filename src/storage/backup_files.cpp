@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -347,47 +348,320 @@ QString recoveryCopyPath(const QString& storageFolder, const QString& prefix, co
     return path;
 }
 
-NotaraBackup NotaraBackup::parse(std::string_view utf8Text, const TaskProgress* progress) {
-    const auto checkCancelled = [progress] {
-        if (progress != nullptr) {
-            progress->checkCancelled();
+namespace {
+
+// Builds the tree of one value from reader events: a member's value or one note of the list.
+class TreeBuilder {
+public:
+    bool isDone() const { return done_; }
+    Json take() { return std::move(root_); }
+
+    template <typename Value> void value(Value&& value) {
+        Json* slot = nextSlot();
+        *slot = Json(std::forward<Value>(value));
+        done_ = open_.empty();
+    }
+    void start(Json container) {
+        Json* slot = nextSlot();
+        *slot = std::move(container);
+        open_.push_back(slot);
+    }
+    void key(std::string& name) { key_ = std::move(name); }
+    void end() {
+        open_.pop_back();
+        done_ = open_.empty();
+    }
+
+private:
+    // Where the next value goes. A pointer on the stack stays valid: its container only grows
+    // again once the value inside it is complete and popped.
+    Json* nextSlot() {
+        if (open_.empty()) {
+            return &root_;
         }
-    };
-    Json document = progress == nullptr
-                        ? parseJson(utf8Text)
-                        : parseJson(utf8Text, [progress](std::size_t) { progress->checkCancelled(); });
-    checkCancelled();
-    if (document.is_array()) {
-        validateNotes(document);
-        NotaraBackup backup;
-        backup.notes = std::move(document);
+        Json& container = *open_.back();
+        if (container.is_array()) {
+            container.push_back(nullptr);
+            return &container.back();
+        }
+        // A repeated key takes the last value, as the tree reader does.
+        return &container[key_];
+    }
+
+    Json root_;
+    std::vector<Json*> open_;
+    std::string key_;
+    bool done_ = false;
+};
+
+// Reads a backup document without decoding it as one tree: each note of the list is decoded on
+// its own, checked, added to the digest and handed on, and only the few members a restore needs
+// are kept. The memory a restore takes is then the text and the notes, not a tree many times the
+// text's size.
+class BackupReader : public JsonEvents {
+public:
+    using Sink = std::function<void(Json payload)>;
+    BackupReader(const TaskProgress* progress, Sink sink) : progress_(progress), sink_(std::move(sink)) {
+        digestText_ = "{\"notes\":[";
+    }
+
+    // The document's members a restore reads; the notes went to the sink.
+    Json members = Json::object();
+    bool isList() const { return root_ == Root::list; }
+    bool isObject() const { return root_ == Root::object; }
+    // "notes" was there and was a list (for a bare list, the list itself).
+    bool notesListed() const { return notesListed_; }
+    bool notesRepeated() const { return notesRepeated_; }
+    // The first validation message of the notes, in list order.
+    const char* noteProblem() const { return noteProblem_; }
+    // The digest over {"notes": ..., "settings": settings}, as contentChecksum gives it.
+    std::string digest(const Json& settings) {
+        digestText_ += "],\"settings\":";
+        CanonicalWriter(digestText_).write(settings);
+        digestText_ += '}';
+        hash_.addData(QByteArrayView(digestText_.data(), qsizetype(digestText_.size())));
+        return hash_.result().toHex().toStdString();
+    }
+
+    bool null() override { return scalar(nullptr); }
+    bool boolean(bool value) override { return scalar(value); }
+    bool number_integer(number_integer_t value) override { return scalar(value); }
+    bool number_unsigned(number_unsigned_t value) override { return scalar(value); }
+    bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
+    bool string(string_t& value) override { return scalar(std::move(value)); }
+    bool binary(binary_t&) override { throw FormatError("Unsupported backup."); }
+    bool start_object(std::size_t) override { return start(Json::object()); }
+    bool start_array(std::size_t) override { return start(Json::array()); }
+    bool key(string_t& name) override {
+        if (tree_) {
+            tree_->key(name);
+        } else if (skipping_ == 0 && depth_ == 1 && root_ == Root::object) {
+            member_ = std::move(name);
+        }
+        return true;
+    }
+    bool end_object() override { return end(); }
+    bool end_array() override { return end(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        throw FormatError(error.what());
+    }
+
+private:
+    enum class Root { none, scalar, object, list };
+    static constexpr std::size_t kUnlimited = std::size_t(-1);
+
+    // The value about to start is a note of the list.
+    bool atNote() const { return (root_ == Root::list && depth_ == 1) || (inNotes_ && depth_ == 2); }
+
+    bool scalar(Json value) {
+        if (tree_) {
+            tree_->value(std::move(value));
+            return finishTree();
+        }
+        if (skipping_ > 0) {
+            return true;
+        }
+        if (depth_ == 0) {
+            root_ = Root::scalar;
+        } else if (atNote()) {
+            note(std::move(value));
+        } else if (depth_ == 1 && root_ == Root::object) {
+            memberValue(std::move(value));
+        }
+        return true;
+    }
+
+    bool start(Json container) {
+        if (tree_) {
+            tree_->start(std::move(container));
+            return true;
+        }
+        if (skipping_ > 0) {
+            ++skipping_;
+            return true;
+        }
+        if (depth_ == 0) {
+            root_ = container.is_array() ? Root::list : Root::object;
+            notesListed_ = root_ == Root::list;
+        } else if (atNote()) {
+            beginTree(std::move(container), Target::note);
+            return true;
+        } else if (depth_ == 1 && root_ == Root::object) {
+            if (member_ == "notes") {
+                notesRepeated_ = notesRepeated_ || notesSeen_;
+                notesSeen_ = true;
+                if (container.is_array()) {
+                    notesListed_ = true;
+                    inNotes_ = true;
+                    ++depth_;
+                    return true;
+                }
+                notesListed_ = false;
+                ++skipping_;
+                return true;
+            }
+            if (isKept(member_)) {
+                beginTree(std::move(container), Target::member);
+                return true;
+            }
+            ++skipping_;
+            return true;
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool end() {
+        if (tree_) {
+            tree_->end();
+            return finishTree();
+        }
+        if (skipping_ > 0) {
+            --skipping_;
+            return true;
+        }
+        if (inNotes_ && depth_ == 2) {
+            inNotes_ = false;
+        }
+        --depth_;
+        return true;
+    }
+
+    enum class Target { note, member };
+    void beginTree(Json container, Target target) {
+        tree_.emplace();
+        target_ = target;
+        tree_->start(std::move(container));
+    }
+    bool finishTree() {
+        if (!tree_->isDone()) {
+            return true;
+        }
+        Json value = tree_->take();
+        tree_.reset();
+        if (target_ == Target::note) {
+            note(std::move(value));
+        } else {
+            memberValue(std::move(value));
+        }
+        return true;
+    }
+
+    static bool isKept(const std::string& name) {
+        return name == "app" || name == "formatVersion" || name == "exportedAt" || name == "settings" ||
+               name == "sha256";
+    }
+    void memberValue(Json value) {
+        if (member_ == "notes") {
+            notesRepeated_ = notesRepeated_ || notesSeen_;
+            notesSeen_ = true;
+            notesListed_ = false;
+        } else if (isKept(member_)) {
+            members[member_] = std::move(value);
+        }
+    }
+
+    void note(Json payload) {
+        if (progress_ != nullptr) {
+            progress_->checkCancelled();
+        }
+        if (noteProblem_ != nullptr) {
+            return;
+        }
+        if (const char* problem = validator_.check(payload)) {
+            noteProblem_ = problem;
+            return;
+        }
+        if (notes_++ > 0) {
+            digestText_ += ',';
+        }
+        CanonicalWriter(digestText_).write(payload);
+        // The digest's text is hashed in stretches, so it never holds more than about one note.
+        if (digestText_.size() >= kHashStretch) {
+            hash_.addData(QByteArrayView(digestText_.data(), qsizetype(digestText_.size())));
+            digestText_.clear();
+        }
+        sink_(std::move(payload));
+    }
+
+    static constexpr std::size_t kHashStretch = std::size_t(1) << 16;
+
+    const TaskProgress* progress_;
+    Sink sink_;
+    Root root_ = Root::none;
+    // Containers open around the reader's place, not counting those inside a tree being built or
+    // a value being skipped.
+    int depth_ = 0;
+    int skipping_ = 0;
+    std::string member_;
+    bool inNotes_ = false;
+    bool notesSeen_ = false;
+    bool notesListed_ = false;
+    bool notesRepeated_ = false;
+    std::optional<TreeBuilder> tree_;
+    Target target_ = Target::note;
+    NoteListValidator validator_;
+    const char* noteProblem_ = nullptr;
+    std::size_t notes_ = 0;
+    std::string digestText_;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+};
+
+} // namespace
+
+NotaraBackup NotaraBackup::read(std::string_view utf8Text, const TaskProgress* progress,
+                                const std::function<void(Json payload)>& eachNote) {
+    BackupReader reader(progress, eachNote);
+    if (progress == nullptr) {
+        parseJsonEvents(utf8Text, reader);
+    } else {
+        parseJsonEvents(utf8Text, reader, [progress](std::size_t) { progress->checkCancelled(); });
+    }
+    if (progress != nullptr) {
+        progress->checkCancelled();
+    }
+    NotaraBackup backup;
+    if (reader.isList()) {
+        if (reader.noteProblem() != nullptr) {
+            throw FormatError(reader.noteProblem());
+        }
         return backup;
     }
-    const std::optional<int> version = supportedVersion(document);
-    if (!version) {
+    const std::optional<int> version = reader.isObject() ? supportedVersion(reader.members) : std::nullopt;
+    // A second list of notes could only mean one of them is not what the digest covers.
+    if (!version || reader.notesRepeated()) {
         throw FormatError("Unsupported backup.");
     }
-    validateNotes(memberOrNull(document, "notes"));
-    checkCancelled();
-    NotaraBackup backup;
-    backup.notes = std::move(document["notes"]);
-    if (const Json& exportedAt = memberOrNull(document, "exportedAt"); exportedAt.is_string()) {
+    if (!reader.notesListed()) {
+        throw FormatError("Expected a note list.");
+    }
+    if (reader.noteProblem() != nullptr) {
+        throw FormatError(reader.noteProblem());
+    }
+    if (const Json& exportedAt = memberOrNull(reader.members, "exportedAt"); exportedAt.is_string()) {
         backup.exportedAt = DateTime::parse(std::string_view(exportedAt.get_ref<const std::string&>()));
     }
     if (*version == 1) {
         return backup;
     }
-    const auto settings = document.find("settings");
-    if (settings == document.end() || !settings->is_object()) {
+    const auto settings = reader.members.find("settings");
+    if (settings == reader.members.end() || !settings->is_object()) {
         throw FormatError(kIntegrityFailed);
     }
-    const Json& digest = memberOrNull(document, "sha256");
-    if (!digest.is_string() ||
-        digest.get_ref<const std::string&>() != contentChecksum(backup.notes, *settings)) {
+    const Json& digest = memberOrNull(reader.members, "sha256");
+    if (!digest.is_string() || digest.get_ref<const std::string&>() != reader.digest(*settings)) {
         throw FormatError(kIntegrityFailed);
     }
     backup.settings = std::move(*settings);
     backup.digest = digest.get<std::string>();
+    return backup;
+}
+
+NotaraBackup NotaraBackup::parse(std::string_view utf8Text, const TaskProgress* progress) {
+    Json notes = Json::array();
+    NotaraBackup backup =
+        read(utf8Text, progress, [&notes](Json payload) { notes.push_back(std::move(payload)); });
+    backup.notes = std::move(notes);
     return backup;
 }
 
@@ -446,11 +720,12 @@ QByteArray readBackupFile(const QString& path, TaskProgress* progress) {
 
 void verifyBackupFile(const QString& path, const Json& document) {
     const QByteArray bytes = readFileBytes(path);
-    const NotaraBackup written =
-        NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
+    std::size_t notes = 0;
+    const NotaraBackup written = NotaraBackup::read(std::string_view(bytes.constData(), size_t(bytes.size())),
+                                                    nullptr, [&notes](const Json&) { ++notes; });
     const Json& digest = memberOrNull(document, "sha256");
     if (!digest.is_string() || written.digest != digest.get<std::string>() ||
-        written.notes.size() != memberOrNull(document, "notes").size()) {
+        notes != memberOrNull(document, "notes").size()) {
         throw FormatError("The backup file differs from the backup written.");
     }
 }

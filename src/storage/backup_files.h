@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,12 @@ struct NotaraBackup {
     // "Expected a note list.", a payload validation message, or "Backup integrity check failed.".
     // With `progress`, stops with OperationCancelled once it is cancelled.
     static NotaraBackup parse(std::string_view utf8Text, const TaskProgress* progress = nullptr);
+    // The same checks, with each valid note payload handed to `eachNote` in document order as it is
+    // read instead of kept in `notes`: the text is never decoded as one tree, so what a restore
+    // holds is the text and what `eachNote` keeps. Whatever `eachNote` was given is to be dropped
+    // when this raises, since the document may fail after it (a later note, the digest).
+    static NotaraBackup read(std::string_view utf8Text, const TaskProgress* progress,
+                             const std::function<void(Json payload)>& eachNote);
 };
 
 } // namespace notara

@@ -139,14 +139,11 @@ struct ReadBackup {
 ReadBackup readBackup(const QString& path, TaskProgress& progress, const Clock& clock) {
     const QByteArray bytes = readBackupFile(path, &progress);
     progress.beginStage(kBackupChecking, 0);
-    const NotaraBackup backup =
-        NotaraBackup::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &progress);
     ReadBackup read;
-    read.notes.reserve(backup.notes.size());
-    for (const Json& payload : backup.notes) {
-        progress.checkCancelled();
-        read.notes.push_back(Note::fromJson(payload, clock));
-    }
+    // Each note is made as soon as it is read, so its payload is never kept beside it.
+    const NotaraBackup backup = NotaraBackup::read(
+        std::string_view(bytes.constData(), size_t(bytes.size())), &progress,
+        [&read, &clock](const Json& payload) { read.notes.push_back(Note::fromJson(payload, clock)); });
     if (backup.settings) {
         read.settings = AppSettings::fromJson(*backup.settings);
     }
