@@ -1,5 +1,6 @@
-// Backup parsing and the restore conversion: a document that parses converts to notes and settings
-// whose new backup parses back to the same notes and settings.
+// Backup parsing and the restore conversion: a document that parses holds the notes a decoding of
+// the whole text holds, and converts to notes and settings whose new backup parses back to the
+// same notes and settings.
 
 #include "fuzz_support.h"
 #include "model/app_settings.h"
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(backup->notes.is_array());
+    // The reader, which decodes one note at a time, gives the notes decoding the whole text gives.
+    const Json tree = parseJson(fuzz::textOf(data, size));
+    FUZZ_CHECK((tree.is_array() ? tree : memberOrNull(tree, "notes")) == backup->notes);
     std::vector<Note> notes;
     AppSettings settings;
     try {
