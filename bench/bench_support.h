@@ -11,7 +11,16 @@
 
 #include <string>
 
+#include <time.h>
+
 namespace notara::bench {
+
+// Processor time used so far by this thread or this process, by the clock given.
+inline double cpuMilliseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // Resident memory of this process in bytes, from the kernel's accounting.
 inline double residentBytes() {

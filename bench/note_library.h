@@ -34,7 +34,7 @@ private:
 class SilentDialogs final : public WorkspaceDialogs {
 public:
     bool confirm(const ConfirmRequest&) override { return false; }
-    std::optional<QString> askFilePath(const PathPromptRequest&) override { return std::nullopt; }
+    std::optional<QString> askFilePath(const PathPromptRequest&) override { return path; }
     std::optional<QString> askStorageLocation(const StorageLocationRequest&) override { return std::nullopt; }
     bool showWelcomeGuide(const WelcomeGuideRequest&) override { return true; }
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
@@ -47,7 +47,11 @@ public:
         task.wait();
         return true;
     }
-    void showMessage(const QString&) override {}
+    void showMessage(const QString& text) override { lastMessage = text; }
+
+    // What every path prompt is answered with; none cancels it.
+    std::optional<QString> path;
+    QString lastMessage;
 };
 
 inline constexpr std::array<const char*, 12> kWords = {"meeting", "budget", "deadline", "travel",

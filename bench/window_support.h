@@ -24,13 +24,6 @@
 
 namespace notara::bench {
 
-// Processor time used so far by this thread or this process, by the clock given.
-inline double cpuMilliseconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 inline std::unique_ptr<NotaraApp> openWindow(NoteLibrary& library) {
     auto app = std::make_unique<NotaraApp>(std::make_unique<FixedAppearance>(false), library.seams);
     app->window().resize(1280, 800);

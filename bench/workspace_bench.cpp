@@ -220,6 +220,31 @@ void BM_LoadedMemory(benchmark::State& state) {
     state.counters["growth_per_payload"] = (after - before) / payload;
 }
 
+// An export of every note to a file, until it is written (and for JSON read back and checked): the
+// processor time the window's thread spends on it (counter window_cpu_ms), and the wall time of
+// the whole export. Argument 2 is 0 for the text export, 1 for the JSON backup.
+void BM_Export(benchmark::State& state) {
+    NoteLibrary& lib = library(state.range(0));
+    auto workspace = lib.open();
+    lib.dialogs.path = lib.dir.path() + (state.range(1) == 0 ? "/export.txt" : "/export.json");
+    double windowCpuMs = 0;
+    for (auto _ : state) {
+        const double before = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        if (state.range(1) == 0) {
+            workspace->exportTxt();
+        } else {
+            workspace->exportJsonBackup();
+        }
+        windowCpuMs += cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - before;
+    }
+    lib.dialogs.path.reset();
+    const QString said = lib.dialogs.lastMessage;
+    if (said != workspace->strings().txtExported() && said != workspace->strings().backupSaved()) {
+        state.SkipWithError("the export failed");
+    }
+    state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_KeystrokeSave)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SearchKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchKeystrokeKorean)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -243,7 +268,18 @@ BENCHMARK(BM_LoadNotesCold)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_LoadedMemory)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Export)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_LoadedMemory)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 } // namespace notara::bench

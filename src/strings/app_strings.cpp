@@ -205,6 +205,8 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
      "저장 폴더에 쓸 수 없어서 백업 파일을 복원할 수 없습니다. 읽기 전용인지 확인해주세요."},
     {Key::restoreFailedDamaged, "Could not restore backup: the note database is damaged.",
      "메모 데이터베이스가 손상되어 백업 파일을 복원할 수 없습니다."},
+    {Key::writingBackup, "Writing the backup file…", "백업 파일을 쓰는 중…"},
+    {Key::writingTextExport, "Writing the text file…", "텍스트 파일을 쓰는 중…"},
 }};
 
 // text() indexes the table by key, so a row out of place would silently answer a neighbour's text.

@@ -160,8 +160,11 @@ public:
         restoreFailedDiskFull,
         restoreFailedReadOnly,
         restoreFailedDamaged,
+        // Exports written while the window shows their progress
+        writingBackup,
+        writingTextExport,
     };
-    static constexpr std::size_t kKeyCount = std::size_t(Key::restoreFailedDamaged) + 1;
+    static constexpr std::size_t kKeyCount = std::size_t(Key::writingTextExport) + 1;
 
     explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
 
@@ -307,6 +310,8 @@ public:
     QString restoreFailedDiskFull() const { return text(Key::restoreFailedDiskFull); }
     QString restoreFailedReadOnly() const { return text(Key::restoreFailedReadOnly); }
     QString restoreFailedDamaged() const { return text(Key::restoreFailedDamaged); }
+    QString writingBackup() const { return text(Key::writingBackup); }
+    QString writingTextExport() const { return text(Key::writingTextExport); }
     QString recoveryCopyFailed() const { return text(Key::recoveryCopyFailed); }
     QString reloadNotesTitle() const { return text(Key::reloadNotesTitle); }
     QString reloadNotesBody() const { return text(Key::reloadNotesBody); }

@@ -289,7 +289,10 @@ private:
                                        const std::optional<QString>& help = std::nullopt);
     QString defaultExportPath(const QString& extension) const;
     QString fileTimestamp() const;
-    void writeFileCreatingParents(const QString& path, const std::string& utf8Text);
+    // Where an export typed as `path` goes; raises when that is one of the program's own files.
+    QString exportTarget(const QString& path) const;
+    // Copies of what the text export shows of every note, in display order.
+    std::vector<Note> notesForTextExport() const;
     Json backupPayload() const;
     // What the restore prompt offers: the newest backup the export left in the storage folder, or
     // the export's fresh name when there is none.

@@ -33,6 +33,9 @@ QString canonical(const QString& path) {
     return absolute.toLower();
 }
 
+// The stages of a JSON export, as its progress shows them: writing, then reading back.
+constexpr int kExportChecking = 1;
+
 std::string indentedJson(const Json& document) {
     return document.dump(2);
 }
@@ -63,7 +66,7 @@ QString NotesHomePageState::fileTimestamp() const {
                              now.second);
 }
 
-void NotesHomePageState::writeFileCreatingParents(const QString& path, const std::string& utf8Text) {
+QString NotesHomePageState::exportTarget(const QString& path) const {
     const QString target = location_.expandUserPath(path.trimmed());
     const std::array<QString, 5> protectedFiles = {
         storageDirectoryPath_ + u'/' + QLatin1String(NoteStore::kDatabaseFileName),
@@ -79,7 +82,7 @@ void NotesHomePageState::writeFileCreatingParents(const QString& path, const std
             throw FileSystemError("Cannot overwrite application storage.", QString());
         }
     }
-    writeAtomicText(target, std::string_view(utf8Text), clock());
+    return target;
 }
 
 Json NotesHomePageState::backupPayload() const {
@@ -98,10 +101,30 @@ void NotesHomePageState::exportJsonBackup() {
         return;
     }
     try {
-        const Json document = backupPayload();
-        writeFileCreatingParents(*path, indentedJson(document));
-        // "Saved" is said only of a file that can be restored: read it back as a restore would.
-        verifyBackupFile(location_.expandUserPath(path->trimmed()), document);
+        const QString target = exportTarget(*path);
+        // Converting, writing and reading back a hundred thousand notes takes seconds: it happens
+        // on a worker, from copies of the notes, while the window shows how far it has come.
+        const Clock& clock = this->clock();
+        BackgroundTask task([notes = std::vector<Note>(notes_.begin(), notes_.end()),
+                             settings = settings_.toJson(), target, &clock](TaskProgress& progress) {
+            Json payloads = Json::array();
+            for (const Note& note : notes) {
+                progress.checkCancelled();
+                payloads.push_back(note.toJson());
+            }
+            const Json document = createBackup(std::move(payloads), settings, clock);
+            progress.checkCancelled();
+            writeAtomicText(target, std::string_view(indentedJson(document)), clock);
+            progress.beginStage(kExportChecking, 0);
+            // "Saved" is said only of a file that can be restored: read it back as a restore would.
+            verifyBackupFile(target, document);
+        });
+        const ProgressRequest waiting{
+            texts.exportJson(), {texts.writingBackup(), texts.checkingBackup()}, texts.cancel()};
+        if (!dialogs_.waitForTask(waiting, task)) {
+            return;
+        }
+        task.result();
     } catch (...) {
         showMessage(texts.backupFailed());
         return;

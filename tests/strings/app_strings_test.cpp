@@ -233,11 +233,14 @@ const std::vector<Row> kExpected = {
     {Key::restoreFailedDamaged, &AppStrings::restoreFailedDamaged,
      "Could not restore backup: the note database is damaged.",
      "메모 데이터베이스가 손상되어 백업 파일을 복원할 수 없습니다."},
+    {Key::writingBackup, &AppStrings::writingBackup, "Writing the backup file…", "백업 파일을 쓰는 중…"},
+    {Key::writingTextExport, &AppStrings::writingTextExport, "Writing the text file…",
+     "텍스트 파일을 쓰는 중…"},
 
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 133u);
+    EXPECT_EQ(AppStrings::kKeyCount, 135u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {

@@ -252,9 +252,15 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     EXPECT_EQ(question.cancelLabel, englishTexts.cancel());
     EXPECT_EQ(question.confirmLabel, englishTexts.restore());
     EXPECT_EQ(question.confirmIcon, ConfirmRequest::Icon::restore);
-    // The file was read and checked while the window showed how far it had come.
-    ASSERT_EQ(fx.dialogs.progressRequests.size(), 1u);
-    const ProgressRequest& progress = fx.dialogs.progressRequests[0];
+    // The export was written and read back, and the file read and checked, while the window
+    // showed how far each had come.
+    ASSERT_EQ(fx.dialogs.progressRequests.size(), 2u);
+    const ProgressRequest& exporting = fx.dialogs.progressRequests[0];
+    const AppStrings koreanTexts(QStringLiteral("ko")); // the language the export ran in
+    EXPECT_EQ(exporting.title, koreanTexts.exportJson());
+    EXPECT_EQ(exporting.stageTexts,
+              (std::vector<QString>{koreanTexts.writingBackup(), koreanTexts.checkingBackup()}));
+    const ProgressRequest& progress = fx.dialogs.progressRequests[1];
     EXPECT_EQ(progress.title, englishTexts.restoreJson());
     EXPECT_EQ(progress.stageTexts,
               (std::vector<QString>{englishTexts.readingBackup(), englishTexts.checkingBackup()}));
@@ -515,6 +521,7 @@ TEST_F(BackupFlowTest, StoppingTheReadEndsTheRestoreSilently) {
     fx.dialogs.messages.clear();
     const auto databaseBefore = stored();
 
+    fx.dialogs.progressRequests.clear();
     fx.dialogs.progressAnswers.push_back(false);
     restoreFrom(backup, std::nullopt);
     EXPECT_EQ(fx.dialogs.progressRequests.size(), 1u);

@@ -118,6 +118,14 @@ TEST_F(TxtExportTest, BodiesKeepTheirTextWithEveryLineBreakAsCrLf) {
     EXPECT_FALSE(text.contains("List:"));
 }
 
+// A field's last CR and the line's own break make one CR LF; CRs that stand alone stay.
+TEST_F(TxtExportTest, ACarriageReturnAtAFieldsEndJoinsTheLineBreak) {
+    NotesHomePageStateTestAccess::adoptNotes(*state, {note("1", "Ends in CR\r", "\r\rx\r\r\n", at(1, 4))});
+    const QByteArray text = exported();
+    EXPECT_TRUE(text.contains("---\r\nEnds in CR\r\nFolder: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\n\r\n\r\rx\r\r\n\r\n\r\n")) << text.toStdString();
+}
+
 TEST_F(TxtExportTest, AnEmptyBodyReadsNoContentInTheCurrentLanguage) {
     NotesHomePageStateTestAccess::adoptNotes(*state, {note("1", "Empty", "", at(1, 4))});
     EXPECT_TRUE(exported().contains("\r\n\r\nNo content\r\n\r\n"));
