@@ -28,6 +28,8 @@
 #include <QListView>
 #include <QTest>
 
+#include <map>
+
 namespace notara::bench {
 namespace {
 
@@ -153,7 +155,47 @@ void BM_SelectNote(benchmark::State& state) {
     }
 }
 
+// Opening the trash of a store of 100,000 notes of which the argument's number are in the trash,
+// until the trash is drawn: the processor time of the window's thread (counter window_cpu_ms), then
+// back to the notes outside the timing.
+void BM_OpenTrash(benchmark::State& state) {
+    static std::map<std::int64_t, std::unique_ptr<NoteLibrary>> libraries;
+    auto& library = libraries[state.range(0)];
+    if (!library) {
+        std::vector<Note> trashed;
+        const DateTime now = DateTime::fromMicrosecondsSinceEpoch(1'735'000'000'000'000);
+        for (std::int64_t i = 0; i < state.range(0); ++i) {
+            Note note = generatedNote(200'000 + i, now);
+            note.deletedAt = DateTime::fromMicrosecondsSinceEpoch(now.microsecondsSinceEpoch() - i);
+            trashed.push_back(std::move(note));
+        }
+        library = std::make_unique<NoteLibrary>(100'000 - state.range(0), trashed);
+    }
+    auto app = openWindow(*library);
+    WorkspacePage* page = app->window().workspace();
+    double windowCpuMs = 0;
+    for (auto _ : state) {
+        const double before = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        app->state().toggleTrash();
+        page->repaint();
+        QCoreApplication::processEvents();
+        windowCpuMs += cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - before;
+        state.PauseTiming();
+        app->state().toggleTrash();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_OpenWindow)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_OpenTrash)
+    ->Arg(2'700)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)

@@ -8,8 +8,10 @@
 #include "ui/editor/color_swatches.h"
 #include "ui/editor/editor_pane.h"
 #include "ui/sidebar/sidebar_pane.h"
+#include "ui/trash/trash_view.h"
 #include "workspace/settings_draft.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QListView>
 #include <QSet>
@@ -191,6 +193,37 @@ TEST_F(KeyboardTest, ANewChecklistItemIsScrolledIntoViewWithTheFocus) {
     QWidget* field = find("checklist-field-" + note.checklistItems.front().id);
     EXPECT_EQ(focused(), field);
     EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect());
+}
+
+// The trash without a mouse: Tab reaches its list, a screen reader hears each note with its date
+// and the days left, the arrows move from card to card, and Enter restores the one the keyboard
+// is on.
+TEST_F(KeyboardTest, TheTrashIsReadAndRestoredFromTheKeyboard) {
+    Note older = sampleNote(fx, "o", "Older");
+    older.deletedAt = fx.clock.now();
+    Note newer = sampleNote(fx, "n", "Newer");
+    newer.deletedAt =
+        DateTime::fromMicrosecondsSinceEpoch(fx.clock.now().microsecondsSinceEpoch() + 1'000'000);
+    startOn({sampleNote(fx, "a", "Alpha"), older, newer});
+    state().toggleTrash();
+    QListView* list = page().trash()->list();
+    for (int i = 0; i < 40 && focused() != list; ++i) {
+        press(Qt::Key_Tab);
+    }
+    ASSERT_EQ(focused(), list) << nameOf(focused()).toStdString();
+
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+    ASSERT_EQ(rows->childCount(), 2);
+    const AppStrings text = state().strings();
+    EXPECT_TRUE(rows->child(0)->text(QAccessible::Name).startsWith("Newer, " + text.deletedDate()));
+    EXPECT_TRUE(rows->child(1)->text(QAccessible::Name).endsWith(text.daysLeft(7)));
+
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(state().isShowingTrash());
+    EXPECT_EQ(state().selectedNoteId(), "o");
+    EXPECT_FALSE(stored("o").deletedAt.has_value());
+    EXPECT_TRUE(stored("n").deletedAt.has_value());
 }
 
 } // namespace

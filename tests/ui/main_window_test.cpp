@@ -11,6 +11,7 @@
 #include "ui/theme/appearance.h"
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme_controller.h"
+#include "ui/trash/trash_card_delegate.h"
 #include "ui/trash/trash_view.h"
 #include "ui/workspace_page.h"
 
@@ -107,9 +108,13 @@ TEST_F(WindowTest, CreateTypeAndDeleteThroughTheWindow) {
     state().toggleTrash();
     auto* trash = page().trash();
     ASSERT_TRUE(trash->isVisible());
-    auto* restore = trash->findChild<QPushButton*>("restoreButton");
-    ASSERT_NE(restore, nullptr);
-    QTest::mouseClick(restore, Qt::LeftButton);
+    QListView* list = trash->list();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    // A click beside the card's button restores nothing; one on it restores the note.
+    const QRect card = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, card.topLeft() + QPoint(30, 20));
+    EXPECT_TRUE(state().isShowingTrash());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, trash->cards()->restoreButtonRect(card).center());
     EXPECT_FALSE(state().isShowingTrash());
     EXPECT_EQ(state().selectedNoteId(), id);
     EXPECT_TRUE(stored()["deletedAt"].is_null());

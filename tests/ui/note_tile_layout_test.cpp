@@ -101,15 +101,24 @@ TEST(NoteTileLayout, MeasuredHeightsAreTheLaidOutHeights) {
         QString::fromUtf8("회의는 목요일 오후 3시 402호로 옮겨졌습니다. 충전기와 인쇄한 안건을 챙기세요."),
         QString::fromUtf8("Ｆｕｌｌ　ｗｉｄｔｈ　かなカナ漢字　«quoted» — naïve café"),
         // Characters whose shaped width is not the sum of their own.
-        QString::fromUtf8("e\u0301 combining, tab\there, soft\u00adhyphen, emoji 😀👍🏽, عربي متصل"),
+        QString::fromUtf8(
+            "e\u0301 combining, tab\there, soft\u00adhyphen, emoji 😀👍🏽, عربي متصل"),
         QString::fromUtf8("zero\u200bwidth\u200dspace and\u202edirection\u202c marks"),
         "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
         "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
     };
     // Bodies of every length up to a few lines, so each side of the one-line boundary is met, and
     // line breaks in every place, including one left last by cutting a long body short.
-    std::vector<QString> bodies = {"", "  \n ", "a\nb", "a\r\nb", "a\rb", "\n\nx", "a \n", "word\n",
-                                   QString("word ").repeated(400), QString("line\n").repeated(100)};
+    std::vector<QString> bodies = {"",
+                                   "  \n ",
+                                   "a\nb",
+                                   "a\r\nb",
+                                   "a\rb",
+                                   "\n\nx",
+                                   "a \n",
+                                   "word\n",
+                                   QString("word ").repeated(400),
+                                   QString("line\n").repeated(100)};
     for (const QString& paragraph : paragraphs) {
         for (qsizetype length = 1; length <= paragraph.size(); ++length) {
             bodies.push_back(paragraph.left(length));

@@ -96,7 +96,8 @@ TEST_F(SettingsDialogTest, EveryChangeSavedReachesTheFileAndTheWholeWindow) {
     auto* title = find<QLineEdit>("note-title");
     ASSERT_NE(title, nullptr);
     PaintCounter paints(title);
-    QObject::connect(&state(), &NotesHomePageState::settingsAboutToChange, &paints, [&] { paints.count = 0; });
+    QObject::connect(&state(), &NotesHomePageState::settingsAboutToChange, &paints,
+                     [&] { paints.count = 0; });
     QTest::mouseClick(settingsButton(), Qt::LeftButton);
     ASSERT_TRUE(checked);
 

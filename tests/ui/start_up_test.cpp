@@ -4,37 +4,39 @@
 #include "ui/trash/trash_view.h"
 
 #include <QAbstractButton>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace notara::test {
 namespace {
 
-// The trash's cards are built when the trash is shown: not at start-up, and not for another theme
-// or new settings while the trash is hidden.
+// The trash is built when it is first shown, not at start-up, and reads its rows only while shown:
+// not for another theme or new settings while it is hidden, but afresh on entering it.
 TEST_F(WindowTest, TheTrashIsBuiltOnlyWhenShown) {
     Note trashed = sampleNote(fx, "t", "Gone");
     trashed.deletedAt = fx.clock.now();
     start({sampleNote(fx, "a", "Alpha"), trashed});
     EXPECT_EQ(page().trash(), nullptr);
-    EXPECT_EQ(find<QPushButton>("restoreButton"), nullptr);
 
     state().toggleTrash();
     ASSERT_NE(page().trash(), nullptr);
     EXPECT_TRUE(page().trash()->isVisible());
-    const QPointer<QPushButton> restore = find<QPushButton>("restoreButton");
-    ASSERT_FALSE(restore.isNull());
+    QAbstractItemModel* rows = page().trash()->list()->model();
+    EXPECT_EQ(rows->rowCount(), 1);
 
     state().toggleTrash();
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
     appearance_->setDark(true);
     QApplication::processEvents();
-    EXPECT_FALSE(restore.isNull()) << "rebuilt while hidden";
+    EXPECT_EQ(resets.size(), 0) << "read while hidden";
 
     state().toggleTrash();
-    EXPECT_TRUE(restore.isNull()) << "not rebuilt on entering";
-    EXPECT_EQ(page().trash()->findChildren<QPushButton*>("restoreButton").size(), 1);
+    EXPECT_GE(resets.size(), 1) << "read again on entering";
+    EXPECT_EQ(rows->rowCount(), 1);
 }
 
 // The load applies the stored settings to every pane, which asks for each icon again: the same

@@ -1,25 +1,22 @@
 #include "ui/trash/trash_view.h"
 
-#include "ui/format_date.h"
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme_controller.h"
+#include "ui/trash/trash_card_delegate.h"
+#include "ui/trash/trash_list_model.h"
 #include "ui/widgets/icons.h"
 #include "workspace/notes_home_page_state.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace notara {
-
-namespace {
-
-constexpr int kCardSpacing = 12;
-
-} // namespace
 
 TrashView::TrashView(NotesHomePageState& state, ThemeController& theme, QWidget* parent)
     : QWidget(parent), state_(state), theme_(theme) {
@@ -48,21 +45,30 @@ TrashView::TrashView(NotesHomePageState& state, ThemeController& theme, QWidget*
     noNotes_->setAlignment(Qt::AlignCenter);
     noNotes_->setObjectName(QStringLiteral("noTrashNotes"));
     body_->addWidget(noNotes_);
-    scroll_ = new QScrollArea;
-    // Tab goes from button to button, each scrolled into view; the area itself is no stop.
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    cards_ = new QWidget;
-    cardsLayout_ = new QVBoxLayout(cards_);
-    cardsLayout_->setContentsMargins(0, 0, 0, 24);
-    cardsLayout_->setSpacing(kCardSpacing);
-    scroll_->setWidget(cards_);
-    body_->addWidget(scroll_);
+    list_ = new QListView;
+    list_->setObjectName(QStringLiteral("trashList"));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->verticalScrollBar()->setSingleStep(24);
+    // The keyboard's row is drawn with a ring; there is no selection beside it.
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setResizeMode(QListView::Adjust);
+    // Every card has the same height, so a list of any length is laid out at once.
+    list_->setUniformItemSizes(true);
+    list_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    model_ = new TrashListModel(state_, this);
+    delegate_ = new TrashCardDelegate(theme_, state_.settings(), this);
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate_);
+    list_->installEventFilter(this);
+    connect(delegate_, &TrashCardDelegate::restoreClicked, this, &TrashView::restoreRow);
+    body_->addWidget(list_);
     column->addWidget(body_, 1);
 
-    // A card per trashed note is built only while the trash is shown: entering it rebuilds them
-    // (the page changes), so new settings or another theme need not build thousands of hidden cards.
+    // The rows are read only while the trash is shown: entering it reads them (the page changes),
+    // so new settings or another theme cost nothing while it is hidden.
     const auto changedWhileShown = [this] {
         if (state_.isShowingTrash()) {
             rebuild();
@@ -95,42 +101,39 @@ void TrashView::rebuild() {
     emptyButton_->setText(text.empty());
     help_->setText(text.trashHelp());
     noNotes_->setText(text.noTrashNotes());
+    list_->setAccessibleName(text.trash());
+    delegate_->setRestoreLabel(text.restore());
 
-    while (QLayoutItem* item = cardsLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const int row = list_->currentIndex().isValid() ? list_->currentIndex().row() : 0;
+    model_->refresh();
+    const int rows = model_->rowCount();
+    emptyButton_->setEnabled(rows > 0);
+    body_->setCurrentWidget(rows == 0 ? static_cast<QWidget*>(noNotes_) : list_);
+    if (rows > 0) {
+        // The keyboard stays about where it was: on the row that took the place of the one it was on.
+        list_->setCurrentIndex(model_->index(std::min(row, rows - 1)));
     }
-    const std::vector<const Note*> trashed = state_.trashNotes();
-    emptyButton_->setEnabled(!trashed.empty());
-    body_->setCurrentWidget(trashed.empty() ? static_cast<QWidget*>(noNotes_) : scroll_);
-    const QColor onFilled = argbColor(theme_.theme().scheme.onPrimary);
-    for (const Note* note : trashed) {
-        auto* card = new QFrame;
-        card->setProperty("variant", QStringLiteral("card"));
-        card->setObjectName(QStringLiteral("trashCard"));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(18, 14, 14, 14);
-        row->setSpacing(12);
-        auto* labels = new QVBoxLayout;
-        labels->setSpacing(4);
-        auto* title = new QLabel(note->title);
-        title->setTextFormat(Qt::PlainText);
-        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
-        labels->addWidget(title);
-        auto* subtitle = new QLabel(text.deletedDate() + u' ' + formatDate(*note->deletedAt) +
-                                    QStringLiteral(" · ") + text.daysLeft(state_.daysLeft(*note)));
-        subtitle->setProperty("role", QStringLiteral("dim"));
-        labels->addWidget(subtitle);
-        row->addLayout(labels, 1);
-        auto* restore = new QPushButton(materialIcon(icons::restore, onFilled, 18), text.restore());
-        restore->setProperty("variant", QStringLiteral("filled"));
-        restore->setObjectName(QStringLiteral("restoreButton"));
-        const QString id = note->id;
-        connect(restore, &QPushButton::clicked, this, [this, id] { state_.restoreNote(id); });
-        row->addWidget(restore);
-        cardsLayout_->addWidget(card);
+    // Fonts and sizes may have changed with the settings.
+    list_->doItemsLayout();
+}
+
+void TrashView::restoreRow(const QModelIndex& index) {
+    if (index.isValid()) {
+        state_.restoreNote(index.data(TrashListModel::NoteIdRole).toString());
     }
-    cardsLayout_->addStretch(1);
+}
+
+bool TrashView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool press =
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (press && key->modifiers() == Qt::NoModifier) {
+            restoreRow(list_->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace notara

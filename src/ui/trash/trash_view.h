@@ -3,30 +3,40 @@
 #include <QWidget>
 
 class QLabel;
+class QListView;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace notara {
 
 class NotesHomePageState;
 class ThemeController;
+class TrashCardDelegate;
+class TrashListModel;
 
 // The trash: the trashed notes, most recently deleted first, each with its deletion date, the days
 // left before it is removed for good and a button that restores it; and a button that empties the
-// trash. The days left are computed when the view is rebuilt.
+// trash. The notes are rows of a list drawn as cards, so the trash opens at once however many it
+// holds. Tab reaches the list, the arrow keys move through it, and Enter or Space restores the
+// note the keyboard is on. The days left are computed when the rows are read.
 class TrashView : public QWidget {
     Q_OBJECT
 
 public:
     TrashView(NotesHomePageState& state, ThemeController& theme, QWidget* parent = nullptr);
 
-    // Rebuilds the cards from the state (done on every change of the trash while shown).
+    QListView* list() const { return list_; }
+    TrashCardDelegate* cards() const { return delegate_; }
+
+    // Reads the trashed notes and the texts again (done on every change of the trash while shown).
     void rebuild();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyTheme();
+    void restoreRow(const QModelIndex& index);
 
     NotesHomePageState& state_;
     ThemeController& theme_;
@@ -35,10 +45,9 @@ private:
     QLabel* help_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QLabel* noNotes_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* cards_ = nullptr;
-    QVBoxLayout* cardsLayout_ = nullptr;
-    bool dirty_ = true;
+    QListView* list_ = nullptr;
+    TrashListModel* model_ = nullptr;
+    TrashCardDelegate* delegate_ = nullptr;
 };
 
 } // namespace notara
