@@ -148,6 +148,8 @@ void BM_SelectNote(benchmark::State& state) {
         // mouse events do not reach a list of this size reliably on the offscreen platform.
         emit list->clicked(list->model()->index(row, 0));
         page->editor()->repaint();
+        // And what the switch left for the idle moments after it (a batched layout of the list).
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     }
     const QString clicked = list->model()->index(row, 0).data(NoteListModel::NoteIdRole).toString();
     if (app->state().selectedNoteId() != clicked) {

@@ -41,7 +41,9 @@ enum class Repaint {
     // The whole note list and editor, every time: an upper bound that does not depend on how well
     // the widgets limit their updates.
     wholePanes,
-    // What the keystroke itself marked dirty, painted as the event loop would paint it.
+    // What the keystroke itself marked dirty, painted as the event loop would paint it, and all it
+    // left for the idle moments after it (a batched layout of the list runs there a batch per turn
+    // of the loop, unseen by a single turn).
     whatChanged,
 };
 
@@ -66,7 +68,8 @@ inline void typeBesideTheFloor(benchmark::State& state, NotaraApp& app, QWidget*
             list->viewport()->repaint();
             page->editor()->repaint();
         } else {
-            QCoreApplication::processEvents();
+            // Until nothing is left to do, or a tenth of a second at most.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         }
         // A long note's save runs beside the window; the keystroke is done once it has committed.
         app.state().waitForSaves();

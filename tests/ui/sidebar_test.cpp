@@ -286,6 +286,31 @@ TEST_F(SidebarTest, EditsReachTheListAsOneRowOrOneMove) {
     EXPECT_EQ(*model->rowOfNote("trip"), 3);
 }
 
+// An edit repaints its tile without laying the list out again, unless the tile grows: then the
+// tiles below it move down by as much.
+TEST_F(SidebarTest, ATileThatGrowsMovesTheTilesBelowIt) {
+    state->selectNote("groceries");
+    list->doItemsLayout();
+    const QRect first = list->visualRect(model->index(0));
+    const QRect second = list->visualRect(model->index(1));
+
+    fx.clock.advanceSeconds(3600);
+    state->bodyController.setValue(TextEditingValue{"Milk", {}, {}});
+    state->bodyEdited();
+    QApplication::processEvents();
+    EXPECT_EQ(list->visualRect(model->index(0)), first);
+    EXPECT_EQ(list->visualRect(model->index(1)), second);
+
+    state->bodyController.setValue(TextEditingValue{
+        QStringLiteral("Milk, bread and a plant pot for the window sill. ").repeated(6), {}, {}});
+    state->bodyEdited();
+    state->tagsEdited("home, errands, weekend, shopping, garden, kitchen, later, urgent");
+    QApplication::processEvents();
+    const int growth = list->visualRect(model->index(0)).height() - first.height();
+    EXPECT_GT(growth, 0);
+    EXPECT_EQ(list->visualRect(model->index(1)).top(), second.top() + growth);
+}
+
 TEST_F(SidebarTest, HeaderButtonsCreateANoteOrAskTheWindowForADialog) {
     auto* create = child<QToolButton>("newNoteButton");
     EXPECT_EQ(create->toolTip(), "New note");

@@ -3,6 +3,7 @@
 #include "strings/accessible_names.h"
 #include "ui/sidebar/filter_menu.h"
 #include "ui/sidebar/note_list_model.h"
+#include "ui/sidebar/note_list_view.h"
 #include "ui/sidebar/note_tile_delegate.h"
 #include "ui/sidebar/search_field.h"
 #include "ui/smooth_scroll.h"
@@ -238,7 +239,7 @@ QWidget* SidebarPane::buildFilterRow() {
 
 QWidget* SidebarPane::buildList(const Appearance& appearance) {
     listArea_ = new QStackedWidget(this);
-    list_ = new QListView(listArea_);
+    list_ = new NoteListView(listArea_);
     list_->setObjectName(QStringLiteral("noteList"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
