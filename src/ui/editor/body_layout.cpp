@@ -1,5 +1,6 @@
 #include "ui/editor/body_layout.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -30,6 +31,9 @@ qreal real(int value) {
 // The bottom of whatever may need drawing again below a change; no widget is taller.
 constexpr qreal kFarBelow = 16'777'215.0;
 constexpr int kLongestStep = 200'000;
+// The longest a step in the background lays out: half a frame, so that drawing and typing still
+// fit beside it.
+constexpr qint64 kBackgroundStepNanoseconds = 8'000'000;
 // Qt's layout scales margins and indents from its reference resolution.
 constexpr qreal kReferenceDpi = 96.0;
 
@@ -247,6 +251,30 @@ void BodyLayout::layOutThrough(int position) const {
         layOutBlock(block, box);
         block = block.next();
     }
+    movedFrontierTo(block);
+}
+
+void BodyLayout::layOutForAWhile() const {
+    if (frontier_ < 0) {
+        return;
+    }
+    // Bounded by time, not by characters: how long a character takes depends on the lines it is
+    // in, and a step in the background must never hold up a frame.
+    QElapsedTimer spent;
+    spent.start();
+    const Frame box = frame();
+    QTextBlock block = document()->findBlock(frontier_);
+    while (block.isValid()) {
+        layOutBlock(block, box);
+        block = block.next();
+        if (spent.nsecsElapsed() >= kBackgroundStepNanoseconds) {
+            break;
+        }
+    }
+    movedFrontierTo(block);
+}
+
+void BodyLayout::movedFrontierTo(const QTextBlock& block) const {
     frontier_ = block.isValid() ? block.position() : -1;
     if (frontier_ < 0) {
         stepTimer_.stop();
@@ -293,9 +321,7 @@ void BodyLayout::reportSize() {
 
 void BodyLayout::timerEvent(QTimerEvent* event) {
     if (event->timerId() == stepTimer_.timerId()) {
-        if (frontier_ >= 0) {
-            layoutStep();
-        }
+        layOutForAWhile();
         reportSize();
     } else if (event->timerId() == sizeTimer_.timerId()) {
         reportSize();

@@ -82,6 +82,10 @@ private:
     void layOutThrough(int position) const;
     void layOutToHeight(qreal y) const;
     void layoutStep() const;
+    // The step in the background: lays out blocks from the frontier on for a few milliseconds.
+    void layOutForAWhile() const;
+    // The blocks before `block` are laid out now.
+    void movedFrontierTo(const QTextBlock& block) const;
     // Reports the size when it changed; from a const call, once control is back in the event loop.
     void reportSize();
     void sizeMayHaveChanged() const;
