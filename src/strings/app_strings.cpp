@@ -207,6 +207,8 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
      "메모 데이터베이스가 손상되어 백업 파일을 복원할 수 없습니다."},
     {Key::writingBackup, "Writing the backup file…", "백업 파일을 쓰는 중…"},
     {Key::writingTextExport, "Writing the text file…", "텍스트 파일을 쓰는 중…"},
+    {Key::restoringNotes, "Restoring the notes…", "메모를 복원하는 중…"},
+    {Key::copyingNotes, "Copying the notes to the new folder…", "새 폴더로 메모를 복사하는 중…"},
 }};
 
 // text() indexes the table by key, so a row out of place would silently answer a neighbour's text.

@@ -163,8 +163,10 @@ public:
         // Exports written while the window shows their progress
         writingBackup,
         writingTextExport,
+        restoringNotes,
+        copyingNotes,
     };
-    static constexpr std::size_t kKeyCount = std::size_t(Key::writingTextExport) + 1;
+    static constexpr std::size_t kKeyCount = std::size_t(Key::copyingNotes) + 1;
 
     explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
 
@@ -312,6 +314,8 @@ public:
     QString restoreFailedDamaged() const { return text(Key::restoreFailedDamaged); }
     QString writingBackup() const { return text(Key::writingBackup); }
     QString writingTextExport() const { return text(Key::writingTextExport); }
+    QString restoringNotes() const { return text(Key::restoringNotes); }
+    QString copyingNotes() const { return text(Key::copyingNotes); }
     QString recoveryCopyFailed() const { return text(Key::recoveryCopyFailed); }
     QString reloadNotesTitle() const { return text(Key::reloadNotesTitle); }
     QString reloadNotesBody() const { return text(Key::reloadNotesBody); }

@@ -98,6 +98,40 @@ void NoteSaver::rewriteRows(const std::vector<Json>& payloads, const Json& setti
     notes_.storeReplaced();
 }
 
+namespace {
+
+// Makes the payloads and writes them to `store` on a worker through `run`, then waits for the
+// worker to end, whatever `run` made of it.
+void writeOnWorker(NoteStore& store, const NoteSaver::Payloads& prepare, const Json& settings,
+                   const NoteSaver::TaskRunner& run) {
+    BackgroundTask task([&](TaskProgress& progress) {
+        const std::vector<Json> payloads = prepare(progress);
+        progress.checkCancelled();
+        store.save(payloads, settings);
+    });
+    run(task);
+    task.wait();
+    task.result();
+}
+
+} // namespace
+
+void NoteSaver::rewriteRows(const Payloads& prepare, const Json& settings, const TaskRunner& run) {
+    finishPendingSaves();
+    writeOnWorker(openStore(), prepare, settings, run);
+    notes_.storeReplaced();
+}
+
+void NoteSaver::replaceStore(std::unique_ptr<NoteStore> next, const Payloads& prepare, const Json& settings,
+                             const std::function<void()>& commit, const TaskRunner& run) {
+    replaceStoreOnceWritten(std::move(next), [&](NoteStore& store) {
+        writeOnWorker(store, prepare, settings, run);
+        if (commit) {
+            commit();
+        }
+    });
+}
+
 void NoteSaver::close() {
     finishPendingSaves();
     if (store_) {

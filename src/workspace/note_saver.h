@@ -22,6 +22,8 @@
 namespace notara {
 
 struct BackgroundSave;
+class BackgroundTask;
+class TaskProgress;
 
 // The one owner of the open NoteStore. It alone holds the store, the save written in the background
 // and the notes' stand-in texts (the payloads of the note list, which only it reads), so that
@@ -65,6 +67,17 @@ public:
     // Makes the rows of the store in use hold exactly `payloads` (a restore). The list handed out
     // texts the rows no longer hold, so its payloads are rebuilt by the next save.
     void rewriteRows(const std::vector<Json>& payloads, const Json& settings);
+
+    // The long replacements of the rows, run on a worker. `prepare` makes the payloads there (and
+    // whatever goes with them, such as a recovery copy); it touches only what it was given. `run`
+    // starts the task and waits for it while the window keeps drawing (WorkspaceDialogs::waitForTask);
+    // the task is always waited for to its end here, since once its write has begun it can no
+    // longer be stopped. Raises what the task raised: OperationCancelled when stopped before writing.
+    using Payloads = std::function<std::vector<Json>(TaskProgress& progress)>;
+    using TaskRunner = std::function<void(BackgroundTask& task)>;
+    void rewriteRows(const Payloads& prepare, const Json& settings, const TaskRunner& run);
+    void replaceStore(std::unique_ptr<NoteStore> next, const Payloads& prepare, const Json& settings,
+                      const std::function<void()>& commit, const TaskRunner& run);
     // Waits for a save in flight, then closes the store.
     void close();
 

@@ -93,6 +93,27 @@ Json NotesHomePageState::backupPayload() const {
     return createBackup(std::move(payloads), settings_.toJson(), clock());
 }
 
+namespace {
+
+// The payloads of `notes`, on a worker that may be stopped between two notes.
+std::vector<Json> payloadsOf(const std::vector<Note>& notes, TaskProgress& progress) {
+    std::vector<Json> payloads;
+    payloads.reserve(notes.size());
+    for (const Note& note : notes) {
+        progress.checkCancelled();
+        payloads.push_back(note.toJson());
+    }
+    return payloads;
+}
+
+Json backupOf(const std::vector<Note>& notes, const Json& settings, const Clock& clock,
+              TaskProgress& progress) {
+    std::vector<Json> payloads = payloadsOf(notes, progress);
+    return createBackup(Json(std::move(payloads)), settings, clock);
+}
+
+} // namespace
+
 void NotesHomePageState::exportJsonBackup() {
     const AppStrings texts = strings();
     const std::optional<QString> path = askFilePath(texts.save(), defaultExportPath(QStringLiteral("json")),
@@ -107,12 +128,7 @@ void NotesHomePageState::exportJsonBackup() {
         const Clock& clock = this->clock();
         BackgroundTask task([notes = std::vector<Note>(notes_.begin(), notes_.end()),
                              settings = settings_.toJson(), target, &clock](TaskProgress& progress) {
-            Json payloads = Json::array();
-            for (const Note& note : notes) {
-                progress.checkCancelled();
-                payloads.push_back(note.toJson());
-            }
-            const Json document = createBackup(std::move(payloads), settings, clock);
+            const Json document = backupOf(notes, settings, clock, progress);
             progress.checkCancelled();
             writeAtomicText(target, std::string_view(indentedJson(document)), clock);
             progress.beginStage(kExportChecking, 0);
@@ -263,18 +279,24 @@ void NotesHomePageState::restoreJsonBackup() {
         }
 
         // The state before the restore goes to disk before the database is overwritten, so a
-        // wrong backup can always be undone by hand.
+        // wrong backup can always be undone by hand. With the conversion and the writing of a
+        // hundred thousand notes that takes seconds: it happens on a worker, from copies, while the
+        // window shows how far it has come.
         const QString recoveryPath =
             recoveryCopyPath(storageDirectoryPath_, QStringLiteral("before-restore-"), clock().now());
-        writeAtomicText(recoveryPath, std::string_view(indentedJson(backupPayload())), clock());
-
-        std::vector<Json> payloads;
-        payloads.reserve(restoredNotes.size());
-        for (const Note& note : restoredNotes) {
-            payloads.push_back(note.toJson());
-        }
+        const Clock& clock = this->clock();
+        const NoteSaver::Payloads prepare = [current = std::vector<Note>(notes_.begin(), notes_.end()),
+                                             currentSettings = settings_.toJson(), &restoredNotes,
+                                             recoveryPath, &clock](TaskProgress& progress) {
+            writeAtomicText(
+                recoveryPath,
+                std::string_view(indentedJson(backupOf(current, currentSettings, clock, progress))), clock);
+            return payloadsOf(restoredNotes, progress);
+        };
         // The save in flight, if any, goes first; every row then holds what this one writes.
-        saver_.rewriteRows(payloads, restoredSettings.toJson());
+        saver_.rewriteRows(prepare, restoredSettings.toJson(), [&](BackgroundTask& task) {
+            dialogs_.waitForTask({texts.restoreJson(), {texts.restoringNotes()}, texts.cancel()}, task);
+        });
 
         settings_ = restoredSettings;
         isShowingTrash_ = false;
@@ -285,6 +307,9 @@ void NotesHomePageState::restoreJsonBackup() {
         setLastSaveSucceeded(true);
         setSelectedNoteId(firstActiveNoteId());
         syncControllersWithSelectedNote();
+    } catch (const OperationCancelled&) {
+        // Stopped before the notes were written: nothing changed.
+        return;
     } catch (...) {
         showMessage(restoreFailureMessage(texts, std::current_exception()));
         return;

@@ -3,6 +3,7 @@
 
 #include "model/errors.h"
 #include "storage/atomic_file.h"
+#include "workspace/background_task.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,20 +46,34 @@ void NotesHomePageState::openStorageSettings() {
             QFileInfo::exists(path + QStringLiteral("/vindra_notes_data.json"))) {
             throw FileSystemError("Choose an empty destination to preserve existing notes.");
         }
-        std::vector<Json> payloads;
-        payloads.reserve(notes_.size());
-        for (const Note& note : notes_) {
-            payloads.push_back(note.toJson());
-        }
+        // Converting and writing a hundred thousand notes takes a while: it happens on a worker, from
+        // copies of the notes, while the window shows how far it has come.
+        const NoteSaver::Payloads prepare =
+            [notes = std::vector<Note>(notes_.begin(), notes_.end())](TaskProgress& progress) {
+                std::vector<Json> payloads;
+                payloads.reserve(notes.size());
+                for (const Note& note : notes) {
+                    progress.checkCancelled();
+                    payloads.push_back(note.toJson());
+                }
+                return payloads;
+            };
         // Recorded only once the notes are there, so a later start never opens an empty folder.
-        saver_.replaceStore(std::make_unique<NoteStore>(path), payloads, settings_.toJson(),
-                            [&] { location_.saveStorageDirectoryPath(path); });
+        saver_.replaceStore(
+            std::make_unique<NoteStore>(path), prepare, settings_.toJson(),
+            [&] { location_.saveStorageDirectoryPath(path); },
+            [&](BackgroundTask& task) {
+                dialogs_.waitForTask({text.storageLocation(), {text.copyingNotes()}, text.cancel()}, task);
+            });
         changedByLoadOnly_.clear();
         storageDirectoryPath_ = path;
         storagePathController_.setText(path);
         setLastSaveSucceeded(true);
         setLoadState(false, std::nullopt);
         emit storageChanged();
+    } catch (const OperationCancelled&) {
+        // Stopped before the notes were written: the notes stay where they were.
+        return;
     } catch (...) {
         showMessage(text.storageFailed());
         return;

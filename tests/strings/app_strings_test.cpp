@@ -236,11 +236,14 @@ const std::vector<Row> kExpected = {
     {Key::writingBackup, &AppStrings::writingBackup, "Writing the backup file…", "백업 파일을 쓰는 중…"},
     {Key::writingTextExport, &AppStrings::writingTextExport, "Writing the text file…",
      "텍스트 파일을 쓰는 중…"},
+    {Key::restoringNotes, &AppStrings::restoringNotes, "Restoring the notes…", "메모를 복원하는 중…"},
+    {Key::copyingNotes, &AppStrings::copyingNotes, "Copying the notes to the new folder…",
+     "새 폴더로 메모를 복사하는 중…"},
 
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 135u);
+    EXPECT_EQ(AppStrings::kKeyCount, 137u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {

@@ -252,9 +252,9 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     EXPECT_EQ(question.cancelLabel, englishTexts.cancel());
     EXPECT_EQ(question.confirmLabel, englishTexts.restore());
     EXPECT_EQ(question.confirmIcon, ConfirmRequest::Icon::restore);
-    // The export was written and read back, and the file read and checked, while the window
-    // showed how far each had come.
-    ASSERT_EQ(fx.dialogs.progressRequests.size(), 2u);
+    // The export was written and read back, the file read and checked, and the notes restored,
+    // while the window showed how far each had come.
+    ASSERT_EQ(fx.dialogs.progressRequests.size(), 3u);
     const ProgressRequest& exporting = fx.dialogs.progressRequests[0];
     const AppStrings koreanTexts(QStringLiteral("ko")); // the language the export ran in
     EXPECT_EQ(exporting.title, koreanTexts.exportJson());
@@ -265,6 +265,7 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     EXPECT_EQ(progress.stageTexts,
               (std::vector<QString>{englishTexts.readingBackup(), englishTexts.checkingBackup()}));
     EXPECT_EQ(progress.cancelLabel, englishTexts.cancel());
+    EXPECT_EQ(fx.dialogs.progressRequests[2].stageTexts, std::vector<QString>{englishTexts.restoringNotes()});
     // What the file holds, told before anything is replaced: two notes and one in the trash.
     ASSERT_EQ(question.details.size(), 3u);
     EXPECT_EQ(question.details[0].label, englishTexts.backupCreatedAt());
