@@ -116,6 +116,16 @@ void writeOnWorker(NoteStore& store, const NoteSaver::Payloads& prepare, const J
 
 } // namespace
 
+std::vector<Json> NoteSaver::payloadsOf(const std::vector<Note>& notes, TaskProgress& progress) {
+    std::vector<Json> payloads;
+    payloads.reserve(notes.size());
+    for (const Note& note : notes) {
+        progress.checkCancelled();
+        payloads.push_back(note.toJson());
+    }
+    return payloads;
+}
+
 void NoteSaver::rewriteRows(const Payloads& prepare, const Json& settings, const TaskRunner& run) {
     finishPendingSaves();
     writeOnWorker(openStore(), prepare, settings, run);

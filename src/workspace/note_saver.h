@@ -78,6 +78,8 @@ public:
     void rewriteRows(const Payloads& prepare, const Json& settings, const TaskRunner& run);
     void replaceStore(std::unique_ptr<NoteStore> next, const Payloads& prepare, const Json& settings,
                       const std::function<void()>& commit, const TaskRunner& run);
+    // The payloads of `notes` for a `prepare` of the above, stopping between two notes when asked.
+    static std::vector<Json> payloadsOf(const std::vector<Note>& notes, TaskProgress& progress);
     // Waits for a save in flight, then closes the store.
     void close();
 

@@ -95,20 +95,9 @@ Json NotesHomePageState::backupPayload() const {
 
 namespace {
 
-// The payloads of `notes`, on a worker that may be stopped between two notes.
-std::vector<Json> payloadsOf(const std::vector<Note>& notes, TaskProgress& progress) {
-    std::vector<Json> payloads;
-    payloads.reserve(notes.size());
-    for (const Note& note : notes) {
-        progress.checkCancelled();
-        payloads.push_back(note.toJson());
-    }
-    return payloads;
-}
-
 Json backupOf(const std::vector<Note>& notes, const Json& settings, const Clock& clock,
               TaskProgress& progress) {
-    std::vector<Json> payloads = payloadsOf(notes, progress);
+    std::vector<Json> payloads = NoteSaver::payloadsOf(notes, progress);
     return createBackup(Json(std::move(payloads)), settings, clock);
 }
 
@@ -291,7 +280,7 @@ void NotesHomePageState::restoreJsonBackup() {
             writeAtomicText(
                 recoveryPath,
                 std::string_view(indentedJson(backupOf(current, currentSettings, clock, progress))), clock);
-            return payloadsOf(restoredNotes, progress);
+            return NoteSaver::payloadsOf(restoredNotes, progress);
         };
         // The save in flight, if any, goes first; every row then holds what this one writes.
         saver_.rewriteRows(prepare, restoredSettings.toJson(), [&](BackgroundTask& task) {

@@ -50,13 +50,7 @@ void NotesHomePageState::openStorageSettings() {
         // copies of the notes, while the window shows how far it has come.
         const NoteSaver::Payloads prepare =
             [notes = std::vector<Note>(notes_.begin(), notes_.end())](TaskProgress& progress) {
-                std::vector<Json> payloads;
-                payloads.reserve(notes.size());
-                for (const Note& note : notes) {
-                    progress.checkCancelled();
-                    payloads.push_back(note.toJson());
-                }
-                return payloads;
+                return NoteSaver::payloadsOf(notes, progress);
             };
         // Recorded only once the notes are there, so a later start never opens an empty folder.
         saver_.replaceStore(
