@@ -33,9 +33,9 @@ private:
 // Answers no to every question and drops messages.
 class SilentDialogs final : public WorkspaceDialogs {
 public:
-    bool confirm(const ConfirmRequest&) override { return false; }
+    bool confirm(const ConfirmRequest&) override { return confirmAnswer; }
     std::optional<QString> askFilePath(const PathPromptRequest&) override { return path; }
-    std::optional<QString> askStorageLocation(const StorageLocationRequest&) override { return std::nullopt; }
+    std::optional<QString> askStorageLocation(const StorageLocationRequest&) override { return folder; }
     bool showWelcomeGuide(const WelcomeGuideRequest&) override { return true; }
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
     SettingsDialogResult showSettings(const SettingsDialogRequest&) override { return {}; }
@@ -49,8 +49,10 @@ public:
     }
     void showMessage(const QString& text) override { lastMessage = text; }
 
-    // What every path prompt is answered with; none cancels it.
+    // What every path prompt and every storage folder prompt is answered with; none cancels it.
     std::optional<QString> path;
+    std::optional<QString> folder;
+    bool confirmAnswer = false;
     QString lastMessage;
 };
 

@@ -245,6 +245,38 @@ void BM_Export(benchmark::State& state) {
     state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
 }
 
+// A restore of a backup of 100,000 notes over a workspace of as many, and a move of the notes to
+// another storage folder, until the notes are in place: the processor time of the window's thread
+// (counter window_cpu_ms) and the wall time. Argument 1 is 0 for the restore, 1 for the move.
+void BM_ReplaceAllNotes(benchmark::State& state) {
+    NoteLibrary& lib = library(state.range(0));
+    auto workspace = lib.open();
+    const QString backup = lib.dir.path() + "/replace.json";
+    lib.dialogs.path = backup;
+    workspace->exportJsonBackup();
+    lib.dialogs.confirmAnswer = true;
+    double windowCpuMs = 0;
+    int move = 0;
+    for (auto _ : state) {
+        lib.dialogs.folder = lib.dir.path() + "/moved-" + QString::number(move++);
+        const double before = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        if (state.range(1) == 0) {
+            workspace->restoreJsonBackup();
+        } else {
+            workspace->openStorageSettings();
+        }
+        windowCpuMs += cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - before;
+    }
+    lib.dialogs.path.reset();
+    lib.dialogs.folder.reset();
+    lib.dialogs.confirmAnswer = false;
+    const QString said = lib.dialogs.lastMessage;
+    if (said != workspace->strings().restoreComplete() && said != workspace->strings().storageChanged()) {
+        state.SkipWithError("the notes were not replaced");
+    }
+    state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_KeystrokeSave)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SearchKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchKeystrokeKorean)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -269,6 +301,12 @@ BENCHMARK(BM_LoadNotesCold)
     ->UseRealTime()
     ->Iterations(3);
 BENCHMARK(BM_Export)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_ReplaceAllNotes)
     ->Args({100'000, 0})
     ->Args({100'000, 1})
     ->Unit(benchmark::kMillisecond)
