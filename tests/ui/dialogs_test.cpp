@@ -336,6 +336,39 @@ const ProgressRequest kReading{QStringLiteral("Restore JSON"),
                                QStringLiteral("Cancel")};
 
 // While a long task runs, the window goes on handling events and shows how far the task has come.
+// As on Windows, a question opens with the keyboard on its filled button: Enter presses it, Enter on
+// another button presses that one, and Escape cancels.
+TEST_F(DialogsTest, EnterPressesTheFocusedButtonWhichIsFirstTheFilledOne) {
+    start({sampleNote(fx, "a", "Alpha"), sampleNote(fx, "b", "Beta")});
+    const auto pressIn = [](QDialog* dialog, Qt::Key key) {
+        QWidget* focused = dialog->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key);
+    };
+    QString focusedFirst;
+    onNextDialog([&](QDialog* dialog) {
+        focusedFirst = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        pressIn(dialog, Qt::Key_Return);
+    });
+    state().selectNote("a");
+    state().deleteSelectedNote();
+    EXPECT_EQ(focusedFirst, "confirmButton");
+    EXPECT_TRUE(storedNote(fx, "a")->deletedAt.has_value());
+
+    onNextDialog([&](QDialog* dialog) {
+        dialog->findChild<QPushButton*>("cancelButton")->setFocus();
+        pressIn(dialog, Qt::Key_Enter);
+    });
+    state().selectNote("b");
+    state().deleteSelectedNote();
+    EXPECT_FALSE(storedNote(fx, "b")->deletedAt.has_value());
+
+    onNextDialog([&](QDialog* dialog) { pressIn(dialog, Qt::Key_Escape); });
+    state().deleteSelectedNote();
+    EXPECT_FALSE(storedNote(fx, "b")->deletedAt.has_value());
+    EXPECT_EQ(opened.size(), 3);
+}
+
 TEST_F(DialogsTest, ALongTaskShowsItsProgressWhileTheWindowKeepsRunning) {
     start({sampleNote(fx, "a", "Alpha")});
     HeldTask held;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace notara {
 
 namespace dialog_parts {
@@ -41,8 +43,10 @@ QLabel* heading(const QString& text, int pixelSize) {
 QPushButton* button(const QString& text, const char* variant) {
     auto* pushButton = new QPushButton(text);
     pushButton->setProperty("variant", QString::fromLatin1(variant));
-    // No button answers Enter by itself: a dialog is answered by a deliberate click.
-    pushButton->setAutoDefault(false);
+    // As on Windows: Enter presses the button that has the focus, and otherwise the filled one that
+    // confirms; Escape cancels. A field that takes Enter itself (the path prompt's) keeps it.
+    pushButton->setAutoDefault(true);
+    pushButton->setDefault(std::strcmp(variant, "filled") == 0);
     return pushButton;
 }
 
@@ -87,7 +91,8 @@ QWidget* guideTile(const GuideItem& item, const DialogColors& colors, int titleP
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(materialIcon(kIcons[int(item.icon)], colors.accent, 22).pixmap(22, 22));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;").arg(colors.accentContainer.name()));
+    icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 20px;").arg(colors.accentContainer.name()));
     row->addWidget(icon, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;

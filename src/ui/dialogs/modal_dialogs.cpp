@@ -1,8 +1,8 @@
 #include "ui/dialogs/modal_dialogs.h"
 
-#include "ui/dialogs/settings_dialog.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/help_dialog.h"
+#include "ui/dialogs/settings_dialog.h"
 #include "ui/dialogs/unsaved_close_dialog.h"
 #include "ui/format_date.h"
 #include "ui/message_bar.h"
@@ -110,6 +110,16 @@ int ModalDialogs::run(QDialog* dialog, bool question) {
             open_ = nullptr;
         }
     });
+    // A dialog that puts the keyboard nowhere in particular opens with it on the button Enter
+    // presses, as on Windows, so that Enter and Space answer alike.
+    if (dialog->focusWidget() == nullptr) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->isDefault()) {
+                button->setFocus();
+                break;
+            }
+        }
+    }
     if (question) {
         emit dialogOpened(dialog);
     } else {
