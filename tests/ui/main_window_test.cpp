@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "ui/dialogs/modal_dialogs.h"
+#include "ui/editor/checklist_view.h"
 #include "ui/editor/editor_pane.h"
 #include "ui/main_window.h"
 #include "ui/message_bar.h"
@@ -129,6 +130,46 @@ TEST_F(WindowTest, CreateTypeAndDeleteThroughTheWindow) {
     EXPECT_TRUE(stored().is_null());
     EXPECT_FALSE(empty->isEnabled());
     EXPECT_TRUE(find<QLabel>("noTrashNotes")->isVisible());
+}
+
+// The checklist's boxes are drawn in the theme's colours, in light and in dark: an outline when off,
+// the accent with a tick in its on-colour when on; the box grows with the font.
+TEST_F(WindowTest, ChecklistBoxesAreDrawnInTheThemesColours) {
+    Note note = sampleNote(fx, "a", "Alpha");
+    note.checklistItems = {ChecklistItem{"1", "milk", true}, ChecklistItem{"2", "bread", false}};
+    start({note});
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        appearance_->setDark(dark);
+        QApplication::processEvents();
+        const Theme& theme = app->theme().theme();
+        const QList<ChecklistCheckBox*> boxes = find("checklist")->findChildren<ChecklistCheckBox*>();
+        ASSERT_EQ(boxes.size(), 2);
+        for (ChecklistCheckBox* box : boxes) {
+            const QImage image = box->grab().toImage();
+            const QRect square = box->boxRect();
+            ASSERT_GE(square.width(), 16);
+            if (box->isChecked()) {
+                EXPECT_TRUE(near(image.pixelColor(square.center()), theme.color(&ColorScheme::primary)));
+                bool tick = false;
+                for (int x = square.left(); x <= square.right() && !tick; ++x) {
+                    for (int y = square.top(); y <= square.bottom() && !tick; ++y) {
+                        tick = near(image.pixelColor(x, y), theme.color(&ColorScheme::onPrimary));
+                    }
+                }
+                EXPECT_TRUE(tick);
+            } else {
+                EXPECT_TRUE(near(image.pixelColor(square.left() + 1, square.center().y()),
+                                 theme.color(&ColorScheme::onSurfaceVariant)));
+                EXPECT_FALSE(
+                    near(image.pixelColor(square.center()), theme.color(&ColorScheme::onSurfaceVariant)));
+            }
+        }
+    }
 }
 
 TEST_F(WindowTest, TheLayoutSwitchesAt820AndTheNarrowLayoutShowsOnePane) {

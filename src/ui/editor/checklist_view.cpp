@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -94,8 +95,58 @@ void ChecklistField::paintEvent(QPaintEvent* event) {
     painter.drawLine(QPointF(left, y), QPointF(right, y));
 }
 
+namespace {
+
+// The box's side as a share of the font's height, and the room around it for the focus ring.
+constexpr qreal kBoxShare = 1.0;
+constexpr int kRingRoom = 3;
+
+} // namespace
+
+QRect ChecklistCheckBox::boxRect() const {
+    const int side = std::max(16, int(std::lround(fontMetrics().height() * kBoxShare)));
+    return {(width() - side) / 2, (height() - side) / 2, side, side};
+}
+
+QSize ChecklistCheckBox::sizeHint() const {
+    const int side = std::max(16, int(std::lround(fontMetrics().height() * kBoxShare)));
+    return {side + 2 * kRingRoom, side + 2 * kRingRoom};
+}
+
+void ChecklistCheckBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(boxRect());
+    const qreal stroke = std::max(2.0, box.width() / 9.0);
+    const qreal radius = box.width() / 8.0;
+    const QPalette& colors = palette();
+    if (isChecked()) {
+        QPainterPath shape;
+        shape.addRoundedRect(box, radius, radius);
+        painter.fillPath(shape, colors.color(QPalette::Highlight));
+        // The tick, as Material draws it: a short stroke down to the bottom third, a long one up.
+        QPainterPath tick;
+        tick.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
+        tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.72);
+        tick.lineTo(box.left() + box.width() * 0.78, box.top() + box.height() * 0.30);
+        painter.setPen(QPen(colors.color(QPalette::HighlightedText), stroke, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        painter.drawPath(tick);
+    } else {
+        painter.setPen(QPen(colors.color(QPalette::Text), stroke));
+        const qreal inset = stroke / 2;
+        painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius, radius);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(colors.color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        const qreal out = kRingRoom - 1;
+        painter.drawRoundedRect(box.adjusted(-out, -out, out, out), radius + out, radius + out);
+    }
+}
+
 ChecklistRow::ChecklistRow(const QString& id, QWidget* parent)
-    : QWidget(parent), id_(id), handle_(new QLabel(this)), check_(new QCheckBox(this)),
+    : QWidget(parent), id_(id), handle_(new QLabel(this)), check_(new ChecklistCheckBox(this)),
       field_(new ChecklistField(this)), remove_(new QToolButton(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "model/note.h"
 
+#include <QCheckBox>
 #include <QHash>
 #include <QIcon>
 #include <QLineEdit>
@@ -14,13 +15,32 @@
 #include <vector>
 
 class QAbstractScrollArea;
-class QCheckBox;
 class QLabel;
 class QTimer;
 class QToolButton;
 class QVariantAnimation;
 
 namespace notara {
+
+// The tick box of a checklist item, drawn in the theme's colours whatever the platform's style: an
+// outline when off, filled with a tick when on, a ring while it has the focus, all sized to its
+// font. The colours come from its palette, which the window's style sheet sets: the outline from
+// Text, the fill and the ring from Highlight, the tick from HighlightedText.
+class ChecklistCheckBox : public QCheckBox {
+    Q_OBJECT
+
+public:
+    using QCheckBox::QCheckBox;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The square of the box within the widget.
+    QRect boxRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+};
 
 // The one-line text of a checklist item. A ticked item is struck through with a line of its own
 // (two pixels, thicker than the font's) and drawn dimmed.

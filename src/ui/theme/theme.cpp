@@ -215,6 +215,10 @@ void addMenuRules(StyleRules& add, const ColorScheme& s) {
 // Check boxes, label roles of forms and sliders.
 void addControlRules(StyleRules& add, const ColorScheme& s) {
     add(QStringLiteral("QCheckBox { background: transparent; spacing: 6px; }"));
+    // The checklist's boxes draw themselves from these: outline, fill and ring, tick.
+    add(QStringLiteral(
+            "notara--ChecklistCheckBox { color: %1; selection-background-color: %2; selection-color: %3; }")
+            .arg(cssColor(s.onSurfaceVariant), cssColor(s.primary), cssColor(s.onPrimary)));
     add(QStringLiteral("QLabel[role=\"heading\"] { color: %1; font-weight: 500; }")
             .arg(cssColor(s.onSurfaceVariant)));
     add(QStringLiteral("QLabel[role=\"strong\"] { font-weight: 700; }"));
