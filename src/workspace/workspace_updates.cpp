@@ -77,6 +77,11 @@ std::vector<ShortcutHelpItem> NotesHomePageState::shortcutHelpItems(const AppStr
         {QStringLiteral("Ctrl + F"), strings.shortcutSearch()},
         {QStringLiteral("Ctrl + ,"), strings.shortcutSettings()},
         {QStringLiteral("Ctrl + S"), strings.shortcutManualSave()},
+        // In the note's text, on the selection or for what is typed next, as the style buttons.
+        {QStringLiteral("Ctrl + I"), strings.italic()},
+        {QStringLiteral("Ctrl + U"), strings.underline()},
+        {QStringLiteral("Ctrl + Shift + H"), strings.highlight()},
+        {QStringLiteral("Ctrl + Shift + L"), strings.largeText()},
     };
 }
 

@@ -188,6 +188,29 @@ TEST_F(EditorPaneTest, FormatButtonStylesTheSelectionOutsideTheDocumentAndReturn
     EXPECT_EQ(storedRanges(), (std::vector<Range>{{6, 11, 1}, {11, 12, 9}}));
 }
 
+// The style shortcuts toggle on the selection as the buttons do, each an undo step of its own.
+TEST_F(EditorPaneTest, StyleShortcutsToggleTheSelectionAndUndoAStepEach) {
+    start({sampleNote(fx, "alpha", "Alpha", 0, "hello world")});
+    body()->setFocus();
+    selectBody(6, 11);
+    QTest::keyClick(body(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(storedRanges(), (std::vector<Range>{{6, 11, 1}}));
+    QTest::keyClick(body(), Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(body(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(body(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(storedRanges(), (std::vector<Range>{{6, 11, 15}}));
+    EXPECT_EQ(body()->toPlainText(), "hello world");
+    EXPECT_EQ(body()->textCursor().selectionStart(), 6);
+    EXPECT_EQ(body()->textCursor().selectionEnd(), 11);
+
+    QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(storedRanges(), (std::vector<Range>{{6, 11, 7}}));
+    QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(body(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(storedRanges().empty());
+}
+
 // Korean composition: each syllable is pre-edited jamo by jamo, then committed. Nothing reaches the
 // text or the store until the commit, and each committed syllable lands once, at the cursor.
 TEST_F(EditorPaneTest, KoreanCompositionCommitsEachSyllableOnceAtTheCursor) {

@@ -123,6 +123,41 @@ TEST_F(InputMethodTest, AStyleButtonPressedWhileComposingKeepsTheSyllableOnce) {
     }
 }
 
+// A style's chord while a syllable is composed: ibus-hangul commits the syllable before it passes
+// the chord on; an engine that passes the chord on while still composing leaves it to the field,
+// which commits it as the plugin does when the focus leaves. Either way the syllable goes in once,
+// in the style it was typed in, and what is typed after it takes the new style, as with the button.
+TEST_F(InputMethodTest, AStyleShortcutPressedWhileComposingKeepsTheSyllableOnce) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        StyleMask style;
+    };
+    for (const bool engineCommitsFirst : {true, false}) {
+        for (const Case& c :
+             {Case{Qt::Key_I, Qt::ControlModifier, 1}, Case{Qt::Key_U, Qt::ControlModifier, 2},
+              Case{Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier, 4},
+              Case{Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, 8}}) {
+            SCOPED_TRACE(std::to_string(int(c.style)) +
+                         (engineCommitsFirst ? " committed first" : " composing"));
+            QTest::keyClick(&page(), Qt::Key_N, Qt::ControlModifier);
+            body()->setFocus();
+            ime.type(body(), "ㅎ|하|한|한>ㄱ|구|국");
+            if (engineCommitsFirst) {
+                ime.endWith(body(), QString::fromUtf8("국"));
+            }
+            QTest::keyClick(body(), c.key, c.modifiers);
+            EXPECT_EQ(QApplication::focusWidget(), body());
+            ime.type(body(), "ㅇ|어");
+            ime.endWith(body(), QString::fromUtf8("어"));
+            QTest::keyClick(body(), Qt::Key_Period);
+
+            EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("한국어."));
+            EXPECT_EQ(stored().bodyStyles, (std::vector<StyleMask>{0, 0, c.style, c.style}));
+        }
+    }
+}
+
 TEST_F(InputMethodTest, ClickingAwayCommitsTheSyllableOnceIntoItsOwnField) {
     struct Case {
         const char* from;

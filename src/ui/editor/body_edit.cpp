@@ -63,6 +63,24 @@ bool isUndoKey(const QKeyEvent* event) {
     return event->matches(QKeySequence::Undo);
 }
 
+// The style a key chord toggles, as the peers' editors have them.
+std::optional<NoteStyle> styleOfKey(const QKeyEvent* event) {
+    const QKeyCombination keys = event->keyCombination();
+    if (keys == QKeyCombination(Qt::ControlModifier, Qt::Key_I)) {
+        return NoteStyle::italic;
+    }
+    if (keys == QKeyCombination(Qt::ControlModifier, Qt::Key_U)) {
+        return NoteStyle::underline;
+    }
+    if (keys == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_H)) {
+        return NoteStyle::highlight;
+    }
+    if (keys == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_L)) {
+        return NoteStyle::large;
+    }
+    return std::nullopt;
+}
+
 // Whether two texts are equal, without reading them when they share their characters.
 bool sameText(const QString& a, const QString& b) {
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
@@ -497,6 +515,18 @@ void BodyEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A style's chord is the style's button. A click there takes the focus for a moment, which
+    // makes the input method commit the syllable it shows before the style changes; the chord
+    // commits it the same way, so the syllable keeps the style it was typed in, and only what is
+    // typed next takes the new one.
+    if (const std::optional<NoteStyle> style = styleOfKey(event)) {
+        event->accept();
+        if (composing_) {
+            commitComposition();
+        }
+        emit styleShortcut(*style);
+        return;
+    }
     // The Control of the chord arrives on its own first; any other key means the user moved on.
     const int key = event->key();
     if (key != Qt::Key_Control && key != Qt::Key_Meta && key != Qt::Key_Shift && key != Qt::Key_Alt) {
@@ -602,6 +632,17 @@ void BodyEdit::requestHistoryStep(bool undo) {
     } else {
         emit redoRequested();
     }
+}
+
+void BodyEdit::commitComposition() {
+    QInputMethodEvent commit;
+    commit.setCommitString(composedSyllable_);
+    // Sent, not called, as the platform's own commit would come.
+    QCoreApplication::sendEvent(this, &commit);
+    // The platform's input method lets go of the syllable without committing it a second time.
+    discardingInput_ = true;
+    QGuiApplication::inputMethod()->reset();
+    discardingInput_ = false;
 }
 
 void BodyEdit::cancelComposition() {

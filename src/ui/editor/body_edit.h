@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/styled_body.h"
 #include "rich_text/body_history.h"
 
 #include <QTextBlock>
@@ -52,6 +53,9 @@ signals:
     void edited(notara::BodyEditSource source);
     void undoRequested();
     void redoRequested();
+    // A style's shortcut was pressed (Control+I, Control+U, Control+Shift+H, Control+Shift+L; Command
+    // on macOS): the same toggle as the style's button.
+    void styleShortcut(notara::NoteStyle style);
 
 protected:
     bool event(QEvent* event) override;
@@ -89,6 +93,8 @@ private:
     void requestHistoryStep(bool undo);
     // Drops the syllable being composed, here and in the platform's input method.
     void cancelComposition();
+    // Commits the syllable being composed as the input method would.
+    void commitComposition();
     // Takes back the syllable the input method has just committed, as long as it is still where it
     // went; false when it is not.
     bool dropCommittedSyllable();

@@ -201,6 +201,8 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     connect(body_, &BodyEdit::edited, this, [this](BodyEditSource source) { state_.bodyEdited(source); });
     connect(body_, &BodyEdit::undoRequested, this, [this] { state_.undoBodyEdit(); });
     connect(body_, &BodyEdit::redoRequested, this, [this] { state_.redoBodyEdit(); });
+    connect(body_, &BodyEdit::styleShortcut, this,
+            [this](NoteStyle style) { state_.toggleBodyStyle(style); });
     body_->setHistoryAvailability(
         [this](bool undo) { return undo ? state_.canUndoBodyEdit() : state_.canRedoBodyEdit(); });
     connect(body_, &QTextEdit::cursorPositionChanged, this, &EditorPane::keepCursorInView);
