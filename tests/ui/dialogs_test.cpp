@@ -12,6 +12,7 @@
 #include "updates/version.h"
 #include "workspace/background_task.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -197,6 +198,32 @@ TEST_F(DialogsTest, HelpShowsShortcutsOnlyInTheWideLayout) {
     QTest::mouseClick(app->window().findChild<QToolButton*>("mobileHelpButton"), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList({"helpDialog", "helpDialog"}));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// Every stop Tab makes in the help dialog is a control with a name a screen reader can say.
+TEST_F(DialogsTest, EveryTabStopOfHelpHasAName) {
+    start({sampleNote(fx, "a", "Alpha")});
+    QStringList stops;
+    onNextDialog([&](QDialog* dialog) {
+        QWidget* first = dialog->focusWidget();
+        ASSERT_NE(first, nullptr);
+        QWidget* at = first;
+        for (int i = 0; i < 20; ++i) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(at);
+            stops.append(face != nullptr ? face->text(QAccessible::Name) : QString());
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = dialog->focusWidget();
+            if (at == first) {
+                break;
+            }
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    state().openHelpAndFeedback(false);
+    EXPECT_GE(stops.size(), 3);
+    for (const QString& stop : stops) {
+        EXPECT_FALSE(stop.trimmed().isEmpty()) << stops.join(" | ").toStdString();
+    }
 }
 
 TEST_F(DialogsTest, TheFeedbackFormReportsBothOutcomesOfTheRealLaunch) {

@@ -73,6 +73,9 @@ void buildHelpDialog(QDialog& dialog, const HelpRequest& request, const HelpDial
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the buttons; the area itself is no stop (the wheel and the buttons' own scrolling
+    // into view move it).
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     // As tall as the content needs, up to the limit; beyond it the content scrolls.
     const int wanted = content->sizeHint().height() + 2;
