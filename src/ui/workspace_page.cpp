@@ -120,7 +120,9 @@ void WorkspacePage::addShortcuts() {
     const auto add = [this](Qt::Key key, std::function<void()> action) {
         for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::MetaModifier}) {
             auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifier, key)), this);
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            // Wherever the focus is in the window, also when a control that had it went away (a
+            // restored note's card) and the window itself holds it; never while the page is hidden.
+            shortcut->setContext(Qt::WindowShortcut);
             shortcut->setAutoRepeat(true);
             connect(shortcut, &QShortcut::activated, this, action);
         }

@@ -226,5 +226,16 @@ TEST_F(KeyboardTest, TheTrashIsReadAndRestoredFromTheKeyboard) {
     EXPECT_TRUE(stored("n").deletedAt.has_value());
 }
 
+// The window's shortcuts work wherever the focus is in the window: also when the control that had
+// it went away and the window itself holds it.
+TEST_F(KeyboardTest, ShortcutsWorkWhateverHoldsTheFocusInTheWindow) {
+    startOn({sampleNote(fx, "a", "Alpha")});
+    app->window().setFocus();
+    ASSERT_EQ(focused(), &app->window());
+    const std::size_t before = state().notes().size();
+    QTest::keyClick(&app->window(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(state().notes().size(), before + 1);
+}
+
 } // namespace
 } // namespace notara::test
