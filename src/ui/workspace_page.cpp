@@ -202,6 +202,11 @@ void WorkspacePage::focusOtherPane() {
 void WorkspacePage::relayout() {
     const bool narrow = isNarrow();
     const bool detail = state_.isShowingMobileDetail();
+    // The list goes away under the focus when a note opens in the narrow layout; the keys then go
+    // into the note's text rather than to the page.
+    QWidget* focused = QApplication::focusWidget();
+    const bool focusLeavesWithSidebar =
+        narrow && detail && focused != nullptr && sidebar_->isAncestorOf(focused);
     if (state_.isShowingTrash() && trash_ == nullptr) {
         trash_ = new TrashView(state_, theme_);
         detailStack_->addWidget(trash_);
@@ -218,6 +223,12 @@ void WorkspacePage::relayout() {
     detail_->setVisible(!narrow || detail);
     mobileHeader_->setVisible(narrow && detail);
     mobileTitle_->setText(state_.isShowingTrash() ? state_.strings().trash() : QStringLiteral("Notara"));
+    if (focusLeavesWithSidebar) {
+        QWidget* target = state_.isShowingTrash() ? static_cast<QWidget*>(trash_) : editor_->bodyField();
+        if (target != nullptr && target->isVisible()) {
+            target->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 void WorkspacePage::applyTexts() {

@@ -58,6 +58,8 @@ void NotesHomePageState::createNote() {
     setSelectedNoteId(id);
     setShowingMobileDetail(true);
     syncControllersWithSelectedNote();
+    // The user types the title next; the field is empty for it while it holds the focus.
+    titleFocusNode.requestFocus();
     autosave();
 }
 

@@ -237,5 +237,26 @@ TEST_F(KeyboardTest, ShortcutsWorkWhateverHoldsTheFocusInTheWindow) {
     EXPECT_EQ(state().notes().size(), before + 1);
 }
 
+// The focus goes where the user types next: the title of a new note, the text of a note opened
+// from the list in the narrow layout, where the list goes away under it.
+TEST_F(KeyboardTest, TheFocusGoesWhereTheUserTypesNext) {
+    startOn({sampleNote(fx, "a", "Alpha"), sampleNote(fx, "b", "Beta", 1)});
+    page().sidebar()->searchField()->setFocus();
+    QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(nameOf(focused()), "note-title");
+    QTest::keyClicks(focused(), "Plan");
+    EXPECT_EQ(state().selectedNote()->title, "Plan");
+
+    resizeTo(700);
+    state().leaveDetail();
+    QListView* list = page().sidebar()->noteList();
+    list->setFocus();
+    ASSERT_EQ(focused(), list);
+    const QModelIndex beta = list->model()->index(2, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(beta).center());
+    ASSERT_TRUE(state().isShowingMobileDetail());
+    EXPECT_EQ(nameOf(focused()), "note-body");
+}
+
 } // namespace
 } // namespace notara::test
