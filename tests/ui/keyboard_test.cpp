@@ -184,15 +184,18 @@ TEST_F(KeyboardTest, ANewChecklistItemIsScrolledIntoViewWithTheFocus) {
         lines.append(QStringLiteral("line %1").arg(i));
     }
     startOn({sampleNote(fx, "a", "Alpha", 0, lines.join(u'\n'))});
-    find("addChecklistItem")->setFocus(Qt::TabFocusReason);
-    press(Qt::Key_Space);
-    QApplication::processEvents();
-    QApplication::processEvents();
-    const Note note = stored("a");
-    ASSERT_EQ(note.checklistItems.size(), 1u);
-    QWidget* field = find("checklist-field-" + note.checklistItems.front().id);
-    EXPECT_EQ(focused(), field);
-    EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect());
+    // Each new row grows the page by a row: every one of them is wholly in view, not only the first.
+    for (std::size_t items = 1; items <= 6; ++items) {
+        find("addChecklistItem")->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const Note note = stored("a");
+        ASSERT_EQ(note.checklistItems.size(), items);
+        QWidget* field = find("checklist-field-" + note.checklistItems.back().id);
+        EXPECT_EQ(focused(), field);
+        EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect()) << items;
+    }
 }
 
 // The trash without a mouse: Tab reaches its list, a screen reader hears each note with its date

@@ -27,7 +27,9 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
+
 #include <QToolButton>
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -352,8 +354,14 @@ void EditorPane::focusNewestChecklistItem() {
     }
     QLineEdit* field = row->field();
     field->setFocus(Qt::OtherFocusReason);
-    // The new row has its place once the layouts have run.
+    // The new row has its place once the layouts have run; the area may grow by the row only after
+    // that, and the row is brought into view again when it does.
     QTimer::singleShot(0, field, [this, field] { scroll_->ensureWidgetVisible(field); });
+    auto grown = std::make_shared<QMetaObject::Connection>();
+    *grown = connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, field, [this, field, grown] {
+        disconnect(*grown);
+        scroll_->ensureWidgetVisible(field);
+    });
 }
 
 void EditorPane::returnFocusAfterClick() {
