@@ -141,8 +141,8 @@ loaded
 notes=$(count "SELECT count(*) FROM notes")
 xdotool key --clearmodifiers ctrl+n
 wait_for "a new note on Control+N" "SELECT count(*) FROM notes" $((notes + 1))
-# A new note leaves the focus where it was; the user clicks into the title, which sits 100 pixels
-# below the top of the window, right of the 360-pixel sidebar of the wide layout.
+# A new note has the focus in its title; the user may click into it all the same, 100 pixels below
+# the top of the window, right of the 360-pixel sidebar of the wide layout.
 xdotool mousemove --window "$window" --sync 700 100 click 1
 title="Made under Wine $(date +%H%M%S)"
 xdotool type --delay 40 "$title"
