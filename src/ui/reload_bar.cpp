@@ -40,7 +40,9 @@ ReloadBar::ReloadBar(NotesHomePageState& state, QWidget* parent) : QFrame(parent
     connect(&state_, &NotesHomePageState::reloadOfferChanged, this, &ReloadBar::follow);
     connect(&state_, &NotesHomePageState::settingsChanged, this, &ReloadBar::applyTexts);
     applyTexts();
-    setVisible(state_.isReloadOffered());
+    // Made when first offered: shown, and said, at once.
+    hide();
+    follow();
 }
 
 ReloadBar::~ReloadBar() {

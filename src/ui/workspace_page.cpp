@@ -63,10 +63,16 @@ WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, 
     detailStack_->addWidget(editor_);
     detailColumn->addWidget(detailStack_, 1);
     row->addWidget(detail_, 1);
-    // Across the top, in both layouts; made after the panes so that Tab reaches its buttons last.
-    reloadBar_ = new ReloadBar(state_, this);
-    column->addWidget(reloadBar_);
     column->addLayout(row, 1);
+    // The reload offer goes across the top, in both layouts. It is made the first time it is
+    // offered, which most runs never are, so the start does not pay for it; made after the panes,
+    // Tab reaches its buttons last.
+    connect(&state_, &NotesHomePageState::reloadOfferChanged, this, [this, column] {
+        if (reloadBar_ == nullptr && state_.isReloadOffered()) {
+            reloadBar_ = new ReloadBar(state_, this);
+            column->insertWidget(0, reloadBar_);
+        }
+    });
 
     messages_ = new MessageBar(this);
     // A failed save says why in the bar while the status line below the note says "Save failed".

@@ -90,8 +90,7 @@ TEST_F(WindowTest, TheReloadOfferNeverTakesTheKeysBeingTyped) {
     auto* edit = find<QTextEdit>("note-body");
     edit->setFocus();
     edit->moveCursor(QTextCursor::End);
-    ReloadBar* bar = page().reloadBar();
-    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(page().reloadBar(), nullptr); // made only when first offered
     for (const QChar key : QStringLiteral(" two three four")) {
         QTest::keyClick(edit, key.toLatin1());
         // The frames between keys, where a question used to open.
@@ -99,6 +98,8 @@ TEST_F(WindowTest, TheReloadOfferNeverTakesTheKeysBeingTyped) {
         QApplication::processEvents();
     }
     EXPECT_EQ(state().lastSaveFailure(), SaveFailure::anotherCopy);
+    ReloadBar* bar = page().reloadBar();
+    ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
     EXPECT_EQ(QApplication::focusWidget(), edit);
