@@ -62,16 +62,6 @@ void NoteSaver::open(const QString& folder) {
     installStore(std::make_unique<NoteStore>(folder));
 }
 
-void NoteSaver::replaceStore(std::unique_ptr<NoteStore> next, const std::vector<Json>& payloads,
-                             const Json& settings, const std::function<void()>& commit) {
-    replaceStoreOnceWritten(std::move(next), [&](NoteStore& store) {
-        store.save(payloads, settings);
-        if (commit) {
-            commit();
-        }
-    });
-}
-
 void NoteSaver::replaceStore(std::unique_ptr<NoteStore> next, std::span<const PreparedPayload> payloads,
                              const Json& settings) {
     replaceStoreOnceWritten(std::move(next), [&](NoteStore& store) { store.save(payloads, settings); });
@@ -88,14 +78,6 @@ void NoteSaver::replaceStoreOnceWritten(std::unique_ptr<NoteStore> next,
         throw;
     }
     installStore(std::move(next));
-}
-
-void NoteSaver::rewriteRows(const std::vector<Json>& payloads, const Json& settings) {
-    finishPendingSaves();
-    openStore().save(payloads, settings);
-    // Every row now holds the text this save wrote; a note kept unchanged in the list still holds
-    // the text the store handed out for it before, which it no longer knows.
-    notes_.storeReplaced();
 }
 
 namespace {
@@ -129,6 +111,8 @@ std::vector<Json> NoteSaver::payloadsOf(const std::vector<Note>& notes, TaskProg
 void NoteSaver::rewriteRows(const Payloads& prepare, const Json& settings, const TaskRunner& run) {
     finishPendingSaves();
     writeOnWorker(openStore(), prepare, settings, run);
+    // Every row now holds the text this save wrote; a note kept unchanged in the list still holds
+    // the text the store handed out for it before, which it no longer knows.
     notes_.storeReplaced();
 }
 

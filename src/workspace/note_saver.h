@@ -56,19 +56,16 @@ public:
     // Opens the store of `folder` in place of the one in use, which is closed first. On failure
     // no store is open and the error is raised.
     void open(const QString& folder);
-    // Puts `next` in place of the store in use once `payloads` (with `settings`) are written to it
-    // and `commit` has run. A failure of either raises and leaves the store in use, and the notes'
-    // payloads, as they were.
-    void replaceStore(std::unique_ptr<NoteStore> next, const std::vector<Json>& payloads,
-                      const Json& settings, const std::function<void()>& commit = {});
-    // The same with payloads that may be texts `next` handed out (NoteStore::readNotes).
+    // Puts `next` in place of the store in use once `payloads` (with `settings`) are written to it;
+    // they may be texts `next` handed out (NoteStore::readNotes). A failure raises and leaves the
+    // store in use, and the notes' payloads, as they were.
     void replaceStore(std::unique_ptr<NoteStore> next, std::span<const PreparedPayload> payloads,
                       const Json& settings);
-    // Makes the rows of the store in use hold exactly `payloads` (a restore). The list handed out
-    // texts the rows no longer hold, so its payloads are rebuilt by the next save.
-    void rewriteRows(const std::vector<Json>& payloads, const Json& settings);
 
-    // The long replacements of the rows, run on a worker. `prepare` makes the payloads there (and
+    // The long replacements, run on a worker: rewriteRows makes the rows of the store in use hold
+    // exactly the payloads (a restore; the list handed out texts the rows no longer hold, so its
+    // payloads are rebuilt by the next save), replaceStore puts `next` in place once they are
+    // written to it and `commit` has run (a folder move). `prepare` makes the payloads there (and
     // whatever goes with them, such as a recovery copy); it touches only what it was given. `run`
     // starts the task and waits for it while the window keeps drawing (WorkspaceDialogs::waitForTask);
     // the task is always waited for to its end here, since once its write has begun it can no
