@@ -47,6 +47,12 @@ void NotesHomePageState::adoptNotes(std::vector<Note> notes) {
     emit notesReplaced();
 }
 
+void NotesHomePageState::adoptLoadedNotes(std::vector<Note> notes, std::vector<PreparedPayload> stored) {
+    notes_.replaceAllLoaded(std::move(notes), std::move(stored));
+    rebuildVisible();
+    emit notesReplaced();
+}
+
 void NotesHomePageState::appendNote(Note note) {
     notes_.append(std::move(note));
     refreshVisibleAfterEdit(notes_.size() - 1);

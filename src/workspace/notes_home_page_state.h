@@ -257,6 +257,9 @@ private:
     void saveSettings();
     // Replaces every note at once, as a restore does; the visible list is rebuilt.
     void adoptNotes(std::vector<Note> notes);
+    // The same with notes just read from the store, `stored[i]` holding the text the store read
+    // for note i where the note is that row as it is (NoteList::replaceAllLoaded).
+    void adoptLoadedNotes(std::vector<Note> notes, std::vector<PreparedPayload> stored);
     // Puts the selected note's fields into the controllers.
     void syncControllersWithSelectedNote();
     void finishTitleEditing();

@@ -218,9 +218,7 @@ StoredNotes NotesHomePageState::openStoreAndReadNotes() {
 void NotesHomePageState::showLoadedNotes(std::vector<Note> notes, std::vector<PreparedPayload> unchanged) {
     // The settings of the store (or the side file) are now the ones in force.
     emit settingsChanged();
-    notes_.replaceAllLoaded(std::move(notes), std::move(unchanged));
-    rebuildVisible();
-    emit notesReplaced();
+    adoptLoadedNotes(std::move(notes), std::move(unchanged));
     setSelectedNoteId(firstActiveNoteId());
     syncControllersWithSelectedNote();
     setLoadState(false, std::nullopt);

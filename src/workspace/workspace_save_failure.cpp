@@ -234,9 +234,7 @@ bool NotesHomePageState::reloadAndReapplyEdits(bool quietly) {
         }
     }
     const std::size_t conflicts = merged.conflictCopies.size();
-    notes_.replaceAllLoaded(std::move(merged.notes), std::move(standIns));
-    rebuildVisible();
-    emit notesReplaced();
+    adoptLoadedNotes(std::move(merged.notes), std::move(standIns));
     changedByLoadOnly_.clear();
     setLastSaveSucceeded(true);
     if (theirsUnchanged) {
