@@ -317,6 +317,10 @@ TEST_F(DialogsTest, TheGuideThenTheUpdateNoticeOncePerVersion) {
         EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), "A new version is available!");
         QTest::keyClick(dialog, Qt::Key_Escape);
         EXPECT_TRUE(dialog->isVisible());
+        // It comes unasked, maybe mid-typing: the keyboard starts on Later, never on the website.
+        ASSERT_NE(dialog->focusWidget(), nullptr);
+        EXPECT_EQ(dialog->focusWidget()->objectName(), "laterButton");
+        EXPECT_FALSE(dialog->findChild<QPushButton*>("updateButton")->isDefault());
         click(dialog, "laterButton");
     });
     startOnStore();

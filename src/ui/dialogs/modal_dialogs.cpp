@@ -270,6 +270,10 @@ bool ModalDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
     later->setObjectName(QStringLiteral("laterButton"));
     QPushButton* update = button(request.updateLabel, "filled");
     update->setObjectName(QStringLiteral("updateButton"));
+    // The notice comes by itself, maybe while the user is typing: a typed Enter must not send them
+    // to the website, so the keyboard starts on Later and no button is pressed by Enter elsewhere.
+    update->setDefault(false);
+    later->setFocus();
     connect(later, &QPushButton::clicked, dialog.get(), &QDialog::reject);
     connect(update, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     new KeySwallower(dialog.get(), {Qt::Key_Escape});
