@@ -318,8 +318,7 @@ TEST_F(DialogsTest, TheGuideThenTheUpdateNoticeOncePerVersion) {
         QTest::keyClick(dialog, Qt::Key_Escape);
         EXPECT_TRUE(dialog->isVisible());
         // It comes unasked, maybe mid-typing: the keyboard starts on Later, never on the website.
-        ASSERT_NE(dialog->focusWidget(), nullptr);
-        EXPECT_EQ(dialog->focusWidget()->objectName(), "laterButton");
+        EXPECT_EQ(dialog->focusWidget(), dialog->findChild<QPushButton*>("laterButton"));
         EXPECT_FALSE(dialog->findChild<QPushButton*>("updateButton")->isDefault());
         click(dialog, "laterButton");
     });

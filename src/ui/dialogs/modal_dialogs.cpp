@@ -273,11 +273,11 @@ bool ModalDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
     // The notice comes by itself, maybe while the user is typing: a typed Enter must not send them
     // to the website, so the keyboard starts on Later and no button is pressed by Enter elsewhere.
     update->setDefault(false);
-    later->setFocus();
     connect(later, &QPushButton::clicked, dialog.get(), &QDialog::reject);
     connect(update, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     new KeySwallower(dialog.get(), {Qt::Key_Escape});
     addButtons(column, later, update);
+    later->setFocus();
     dialog->setMaximumWidth(560);
     return run(dialog.get()) == QDialog::Accepted;
 }
