@@ -171,6 +171,12 @@ TEST_F(DialogsTest, HelpShowsShortcutsOnlyInTheWideLayout) {
             EXPECT_EQ(dialog->findChild<QLabel*>("shortcutsHeading") != nullptr, shortcuts);
             if (shortcuts) {
                 EXPECT_EQ(dialog->findChildren<QLabel*>("shortcutKeys").first()->text(), "Ctrl + N");
+                // Every chord shows whole, the long ones with Shift too, in boxes of one width.
+                const QList<QLabel*> keys = dialog->findChildren<QLabel*>("shortcutKeys");
+                for (const QLabel* key : keys) {
+                    EXPECT_GE(key->width(), key->sizeHint().width()) << key->text().toStdString();
+                    EXPECT_EQ(key->width(), keys.first()->width());
+                }
             }
             const QString available = state().availableUpdateVersion
                                           ? " · Available: " + *state().availableUpdateVersion

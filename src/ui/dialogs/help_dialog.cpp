@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace notara {
 
@@ -106,6 +108,18 @@ void buildHelpDialog(QDialog& dialog, const HelpRequest& request, const HelpDial
         dialog_parts::filledButton(request.openFeedbackLabel, QStringLiteral("open_in_new"), look.colors);
     feedback->setObjectName(QStringLiteral("feedbackButton"));
     dialog_parts::addButtons(column, cancel, feedback);
+
+    // Every key box as wide as the widest one needs in the dialog's own fonts (a chord with Shift
+    // is longer than the box the short ones fit), so that the descriptions line up.
+    const QList<QLabel*> keys = content->findChildren<QLabel*>(QStringLiteral("shortcutKeys"));
+    int widest = kKeysBoxWidth;
+    for (QLabel* label : keys) {
+        label->ensurePolished();
+        widest = std::max(widest, label->sizeHint().width());
+    }
+    for (QLabel* label : keys) {
+        label->setFixedWidth(widest);
+    }
 
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     // The website's failure is reported in the message bar by the operation; the dialog stays.
