@@ -55,15 +55,15 @@ void NotesHomePageState::adoptLoadedNotes(std::vector<Note> notes, std::vector<P
 
 void NotesHomePageState::appendNote(Note note) {
     notes_.append(std::move(note));
-    refreshVisibleAfterEdit(notes_.size() - 1);
+    refreshVisibleAfterEdit(notes_.size() - 1, kEveryNoteField);
 }
 
-void NotesHomePageState::noteEdited(std::size_t index) {
+void NotesHomePageState::noteEdited(std::size_t index, NoteFields fields) {
     // Edited by the user now: a reload that finds it changed elsewhere too keeps both versions.
     if (!changedByLoadOnly_.empty()) {
         changedByLoadOnly_.erase(notes_[index].id);
     }
-    refreshVisibleAfterEdit(index);
+    refreshVisibleAfterEdit(index, fields);
 }
 
 void NotesHomePageState::setSelectedNoteId(std::optional<QString> id) {

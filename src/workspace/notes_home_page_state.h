@@ -32,6 +32,25 @@ namespace notara {
 // The filter value that stands for "no folder filter" or "no tag filter".
 inline const QString kAllFilter = QStringLiteral("__all__");
 
+// The parts of a note that one change touched, so that each view redraws only what it shows: a
+// keystroke in the body need not reset the colour swatches or the checklist.
+enum class NoteField : unsigned {
+    title = 1U << 0U,
+    body = 1U << 1U,
+    folder = 1U << 2U,
+    tags = 1U << 3U,
+    // The light or the dark colour.
+    colors = 1U << 4U,
+    // The pin and the favourite mark.
+    marks = 1U << 5U,
+    checklist = 1U << 6U,
+    // Moved to the trash or out of it.
+    trash = 1U << 7U,
+};
+Q_DECLARE_FLAGS(NoteFields, NoteField)
+Q_DECLARE_OPERATORS_FOR_FLAGS(NoteFields)
+inline constexpr NoteFields kEveryNoteField = NoteFields::fromInt(0xffU);
+
 // Arguments of updateSelectedNote: each given value replaces that field of the selected note.
 struct NoteUpdate {
     std::optional<QString> title;
@@ -229,8 +248,9 @@ signals:
     void notesReplaced();
     // One visible note moved from one row to another; nothing else in the list changed.
     void visibleNoteMoved(int fromRow, int toRow);
-    // The content of the note at this position of notes() changed.
-    void noteChanged(std::size_t index);
+    // The content of the note at this position of notes() changed, in these fields (its change
+    // time always changes with them).
+    void noteChanged(std::size_t index, notara::NoteFields fields);
     // Another note (or none) was selected.
     void selectionChanged();
     // The settings the user chose are about to replace the ones in use; settingsChanged() and
@@ -318,17 +338,17 @@ private:
     // web page, the program cannot start or it reports failure.
     bool openInBrowser(const QString& address);
     // Changes one note and announces it, with the move of its row when its display place changed.
-    template <typename Change> void editNote(std::size_t index, Change&& change) {
+    template <typename Change> void editNote(std::size_t index, NoteFields fields, Change&& change) {
         notes_.edit(index, std::forward<Change>(change));
-        noteEdited(index);
+        noteEdited(index, fields);
     }
-    void noteEdited(std::size_t index);
+    void noteEdited(std::size_t index, NoteFields fields);
     void appendNote(Note note);
     std::vector<std::size_t> computeVisible() const;
     // Recomputes the visible list and announces it as rebuilt.
     void rebuildVisible();
     // Recomputes the visible list after a change of one note and announces the smallest change.
-    void refreshVisibleAfterEdit(std::size_t index);
+    void refreshVisibleAfterEdit(std::size_t index, NoteFields fields);
     // No search, filter or trash narrows the list.
     bool showsEveryActiveNote() const;
     void setSelectedNoteId(std::optional<QString> id);

@@ -26,6 +26,19 @@ template <typename T> void assignIfGiven(T& field, const std::optional<T>& value
     }
 }
 
+// The fields an update gives.
+NoteFields fieldsOf(const NoteUpdate& update) {
+    NoteFields fields;
+    fields.setFlag(NoteField::title, update.title.has_value() || update.hasAutomaticTitle.has_value());
+    fields.setFlag(NoteField::body, update.body.has_value());
+    fields.setFlag(NoteField::folder, update.folder.has_value());
+    fields.setFlag(NoteField::tags, update.tags.has_value());
+    fields.setFlag(NoteField::colors, update.colorValue.has_value() || update.darkColorValue.has_value());
+    fields.setFlag(NoteField::marks, update.isFavorite.has_value() || update.isPinned.has_value());
+    fields.setFlag(NoteField::checklist, update.checklistItems.has_value());
+    return fields;
+}
+
 NoteUpdate titleUpdate(const QString& title, bool isAutomatic) {
     NoteUpdate update;
     update.title = title;
@@ -69,7 +82,7 @@ void NotesHomePageState::updateSelectedNote(NoteUpdate update) {
     if (!index) {
         return;
     }
-    editNote(*index, [&](Note& note) {
+    editNote(*index, fieldsOf(update), [&](Note& note) {
         assignIfGiven(note.title, update.title);
         assignIfGiven(note.hasAutomaticTitle, update.hasAutomaticTitle);
         if (update.body) {

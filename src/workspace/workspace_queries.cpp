@@ -123,7 +123,7 @@ bool NotesHomePageState::showsEveryActiveNote() const {
            SearchQuery::fromField(searchController.value()).isEmpty();
 }
 
-void NotesHomePageState::refreshVisibleAfterEdit(std::size_t index) {
+void NotesHomePageState::refreshVisibleAfterEdit(std::size_t index, NoteFields fields) {
     // Typing in a note of a long list must not cost a list of every note per keystroke: where the
     // list shows every active note, it is compared with the display order in place.
     if (showsEveryActiveNote()) {
@@ -134,7 +134,7 @@ void NotesHomePageState::refreshVisibleAfterEdit(std::size_t index) {
             const std::size_t size = visible_.size();
             const std::size_t from = firstDifference(size, before, after);
             if (from == size) {
-                emit noteChanged(index);
+                emit noteChanged(index, fields);
                 return;
             }
             if (const auto move = singleMove(from, size, before, after)) {
@@ -145,14 +145,14 @@ void NotesHomePageState::refreshVisibleAfterEdit(std::size_t index) {
                     std::rotate(at(move->first), at(move->first + 1), at(move->second + 1));
                 }
                 emit visibleNoteMoved(int(move->first), int(move->second));
-                emit noteChanged(index);
+                emit noteChanged(index, fields);
                 return;
             }
         }
     }
     std::vector<std::size_t> next = computeVisible();
     if (next == visible_) {
-        emit noteChanged(index);
+        emit noteChanged(index, fields);
         return;
     }
     std::optional<std::pair<std::size_t, std::size_t>> move;
@@ -164,7 +164,7 @@ void NotesHomePageState::refreshVisibleAfterEdit(std::size_t index) {
     visible_ = std::move(next);
     if (move) {
         emit visibleNoteMoved(int(move->first), int(move->second));
-        emit noteChanged(index);
+        emit noteChanged(index, fields);
     } else {
         emit visibleNotesReset();
     }

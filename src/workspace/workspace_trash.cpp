@@ -47,7 +47,7 @@ void NotesHomePageState::deleteSelectedNote() {
     if (!index) {
         return;
     }
-    editNote(*index, [now = clock().now()](Note& note) {
+    editNote(*index, NoteField::trash | NoteField::marks, [now = clock().now()](Note& note) {
         note.deletedAt = now;
         note.isPinned = false;
     });
@@ -64,7 +64,7 @@ void NotesHomePageState::restoreNote(const QString& id) {
     if (!index) {
         return;
     }
-    editNote(*index, [now = clock().now()](Note& note) {
+    editNote(*index, NoteField::trash, [now = clock().now()](Note& note) {
         note.deletedAt.reset();
         note.updatedAt = now;
     });

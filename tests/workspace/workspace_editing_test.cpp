@@ -132,6 +132,47 @@ TEST_F(EditingTest, SelectingAnotherNoteWhileEditingATitleLeavesTheNewTitleAlone
     EXPECT_EQ(state->titleController.text(), "Old");
 }
 
+TEST_F(EditingTest, EachEditNamesTheFieldsItChanged) {
+    // The panes skip what an edit left alone; a field missing here would leave a pane stale.
+    struct Case {
+        const char* name;
+        std::function<void(NotesHomePageState&)> edit;
+        NoteFields fields;
+    };
+    const std::vector<Case> cases = {
+        {"title", [](NotesHomePageState& s) { s.titleEdited("T"); }, NoteField::title},
+        {"cleared title", [](NotesHomePageState& s) { s.titleEdited(" "); }, NoteField::title},
+        {"body",
+         [](NotesHomePageState& s) {
+             s.bodyController.setText("typed");
+             s.bodyEdited();
+         },
+         NoteField::body},
+        {"style", [](NotesHomePageState& s) { s.toggleBodyStyle(NoteStyle::italic); }, NoteField::body},
+        {"folder", [](NotesHomePageState& s) { s.folderEdited("Work"); }, NoteField::folder},
+        {"tags", [](NotesHomePageState& s) { s.tagsEdited("a, b"); }, NoteField::tags},
+        {"dark colour", [](NotesHomePageState& s) { s.colorChosen(0xFF123456, true); }, NoteField::colors},
+        {"pin", [](NotesHomePageState& s) { s.togglePinned(); }, NoteField::marks},
+        {"favourite", [](NotesHomePageState& s) { s.toggleFavorite(); }, NoteField::marks},
+        {"checklist", [](NotesHomePageState& s) { s.addChecklistItem(); }, NoteField::checklist},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select("old");
+        std::vector<NoteFields> heard;
+        const auto connection = QObject::connect(
+            state.get(), &NotesHomePageState::noteChanged,
+            [&](std::size_t index, NoteFields fields) {
+                if (state->notes()[index].id == "old") {
+                    heard.push_back(fields);
+                }
+            });
+        c.edit(*state);
+        QObject::disconnect(connection);
+        EXPECT_EQ(heard, std::vector<NoteFields>({c.fields}));
+    }
+}
+
 TEST_F(EditingTest, FolderAndTagEdits) {
     select("old");
     struct Case {

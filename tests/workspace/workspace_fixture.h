@@ -71,7 +71,7 @@ struct NotesHomePageStateTestAccess {
     // Changes a note in memory only, without the save that an operation would make.
     template <typename Change>
     static void editNote(NotesHomePageState& state, std::size_t index, Change change) {
-        state.editNote(index, change);
+        state.editNote(index, kEveryNoteField, change);
     }
 };
 

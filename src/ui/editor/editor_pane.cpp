@@ -123,10 +123,16 @@ EditorPane::EditorPane(NotesHomePageState& state, ThemeController& theme, const 
     connect(&state_, &NotesHomePageState::selectionChanged, this, &EditorPane::showSelection);
     // A restore replaces the notes, possibly keeping the selected id.
     connect(&state_, &NotesHomePageState::notesReplaced, this, &EditorPane::showSelection);
-    connect(&state_, &NotesHomePageState::noteChanged, this, [this](std::size_t index) {
+    connect(&state_, &NotesHomePageState::noteChanged, this, [this](std::size_t index, NoteFields fields) {
         const auto& selected = state_.selectedNoteId();
-        if (selected && index < state_.notes().size() && state_.notes()[index].id == *selected) {
+        if (!selected || index >= state_.notes().size() || state_.notes()[index].id != *selected) {
+            return;
+        }
+        // The text fields follow their controllers; a keystroke only moves the change time.
+        if (fields & (NoteField::colors | NoteField::marks | NoteField::checklist | NoteField::trash)) {
             refreshNote(true);
+        } else {
+            refreshStatus();
         }
     });
     connect(&state_, &NotesHomePageState::saveStatusChanged, this, &EditorPane::refreshStatus);

@@ -150,11 +150,14 @@ SidebarPane::SidebarPane(NotesHomePageState& state, ThemeController& theme, cons
         }
         refreshEmptyState();
     });
-    connect(&state_, &NotesHomePageState::noteChanged, this, [this](std::size_t position) {
-        const std::optional<int> row = model_->rowOfPosition(position);
-        delegate_->noteChanged(position, row ? model_->index(*row) : QModelIndex());
+    connect(&state_, &NotesHomePageState::noteChanged, this, [this](std::size_t position, NoteFields fields) {
+        // A colour or a mark changes how a tile looks, never how tall it is.
+        if (fields & ~(NoteField::colors | NoteField::marks)) {
+            const std::optional<int> row = model_->rowOfPosition(position);
+            delegate_->noteChanged(position, row ? model_->index(*row) : QModelIndex());
+        }
         // An edit can take away the last note of the folder or tag in use.
-        if (filtering()) {
+        if (filtering() && (fields & (NoteField::folder | NoteField::tags | NoteField::trash))) {
             refreshMenus();
         }
     });
