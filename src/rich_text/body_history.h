@@ -21,6 +21,15 @@ enum class BodyEditSource {
     styleToggle, // a style toggled on a selection: always a step of its own
 };
 
+// One change the user made in the body field, as the field hands it over: the body after it, and the
+// selection just before and just after it.
+struct BodyChange {
+    StyledBody body;
+    TextSelection selectionBefore;
+    TextSelection selectionAfter;
+    BodyEditSource source = BodyEditSource::typing;
+};
+
 // A body as undo or redo leaves it: text, masks and the selection to show.
 struct BodyEditState {
     StyledBody body;

@@ -161,7 +161,10 @@ public:
     void waitForSaves();
     // The editor's controls, each turned into the update it stands for.
     void titleEdited(const QString& text);
-    // The user changed the body field; the change also becomes (part of) an undo step.
+    // The user changed the body field, as the field hands the change over; it also becomes (part
+    // of) an undo step.
+    void bodyEdited(BodyChange change);
+    // The same for a change made through bodyController itself.
     void bodyEdited(BodyEditSource source = BodyEditSource::typing);
     // Takes back or puts back one step of the selected note's body, styles and selection included,
     // and saves it like any other edit.
@@ -368,7 +371,7 @@ private:
     // The selected note's body history, provided it still describes what the body field holds.
     BodyHistory* selectedBodyHistory();
     const BodyHistory* selectedBodyHistory() const;
-    void recordBodyChange(TextSelection before, BodyEditSource source);
+    void recordBodyChange(const BodyChange& change);
     void stepBodyHistory(bool undo);
 
     WorkspaceDialogs& dialogs_;

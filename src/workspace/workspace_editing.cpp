@@ -143,8 +143,8 @@ void NotesHomePageState::toggleBodyStyle(NoteStyle style) {
     bodyController.toggle(style);
     // A toggle on a selection is a step of its own; a collapsed one changes no stored style and
     // only ends the typing step, so that what is typed in the new style is taken back apart.
-    recordBodyChange(bodyController.selection(), BodyEditSource::styleToggle);
-    updateSelectedNote(withField(&NoteUpdate::body, bodyController.document()));
+    const TextSelection selection = bodyController.selection();
+    bodyEdited(BodyChange{bodyController.document(), selection, selection, BodyEditSource::styleToggle});
     bodyFocusNode.requestFocus();
 }
 
@@ -171,9 +171,14 @@ void NotesHomePageState::titleEdited(const QString& text) {
     }
 }
 
+void NotesHomePageState::bodyEdited(BodyChange change) {
+    recordBodyChange(change);
+    updateSelectedNote(withField(&NoteUpdate::body, std::move(change.body)));
+}
+
 void NotesHomePageState::bodyEdited(BodyEditSource source) {
-    recordBodyChange(bodyController.selectionBeforeEdit(), source);
-    updateSelectedNote(withField(&NoteUpdate::body, bodyController.document()));
+    bodyEdited(BodyChange{bodyController.document(), bodyController.selectionBeforeEdit(),
+                          bodyController.selection(), source});
 }
 
 BodyHistory* NotesHomePageState::selectedBodyHistory() {
@@ -186,18 +191,18 @@ const BodyHistory* NotesHomePageState::selectedBodyHistory() const {
     return note == nullptr ? nullptr : bodyHistories_.find(note->id);
 }
 
-void NotesHomePageState::recordBodyChange(TextSelection before, BodyEditSource source) {
+void NotesHomePageState::recordBodyChange(const BodyChange& change) {
     const Note* note = selectedNote();
     if (note == nullptr) {
         return;
     }
     if (BodyHistory* history = bodyHistories_.find(note->id)) {
-        history->record(bodyController.document(), before, bodyController.selection(), source,
+        history->record(change.body, change.selectionBefore, change.selectionAfter, change.source,
                         clock().now().microsecondsSinceEpoch());
         bodyHistories_.touch(note->id);
     } else {
         // Forgotten under the memory bound while shown: it starts again from here.
-        bodyHistories_.attach(note->id, bodyController.document());
+        bodyHistories_.attach(note->id, change.body);
     }
 }
 

@@ -69,7 +69,7 @@ protected:
 // The field keeps its own copy of the text up to date by splicing each change into it (into a
 // reused buffer while the controller holds the last one). Over random edits of every kind, the
 // controller must hold exactly the text the document shows and the text the edits made, and each
-// edit is announced once.
+// edit is announced once, handing over the body, its masks, where it started and what made it.
 TEST_F(BodyEditTest, TextFollowsTheDocumentExactlyThroughRandomEdits) {
     QString expected;
     for (int line = 0; line < 40; ++line) {
@@ -77,7 +77,11 @@ TEST_F(BodyEditTest, TextFollowsTheDocumentExactlyThroughRandomEdits) {
     }
     load(expected, std::vector<StyleMask>(std::size_t(expected.size()), StyleMask(0)));
     int announced = 0;
-    QObject::connect(&field, &BodyEdit::edited, &field, [&announced] { ++announced; });
+    BodyChange handed;
+    QObject::connect(&field, &BodyEdit::edited, &field, [&](const BodyChange& change) {
+        ++announced;
+        handed = change;
+    });
 
     std::mt19937 random(7321);
     const auto pick = [&random](int below) { return int(random() % unsigned(std::max(below, 1))); };
@@ -89,6 +93,8 @@ TEST_F(BodyEditTest, TextFollowsTheDocumentExactlyThroughRandomEdits) {
         select(from, to);
         const int before = announced;
         bool changes = true;
+        const int startedAt = from;
+        BodyEditSource source = BodyEditSource::typing;
         switch (pick(6)) {
         case 0:
             QTest::keyClick(&field, Qt::Key_Q);
@@ -111,11 +117,13 @@ TEST_F(BodyEditTest, TextFollowsTheDocumentExactlyThroughRandomEdits) {
         case 3: {
             QApplication::clipboard()->setText(QStringLiteral("pasted\ntwo lines"));
             QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+            source = BodyEditSource::paste;
             expected.replace(from, to - from, QStringLiteral("pasted\ntwo lines"));
             break;
         }
         case 4:
             QTest::keyClick(&field, Qt::Key_X, Qt::ControlModifier);
+            source = BodyEditSource::cut;
             changes = from != to;
             expected.remove(from, to - from);
             break;
@@ -134,6 +142,13 @@ TEST_F(BodyEditTest, TextFollowsTheDocumentExactlyThroughRandomEdits) {
         ASSERT_EQ(controller.text(), expected);
         ASSERT_EQ(controller.styles().size(), std::size_t(expected.size()));
         ASSERT_EQ(announced - before, changes ? 1 : 0);
+        if (changes) {
+            ASSERT_EQ(handed.body.text, expected);
+            ASSERT_EQ(handed.body.styles, controller.styles());
+            ASSERT_EQ(handed.selectionBefore.start(), startedAt);
+            ASSERT_EQ(handed.selectionAfter, controller.selection());
+            ASSERT_EQ(handed.source, source);
+        }
     }
 }
 

@@ -93,7 +93,8 @@ constexpr int kMeasuredAtOnce = 100'000;
 } // namespace
 
 BodyEdit::BodyEdit(RichNoteEditingController& controller, FocusHandle& focus, QWidget* parent)
-    : QTextEdit(parent), controller_(controller), focus_(focus), layout_(new BodyLayout(document())) {
+    : QTextEdit(parent), controller_(controller), focus_(focus), layout_(new BodyLayout(document())),
+      mirror_(*document()) {
     // Before anything listens to the document: setting a layout reports the whole text as changed.
     document()->setDocumentLayout(layout_);
     setAcceptRichText(false);
@@ -130,65 +131,13 @@ void BodyEdit::setBaseFontSize(int pixelSize) {
     updateHeight();
 }
 
-QString BodyEdit::documentText() const {
-    // Not toPlainText(): that turns no-break spaces into spaces, and the text must stay exactly the
-    // note's.
-    QString text;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin()) {
-            text += u'\n';
-        }
-        text += block.text();
-    }
-    return text;
-}
-
 void BodyEdit::trackContentsChange(int position, int removed, int added) {
-    if (formatting_) {
+    if (phase_ == Phase::formatting) {
         // Only formats were laid over the text.
         return;
     }
-    const int length = document()->characterCount() - 1;
-    const int end = position + added;
-    if (changedFrom_ < 0) {
-        changedFrom_ = position;
-        changedTo_ = end;
-    } else {
-        changedTo_ =
-            changedTo_ > position ? std::max(changedTo_ + added - removed, end) : std::max(changedTo_, end);
-        changedFrom_ = std::min(changedFrom_, position);
-    }
-    changedFrom_ = std::clamp(changedFrom_, 0, length);
-    changedTo_ = std::clamp(changedTo_, changedFrom_, length);
-
-    // The blocks the change touched, read again whole, replace their old text. A report that does
-    // not add up to the document's length is never trusted: the text is read in full instead.
-    const QTextBlock first = document()->findBlock(std::clamp(position, 0, length));
-    const QTextBlock last = document()->findBlock(std::clamp(end, 0, length));
-    const int start = first.position();
-    const int newEnd = last.position() + last.length() - 1;
-    const int oldEnd = newEnd - (added - removed);
-    if (docText_.size() + (added - removed) != length || !first.isValid() || !last.isValid() || start < 0 ||
-        oldEnd < start || oldEnd > docText_.size()) {
-        const QString text = documentText();
-        textChanged_ = textChanged_ || text != docText_;
-        docText_ = text;
-        followTextChange();
-        return;
-    }
-    QString segment;
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        if (block != first) {
-            segment += u'\n';
-        }
-        segment += block.text();
-        if (block == last) {
-            break;
-        }
-    }
-    if (QStringView(docText_).sliced(start, oldEnd - start) != segment) {
-        spliceDocText(start, oldEnd - start, segment);
-        textChanged_ = true;
+    if (mirror_.follow(position, removed, added)) {
+        pending_ = Pending::text;
     }
     followTextChange();
 }
@@ -196,7 +145,7 @@ void BodyEdit::trackContentsChange(int position, int removed, int added) {
 void BodyEdit::followTextChange() {
     // Pastes, cuts and compositions reach the controller whole, once they are done; the controller
     // derives the masks of the new text from the edit as a whole.
-    if (!textChanged_ || loading_ || batching_ || inInputMethod_) {
+    if (pending_ != Pending::text || phase_ != Phase::idle) {
         return;
     }
     // The controller hears of the text, and the field lays its formats, while the document is still
@@ -205,68 +154,51 @@ void BodyEdit::followTextChange() {
     // A long body would be walked twice per keystroke. The edit is announced afterwards, once the
     // document has finished it.
     const QTextCursor cursor = textCursor();
-    textChanged_ = false;
-    editPending_ = true;
-    lastText_ = docText_;
-    shownText_ = docText_;
-    controller_.setValue(TextEditingValue{docText_, {cursor.anchor(), cursor.position()}, TextRange{}});
+    pending_ = Pending::announcement;
+    shownText_ = mirror_.text();
+    feedController(TextEditingValue{mirror_.text(), {cursor.anchor(), cursor.position()}, TextRange{}});
 }
 
-void BodyEdit::spliceDocText(qsizetype start, qsizetype removed, QStringView inserted) {
-    if (docText_.isDetached()) {
-        docText_.replace(start, removed, inserted.data(), inserted.size());
-        return;
-    }
-    // The text is shared with the controller and the note, so the splice needs another buffer.
-    // The one the text before last lived in is free again once they all moved on to the last text;
-    // copying into it spares a long body a fresh allocation per keystroke, whose pages the system
-    // would otherwise fault in one at a time.
-    const qsizetype length = docText_.size() - removed + inserted.size();
-    QString next = std::exchange(spareText_, QString());
-    if (!next.isDetached() || next.capacity() < length) {
-        next = QString();
-        // Room to grow, so that typing on reuses the buffer.
-        next.reserve(length + length / 64 + 64);
-    }
-    next.resize(length);
-    QChar* out = next.data();
-    const QChar* old = docText_.constData();
-    out = std::copy(old, old + start, out);
-    out = std::copy(inserted.begin(), inserted.end(), out);
-    std::copy(old + start + removed, old + docText_.size(), out);
-    spareText_ = std::exchange(docText_, std::move(next));
+void BodyEdit::feedController(const TextEditingValue& value) {
+    during(Phase::feeding, [&] { controller_.setValue(value); });
 }
 
 void BodyEdit::syncFromDocument() {
-    if (loading_ || formatting_ || batching_) {
+    if (phase_ == Phase::loading || phase_ == Phase::formatting || phase_ == Phase::batching ||
+        phase_ == Phase::feeding) {
         return;
     }
     const QTextCursor cursor = textCursor();
     const TextSelection selection{cursor.anchor(), cursor.position()};
-    if (!textChanged_ && !editPending_) {
+    if (pending_ == Pending::none) {
         // The cursor moved: the controller drops a pending typing style when it hears of it.
         TextEditingValue value = controller_.value();
         value.selection = selection;
         value.composing = TextRange{};
-        controller_.setValue(value);
+        feedController(value);
         return;
     }
-    textChanged_ = false;
-    editPending_ = false;
-    lastText_ = docText_;
-    shownText_ = docText_;
-    controller_.setValue(TextEditingValue{docText_, selection, TextRange{}});
-    emit edited(source_);
+    pending_ = Pending::none;
+    shownText_ = mirror_.text();
+    feedController(TextEditingValue{mirror_.text(), selection, TextRange{}});
+    emit edited(BodyChange{controller_.document(), controller_.selectionBeforeEdit(), controller_.selection(),
+                           source_});
 }
 
 void BodyEdit::followController() {
-    if (loading_) {
+    if (phase_ == Phase::loading) {
+        return;
+    }
+    if (phase_ == Phase::feeding) {
+        // The field's own value: the text and the selection are the field's already; only the masks
+        // the controller derived from them are new.
+        applyFormats();
         return;
     }
     if (!sameText(controller_.text(), shownText_)) {
         // Another note comes with no selection and is shown from its start; an undone or redone step
         // names its selection and is patched in where it happened.
-        const bool restoredStep = controller_.selection().isValid() && lastText_ == shownText_;
+        const bool restoredStep = controller_.selection().isValid() && mirror_.text() == shownText_;
         if (!restoredStep || !replaceChangedText()) {
             loadText(controller_.text());
             return;
@@ -286,71 +218,65 @@ bool BodyEdit::replaceChangedText() {
                                                      std::size_t(std::min(old.size(), now.size()) - start)));
     const qsizetype oldEnd = old.size() - suffix;
     const qsizetype newEnd = now.size() - suffix;
-    loading_ = true;
-    QTextCursor cursor(document());
-    cursor.setPosition(int(start));
-    cursor.setPosition(int(oldEnd), QTextCursor::KeepAnchor);
-    cursor.insertText(now.mid(start, newEnd - start));
-    loading_ = false;
-    textChanged_ = false;
-    lastText_ = docText_;
+    during(Phase::loading, [&] {
+        QTextCursor cursor(document());
+        cursor.setPosition(int(start));
+        cursor.setPosition(int(oldEnd), QTextCursor::KeepAnchor);
+        cursor.insertText(now.mid(start, newEnd - start));
+    });
+    pending_ = Pending::none;
     shownText_ = now;
-    return sameText(lastText_, now);
+    return sameText(mirror_.text(), now);
 }
 
 void BodyEdit::followSelection() {
     const TextSelection selection = controller_.selection();
-    if (!selection.isValid() || !sameText(lastText_, shownText_)) {
+    if (!selection.isValid() || !sameText(mirror_.text(), shownText_)) {
         return;
     }
     QTextCursor cursor = textCursor();
     if (cursor.anchor() == selection.base && cursor.position() == selection.extent) {
         return;
     }
-    const int length = int(lastText_.size());
+    const int length = int(mirror_.text().size());
     cursor.setPosition(std::min(selection.base, length));
     cursor.setPosition(std::min(selection.extent, length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 
 void BodyEdit::loadText(const QString& text) {
-    loading_ = true;
-    // One edit block: the document's layout hears of the new text, its line height and its formats
-    // once, at the end, and lays a long body out a piece at a time from there instead of three
-    // times over before the window can draw again.
-    QTextCursor batch(document());
-    batch.beginEditBlock();
-    setPlainText(text);
-    composing_ = false;
-    // The line height lives in the block format; blocks made later by typing inherit it.
-    QTextBlockFormat lineHeight;
-    lineHeight.setLineHeight(kLineHeight * 100, QTextBlockFormat::ProportionalHeight);
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.mergeBlockFormat(lineHeight);
-    formatAll_ = true;
-    applyFormats();
-    batch.endEditBlock();
-    // Read once in full here; from now on it follows the document change by change.
-    docText_ = documentText();
-    spareText_ = QString();
-    changedFrom_ = -1;
-    changedTo_ = -1;
-    textChanged_ = false;
-    editPending_ = false;
-    lastText_ = docText_;
-    shownText_ = text;
-    verticalScrollBar()->setValue(0);
-    loading_ = false;
+    during(Phase::loading, [&] {
+        // One edit block: the document's layout hears of the new text, its line height and its formats
+        // once, at the end, and lays a long body out a piece at a time from there instead of three
+        // times over before the window can draw again.
+        QTextCursor batch(document());
+        batch.beginEditBlock();
+        setPlainText(text);
+        composing_ = false;
+        // The line height lives in the block format; blocks made later by typing inherit it.
+        QTextBlockFormat lineHeight;
+        lineHeight.setLineHeight(kLineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        all.mergeBlockFormat(lineHeight);
+        formatAll_ = true;
+        applyFormats();
+        batch.endEditBlock();
+        // Read once in full here; from now on it follows the document change by change.
+        mirror_.readAll();
+        pending_ = Pending::none;
+        shownText_ = text;
+        verticalScrollBar()->setValue(0);
+    });
     updateHeight();
 }
 
 void BodyEdit::applyFormats() {
-    if (formatting_) {
+    if (phase_ == Phase::formatting) {
         return;
     }
     const std::vector<notara::StyleMask>& styles = controller_.styles();
-    const int length = int(docText_.size());
+    const int length = int(mirror_.text().size());
     // Between the masks laid last and today's, only a stretch differs; beyond it, and beyond the
     // stretch of the text that changed, every block already shows its masks.
     int from = 0;
@@ -366,9 +292,9 @@ void BodyEdit::applyFormats() {
                                     std::min(applied_.size(), styles.size()) - prefix);
         from = int(prefix);
         to = int(styles.size() - suffix);
-        if (changedFrom_ >= 0) {
-            from = std::min(from, changedFrom_);
-            to = std::max(to, changedTo_);
+        if (mirror_.changedFrom() >= 0) {
+            from = std::min(from, mirror_.changedFrom());
+            to = std::max(to, mirror_.changedTo());
         }
         if (composing_) {
             // The composed text is drawn in the typing style, which may change on its own.
@@ -377,7 +303,7 @@ void BodyEdit::applyFormats() {
             to = std::max(to, cursor);
         }
         to = std::max(to, from);
-        if (from >= to && changedFrom_ < 0 && !composing_) {
+        if (from >= to && mirror_.changedFrom() < 0 && !composing_) {
             rememberApplied(prefix, suffix);
             return;
         }
@@ -387,8 +313,7 @@ void BodyEdit::applyFormats() {
     const QTextBlock first =
         formatAll_ ? document()->firstBlock() : document()->findBlock(std::clamp(from, 0, length));
     const bool all = std::exchange(formatAll_, false);
-    changedFrom_ = -1;
-    changedTo_ = -1;
+    mirror_.forgetChanges();
     int dirtyFrom = -1;
     int dirtyTo = -1;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
@@ -406,9 +331,7 @@ void BodyEdit::applyFormats() {
         rememberApplied(prefix, suffix);
     }
     if (dirtyFrom >= 0) {
-        formatting_ = true;
-        document()->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
-        formatting_ = false;
+        during(Phase::formatting, [&] { document()->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom); });
     }
 }
 
@@ -556,18 +479,18 @@ bool BodyEdit::dropCommittedSyllable() {
     const QTextCursor cursor = textCursor();
     const int start = committedEnd_ - int(syllable.size());
     if (syllable.isEmpty() || cursor.hasSelection() || cursor.position() != committedEnd_ ||
-        documentText().mid(start, syllable.size()) != syllable) {
+        mirror_.read().mid(start, syllable.size()) != syllable) {
         return false;
     }
     // The commit joined the typing step before it. That step is taken back, and what it held besides
     // the syllable is typed again as a step of its own, so the next undo takes back the rest of the
     // word, as it would have without the input method's early commit.
-    QString wanted = documentText();
+    QString wanted = mirror_.read();
     wanted.remove(start, syllable.size());
     if (historyAvailable_ && historyAvailable_(true)) {
         emit undoRequested();
     }
-    const QString now = documentText();
+    const QString now = mirror_.read();
     qsizetype prefix = 0;
     while (prefix < std::min(now.size(), wanted.size()) && now[prefix] == wanted[prefix]) {
         ++prefix;
@@ -612,9 +535,7 @@ void BodyEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void BodyEdit::asOneEdit(BodyEditSource source, const std::function<void()>& action) {
-    batching_ = true;
-    action();
-    batching_ = false;
+    during(Phase::batching, action);
     source_ = source;
     syncFromDocument();
     source_ = BodyEditSource::typing;
@@ -640,9 +561,7 @@ void BodyEdit::commitComposition() {
     // Sent, not called, as the platform's own commit would come.
     QCoreApplication::sendEvent(this, &commit);
     // The platform's input method lets go of the syllable without committing it a second time.
-    discardingInput_ = true;
-    QGuiApplication::inputMethod()->reset();
-    discardingInput_ = false;
+    during(Phase::discardingInput, [] { QGuiApplication::inputMethod()->reset(); });
 }
 
 void BodyEdit::cancelComposition() {
@@ -653,20 +572,16 @@ void BodyEdit::cancelComposition() {
     composedSyllable_.clear();
     // The platform's input method forgets the syllable too; whatever it commits while letting go is
     // dropped, as the user asked.
-    discardingInput_ = true;
-    QGuiApplication::inputMethod()->reset();
-    discardingInput_ = false;
+    during(Phase::discardingInput, [] { QGuiApplication::inputMethod()->reset(); });
     applyFormats();
 }
 
 void BodyEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (discardingInput_) {
+    if (phase_ == Phase::discardingInput) {
         event->accept();
         return;
     }
-    inInputMethod_ = true;
-    QTextEdit::inputMethodEvent(event);
-    inInputMethod_ = false;
+    during(Phase::inputMethod, [&] { QTextEdit::inputMethodEvent(event); });
     composing_ = !event->preeditString().isEmpty();
     // Remembers a commit of what was being composed. An input method may clear its pre-edit in an
     // event of its own just before the commit, and sends empty events around it; those change nothing.

@@ -2,11 +2,13 @@
 
 #include "model/styled_body.h"
 #include "rich_text/body_history.h"
+#include "ui/editor/document_mirror.h"
 
 #include <QTextBlock>
 #include <QTextEdit>
 
 #include <functional>
+#include <utility>
 
 namespace notara {
 
@@ -17,7 +19,9 @@ class RichNoteEditingController;
 // The note body field. Its document holds the plain text only; the styles live in the controller's
 // masks and are laid over each block's layout in a formatting pass, so no style ever enters the
 // document (or its undo history). Every change of the document is fed to the controller; only the
-// user's own changes are announced through edited(), never a body loaded from code.
+// user's own changes are announced through edited(), never a body loaded from code. The field hands
+// each change over once, body and selections included; what it feeds the controller itself does not
+// come back to it.
 //
 // Input methods: the text being composed stays in the layout's pre-edit area and out of the document
 // and the controller, so a syllable reaches the controller, and the store, exactly once, when the
@@ -50,7 +54,7 @@ public:
 
 signals:
     // The user changed the text (typing, deleting, pasting, cutting, a committed composition).
-    void edited(notara::BodyEditSource source);
+    void edited(const notara::BodyChange& change);
     void undoRequested();
     void redoRequested();
     // A style's shortcut was pressed (Control+I, Control+U, Control+Shift+H, Control+Shift+L; Command
@@ -70,16 +74,46 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The document's text with blocks joined by line feeds: exactly what the controller holds.
-    QString documentText() const;
-    // Follows a change of the document in docText_ and notes where formats must be laid again.
+    // What the field is busy with. Changes of the document, the cursor and the controller that
+    // arrive meanwhile are the field's own doing, or come in pieces that are taken up whole at the end.
+    enum class Phase {
+        idle,
+        // Showing text from code: a load, or an undone step patched in.
+        loading,
+        // Laying the masks over the blocks.
+        formatting,
+        // A paste or a cut, announced as one edit once it is done.
+        batching,
+        // Inside an input-method event; a commit reaches the controller when the event is done.
+        inputMethod,
+        // Letting go of the platform's input method, which may send what it still held; dropped.
+        discardingInput,
+        // Feeding the controller a value; its change signal is the field's own echo.
+        feeding,
+    };
+    // How far the document's latest change has travelled.
+    enum class Pending {
+        none,
+        // The document has text the controller has not heard of yet.
+        text,
+        // The controller has it; the edit is still to be announced.
+        announcement,
+    };
+
+    // Runs `action` in `phase`, and then goes back to the phase it was called in.
+    template <typename Action> void during(Phase phase, Action&& action) {
+        const Phase outer = std::exchange(phase_, phase);
+        action();
+        phase_ = outer;
+    }
+    // Follows a change of the document and notes where formats must be laid again.
     void trackContentsChange(int position, int removed, int added);
-    // Replaces `removed` units of docText_ at `start` with `inserted`.
-    void spliceDocText(qsizetype start, qsizetype removed, QStringView inserted);
     // Hands a typed change to the controller and lays its formats within the document's change.
     void followTextChange();
     // Reads the document after a change or a cursor move and tells the controller.
     void syncFromDocument();
+    // Gives the controller a value the field made, and lays the masks it derived from it.
+    void feedController(const TextEditingValue& value);
     // Shows the controller's text when it was changed from code (another note was selected).
     void followController();
     void loadText(const QString& text);
@@ -114,32 +148,18 @@ private:
     // Owned by the document. It lays out only the blocks a change touched, where Qt's own layout
     // would walk every block after them: keystrokes in a long body cost what they change.
     BodyLayout* layout_;
-    // The document text last seen, to tell a change of the text from a move of the cursor.
-    QString lastText_;
-    // The controller text the document shows; it differs from lastText_ only for a loaded body
+    DocumentMirror mirror_;
+    // The controller text the document shows; it differs from the mirror's only for a loaded body
     // whose line breaks the document normalises.
     QString shownText_;
-    // The document's text as documentText() gives it, kept up to date change by change so that a
-    // keystroke in a long body does not read the whole document again.
-    QString docText_;
-    // The buffer of the text before docText_, reused for the next splice when no one holds it.
-    QString spareText_;
-    bool textChanged_ = false;
-    // The controller has the changed text already; the edit is still to be announced.
-    bool editPending_ = false;
-    // The masks as last laid over the document, and the stretch of the document changed since
-    // (start and end in today's positions; empty when start is -1).
+    Phase phase_ = Phase::idle;
+    Pending pending_ = Pending::none;
+    // The masks as last laid over the document; formatAll_ when every block must be laid again.
     std::vector<notara::StyleMask> applied_;
-    int changedFrom_ = -1;
-    int changedTo_ = -1;
     bool formatAll_ = true;
     int baseFontSize_ = 15;
-    bool loading_ = false;
-    bool formatting_ = false;
-    bool batching_ = false;
+    // The input method shows a syllable being composed.
     bool composing_ = false;
-    bool inInputMethod_ = false;
-    bool discardingInput_ = false;
     BodyEditSource source_ = BodyEditSource::typing;
     // The syllable last shown as being composed, until it is committed or the user moves on.
     QString composedSyllable_;

@@ -206,7 +206,7 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     body_ = new BodyEdit(state_.bodyController, state_.bodyFocusNode, surface_);
     const QString bodyName = QStringLiteral("note-body");
     body_->setObjectName(bodyName);
-    connect(body_, &BodyEdit::edited, this, [this](BodyEditSource source) { state_.bodyEdited(source); });
+    connect(body_, &BodyEdit::edited, this, [this](const BodyChange& change) { state_.bodyEdited(change); });
     connect(body_, &BodyEdit::undoRequested, this, [this] { state_.undoBodyEdit(); });
     connect(body_, &BodyEdit::redoRequested, this, [this] { state_.redoBodyEdit(); });
     connect(body_, &BodyEdit::styleShortcut, this,
