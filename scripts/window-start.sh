@@ -126,7 +126,7 @@ for count, values in ratios.items():
     print(f"{count:>7}   {statistics.median(r):5.2f}x ({r[0]:.2f}-{r[-1]:.2f})                "
           f"{statistics.median(v[1] for v in values):7.0f}  {statistics.median(v[2] for v in values):7.0f}"
           f"   {statistics.median(v[3] for v in values) / 1024:6.0f}")
-print(f"empty window CPU ms: median {statistics.median(empties.values()):.0f}")
+print(f"empty window CPU ms: median {statistics.median(empties.values()):.1f}")
 if search:
     r = sorted(v[0] for v in search)
     print(f"first search / second keystroke: {statistics.median(r):.1f}x ({r[0]:.1f}-{r[-1]:.1f}); "
