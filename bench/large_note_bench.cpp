@@ -136,6 +136,21 @@ void BM_OpenLargeNote(benchmark::State& state) {
         }
         state.PauseTiming();
         state.counters["open_cpu_ms"] = threadCpuMilliseconds() - cpuBefore;
+        if (state.range(0) == kBody) {
+            // The user clicks near the top at once and types, while the rest of the body is still
+            // being laid out: the letter and whatever the event loop then does for it.
+            auto* body = qobject_cast<QTextEdit*>(app->window().workspace()->editor()->bodyField());
+            QTextCursor cursor = body->textCursor();
+            cursor.setPosition(10);
+            body->setTextCursor(cursor);
+            body->setFocus();
+            const double keyBefore = threadCpuMilliseconds();
+            QTest::keyClick(body, Qt::Key_A);
+            // One turn of the loop: the repaint the letter asked for (and at most one step of the
+            // background layout, which is bounded on its own).
+            QCoreApplication::processEvents();
+            state.counters["first_key_cpu_ms"] = threadCpuMilliseconds() - keyBefore;
+        }
         longestTurn = std::max(longestTurn, longestTurnMilliseconds(*app));
         app.reset();
         state.ResumeTiming();
