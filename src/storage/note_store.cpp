@@ -149,6 +149,14 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     isNew_ = created && !importList.has_value();
     loadSnapshot();
     database_.execute("PRAGMA mmap_size = 0");
+    try {
+        NoteHistory::attach(database_, folder);
+        hasHistory_ = true;
+    } catch (const std::exception&) {
+        // A history that cannot be opened (a read-only folder, a file of a newer version) costs the
+        // earlier versions, never the notes: they open and save without it.
+        hasHistory_ = false;
+    }
 }
 
 NoteStore::~NoteStore() {

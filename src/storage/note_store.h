@@ -3,6 +3,7 @@
 #include "model/json.h"
 #include "model/note.h"
 #include "storage/id_positions.h"
+#include "storage/note_history.h"
 #include "storage/sqlite.h"
 
 #include <QString>
@@ -106,7 +107,15 @@ public:
     // Refuses with a StateError when another connection changed the notes since this store last
     // read or wrote them; any failure leaves the database and this store as they were.
     void save(const std::vector<Json>& payloads, const Json& settings);
-    void save(std::span<const PreparedPayload> payloads, const Json& settings);
+    // `versions` are committed with the notes, or not at all.
+    void save(std::span<const PreparedPayload> payloads, const Json& settings,
+              std::span<const NoteVersion> versions = {});
+
+    // The folder's earlier versions of notes, or nothing when its history file could not be opened
+    // (the notes work without it).
+    std::optional<NoteHistory> history() const {
+        return hasHistory_ ? std::optional<NoteHistory>(std::in_place, database_) : std::nullopt;
+    }
 
     // Compares `payloads` (as they would be handed to save()) and the current rows with what this
     // store last read or wrote. Writes nothing.
@@ -163,7 +172,8 @@ private:
     void loadSnapshot();
     // A save: planned and validated, written behind the guard in one transaction, then remembered.
     struct SavePlan;
-    void saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads);
+    void saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads,
+                     std::span<const NoteVersion> versions);
     SavePlan planSave(std::span<const PreparedPayload> entries, bool keepPayloads) const;
     // The entries that are not the very ones last written at their place, with their texts.
     void collectPending(SavePlan& plan) const;
@@ -188,6 +198,7 @@ private:
     SqliteDatabase database_;
     std::unique_ptr<Statements> statements_;
     bool isNew_ = false;
+    bool hasHistory_ = false;
 
     // The rows as last read (row order) or written (the order of the last save's list); the
     // positional layout lets a save of an unchanged list be matched entry by entry.

@@ -30,6 +30,8 @@ struct NoteStore::SavePlan {
     };
 
     std::span<const PreparedPayload> entries;
+    // Committed with the notes, or not at all.
+    std::span<const NoteVersion> versions;
     bool keepPayloads = false;
     std::vector<Pending> pending;
     // While every id sits where the snapshot has it, the ids are those of the last save (or of the
@@ -55,18 +57,20 @@ void NoteStore::save(const std::vector<Json>& payloads, const Json& settings) {
         // The caller keeps the payloads; the entries only borrow them for this call.
         entries.push_back({std::shared_ptr<const Json>(std::shared_ptr<const Json>(), &payload), nullptr});
     }
-    saveEntries(entries, settings, false);
+    saveEntries(entries, settings, false, {});
 }
 
-void NoteStore::save(std::span<const PreparedPayload> payloads, const Json& settings) {
-    saveEntries(payloads, settings, true);
+void NoteStore::save(std::span<const PreparedPayload> payloads, const Json& settings,
+                     std::span<const NoteVersion> versions) {
+    saveEntries(payloads, settings, true, versions);
 }
 
-void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json& settings,
-                            bool keepPayloads) {
+void NoteStore::saveEntries(std::span<const PreparedPayload> entries, const Json& settings, bool keepPayloads,
+                            std::span<const NoteVersion> versions) {
     ensureOpen();
     openedRows_.reset();
     SavePlan plan = planSave(entries, keepPayloads);
+    plan.versions = versions;
     std::string settingsText;
     const std::int64_t version = writeSave(plan, settings, settingsText);
     rememberSave(plan, version, std::move(settingsText));
@@ -264,6 +268,9 @@ std::int64_t NoteStore::writeSave(const SavePlan& plan, const Json& settings, st
         if (currentSettingsText(version) != settingsText) {
             writeOneRow(
                 statement(statements.writeSettings, detail::kWriteSettings).bindText(1, settingsText));
+        }
+        if (hasHistory_) {
+            NoteHistory(database_).insert(plan.versions);
         }
         statement(statements.commit, "COMMIT").run();
     } catch (...) {

@@ -66,6 +66,40 @@ SqliteStatement& SqliteStatement::bind(int position, std::string_view text, bool
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindInteger(int position, std::int64_t value) {
+    const int code = sqlite3_bind_int64(statement_.get(), position, sqlite3_int64(value));
+    if (code != SQLITE_OK) {
+        reset();
+        fail(code);
+    }
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bindBlob(int position, std::string_view bytes) {
+    if (bytes.size() > std::size_t(INT_MAX)) {
+        throw SqliteError(SQLITE_TOOBIG, sqlite3_errstr(SQLITE_TOOBIG));
+    }
+    const char* data = bytes.data() != nullptr ? bytes.data() : "";
+    const int code = sqlite3_bind_blob(statement_.get(), position, data, int(bytes.size()), SQLITE_TRANSIENT);
+    if (code != SQLITE_OK) {
+        reset();
+        fail(code);
+    }
+    return *this;
+}
+
+std::string_view SqliteStatement::columnBlob(int index) const {
+    const void* bytes = sqlite3_column_blob(statement_.get(), index);
+    const int size = sqlite3_column_bytes(statement_.get(), index);
+    if (bytes == nullptr) {
+        if (size == 0 && sqlite3_errcode(connection_) == SQLITE_NOMEM) {
+            fail(SQLITE_NOMEM);
+        }
+        return {};
+    }
+    return {static_cast<const char*>(bytes), std::size_t(size)};
+}
+
 bool SqliteStatement::step() {
     const int code = sqlite3_step(statement_.get());
     if (code == SQLITE_ROW) {

@@ -44,6 +44,10 @@ public:
     // run, which resets it. For payloads of megabytes, where the copy is a cost of every keystroke.
     SqliteStatement& bindBorrowedText(int position, std::string_view text);
 
+    SqliteStatement& bindInteger(int position, std::int64_t value);
+    // Binds bytes as a blob; SQLite keeps its own copy.
+    SqliteStatement& bindBlob(int position, std::string_view bytes);
+
     // Runs a statement that returns no rows of interest.
     void run();
 
@@ -56,6 +60,8 @@ public:
     // Text of a column of the current row, valid until the next step; NULL reads as "".
     std::string_view columnText(int index) const;
     std::int64_t columnInteger(int index) const;
+    // Bytes of a blob (or text) column of the current row, valid until the next step.
+    std::string_view columnBlob(int index) const;
     // Whether the column of the current row holds a text value (not NULL, a number or a blob).
     bool columnIsText(int index) const;
 

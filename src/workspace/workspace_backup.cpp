@@ -68,10 +68,12 @@ QString NotesHomePageState::fileTimestamp() const {
 
 QString NotesHomePageState::exportTarget(const QString& path) const {
     const QString target = location_.expandUserPath(path.trimmed());
-    const std::array<QString, 5> protectedFiles = {
+    const std::array<QString, 7> protectedFiles = {
         storageDirectoryPath_ + u'/' + QLatin1String(NoteStore::kDatabaseFileName),
         storageDirectoryPath_ + u'/' + QLatin1String(NoteStore::kDatabaseFileName) +
             QStringLiteral("-journal"),
+        storageDirectoryPath_ + u'/' + QLatin1String(kHistoryFileName),
+        storageDirectoryPath_ + u'/' + QLatin1String(kHistoryFileName) + QStringLiteral("-journal"),
         storageDirectoryPath_ + u'/' + QLatin1String(NoteStore::kLegacyFileName),
         location_.settingsFile(),
         location_.configFile(),

@@ -9,7 +9,9 @@
 #include "storage/sqlite.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,18 @@ std::vector<std::string> contentOf(const QString& databasePath) {
     database.prepare("SELECT payload FROM metadata").forEachRow([&](const SqliteStatement& row) {
         content.emplace_back("settings=" + std::string(row.columnText(0)));
     });
+    // The versions kept beside the notes belong to the same state.
+    const QString historyPath = QFileInfo(databasePath).dir().filePath(kHistoryFileName);
+    if (QFileInfo::exists(historyPath)) {
+        SqliteDatabase history = SqliteDatabase::openReadWrite(historyPath.toStdString());
+        bool hasTable = false;
+        history.prepare("SELECT name FROM sqlite_master WHERE name = 'versions'")
+            .forEachRow([&](const SqliteStatement&) { hasTable = true; });
+        if (hasTable) {
+            history.prepare("SELECT id || '@' || note_id FROM versions ORDER BY rowid")
+                .forEachRow([&](const SqliteStatement& row) { content.emplace_back("version=" + std::string(row.columnText(0))); });
+        }
+    }
     return content;
 }
 
@@ -222,6 +236,37 @@ TEST(NoteStoreFaultTest, EveryFaultAlongASettingsSaveKeepsTheOldOrTheNewSettings
 
 // A creation that fails or stops must leave no file that blocks the next start: the next opening
 // either finds no database and imports the legacy file again, or finds the complete database.
+// The versions kept with a save live in a second file; the two commit together or not at all.
+TEST(NoteStoreFaultTest, EveryFaultAlongASaveWithVersionsKeepsTheNotesAndTheirVersionsTogether) {
+    const std::vector<Json> old = notes("old", 6);
+    std::vector<Json> edited = old;
+    edited[2] = notePayload("n2", "edited");
+    const std::vector<NoteVersion> versions = {
+        {"v1", "n2", {}, 1'700'000'000'000'000, "pause", old[2].dump()},
+        {"v2", "n4", {}, 1'700'000'000'000'001, "leave", old[4].dump()},
+    };
+    const auto save = [&](NoteStore& store) {
+        std::vector<PreparedPayload> prepared;
+        for (const Json& payload : edited) {
+            prepared.push_back(PreparedPayload::fromJson(payload));
+        }
+        store.save(prepared, settings(15), versions);
+    };
+    const auto prepare = [&](const TempDir& dir) { storeIn(dir, old, settings(15)); };
+    Operation op{"save with versions", prepare,
+                 [&](const TempDir& dir, const std::function<void()>& arm) {
+                     NoteStore store(dir.path());
+                     arm();
+                     save(store);
+                 },
+                 contentAfter(prepare), contentAfter([&](const TempDir& dir) {
+                     storeIn(dir, old, settings(15));
+                     NoteStore store(dir.path());
+                     save(store);
+                 })};
+    EXPECT_GT(FaultInjection(std::move(op)).runAll(), 0);
+}
+
 TEST(NoteStoreFaultTest, EveryFaultAlongACreationLeavesNoDatabaseOrAComplete) {
     const std::vector<Json> legacy = notes("legacy", 6);
     const auto prepare = [&](const TempDir& dir) {
@@ -235,6 +280,11 @@ TEST(NoteStoreFaultTest, EveryFaultAlongACreationLeavesNoDatabaseOrAComplete) {
                  [](const TempDir& dir, const std::function<void()>& arm) {
                      arm();
                      NoteStore store(dir.path());
+                     // A fault in the history file leaves the notes whole and the store without
+                     // earlier versions, which it says by having none.
+                     if (!store.history()) {
+                         throw FileSystemError("no history");
+                     }
                  },
                  imported, imported};
     EXPECT_GT(FaultInjection(std::move(op)).runAll(), 0);

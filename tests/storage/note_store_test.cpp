@@ -825,6 +825,7 @@ TEST_F(NoteStoreTest, OpeningRemovesWhatKilledCreationsLeftButNothingARunningCop
     EXPECT_TRUE(store.isNew());
     QStringList expected = kept;
     expected.append(NoteStore::kDatabaseFileName);
+    expected.append(kHistoryFileName);
     expected.sort();
     EXPECT_EQ(dir_.entries(), expected);
 

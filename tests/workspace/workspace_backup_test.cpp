@@ -190,6 +190,7 @@ TEST_F(BackupFlowTest, RefusesToOverwriteTheApplicationsOwnFiles) {
     QStringList targets = {
         folder() + "/NOTARA.SQLITE3",         folder() + "/./notara.sqlite3",
         folder() + "/notara.sqlite3-journal", folder() + "/Vindra_Notes_Data.json",
+        folder() + "/history.sqlite3",        folder() + "/History.sqlite3-journal",
         fx.appFolder() + "/settings.json",    fx.appFolder() + "/STORAGE_LOCATION.JSON",
     };
 #ifndef Q_OS_WIN
@@ -206,7 +207,7 @@ TEST_F(BackupFlowTest, RefusesToOverwriteTheApplicationsOwnFiles) {
         EXPECT_EQ(fx.dialogs.messages, QStringList{state->strings().backupFailed()});
     }
     EXPECT_EQ(fileBytes(databasePath()), database);
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"notara.sqlite3"});
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList({"history.sqlite3", "notara.sqlite3"}));
     EXPECT_TRUE(QDir(fx.appFolder()).entryList(QDir::Files).isEmpty());
 }
 
