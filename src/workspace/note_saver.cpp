@@ -23,6 +23,7 @@ constexpr std::size_t kBackgroundSaveSize = std::size_t(1) << 18;
 struct BackgroundSave {
     DeferredPayloads payloads;
     Json settings;
+    std::vector<NoteVersion> versions;
     // Last, so that it goes first: its end waits for the thread that uses the members above.
     std::unique_ptr<BackgroundTask> task;
 };
@@ -64,7 +65,9 @@ void NoteSaver::open(const QString& folder) {
 
 void NoteSaver::replaceStore(std::unique_ptr<NoteStore> next, std::span<const PreparedPayload> payloads,
                              const Json& settings) {
-    replaceStoreOnceWritten(std::move(next), [&](NoteStore& store) { store.save(payloads, settings); });
+    replaceStoreOnceWritten(std::move(next),
+                            [&](NoteStore& store) { store.save(payloads, settings, pendingVersions_); });
+    pendingVersions_.clear();
 }
 
 void NoteSaver::replaceStoreOnceWritten(std::unique_ptr<NoteStore> next,
@@ -85,11 +88,17 @@ namespace {
 // Makes the payloads and writes them to `store` on a worker through `run`, then waits for the
 // worker to end, whatever `run` made of it.
 void writeOnWorker(NoteStore& store, const NoteSaver::Payloads& prepare, const Json& settings,
-                   const NoteSaver::TaskRunner& run) {
+                   std::span<const NoteVersion> versions, const NoteSaver::TaskRunner& run) {
     BackgroundTask task([&](TaskProgress& progress) {
         const std::vector<Json> payloads = prepare(progress);
         progress.checkCancelled();
-        store.save(payloads, settings);
+        std::vector<PreparedPayload> prepared;
+        prepared.reserve(payloads.size());
+        for (const Json& payload : payloads) {
+            // Borrowed for the call: the list above outlives it.
+            prepared.push_back({std::shared_ptr<const Json>(std::shared_ptr<const Json>(), &payload), nullptr});
+        }
+        store.save(prepared, settings, versions);
     });
     run(task);
     task.wait();
@@ -110,7 +119,8 @@ std::vector<Json> NoteSaver::payloadsOf(const std::vector<Note>& notes, TaskProg
 
 void NoteSaver::rewriteRows(const Payloads& prepare, const Json& settings, const TaskRunner& run) {
     finishPendingSaves();
-    writeOnWorker(openStore(), prepare, settings, run);
+    writeOnWorker(openStore(), prepare, settings, pendingVersions_, run);
+    pendingVersions_.clear();
     // Every row now holds the text this save wrote; a note kept unchanged in the list still holds
     // the text the store handed out for it before, which it no longer knows.
     notes_.storeReplaced();
@@ -119,11 +129,12 @@ void NoteSaver::rewriteRows(const Payloads& prepare, const Json& settings, const
 void NoteSaver::replaceStore(std::unique_ptr<NoteStore> next, const Payloads& prepare, const Json& settings,
                              const std::function<void()>& commit, const TaskRunner& run) {
     replaceStoreOnceWritten(std::move(next), [&](NoteStore& store) {
-        writeOnWorker(store, prepare, settings, run);
+        writeOnWorker(store, prepare, settings, pendingVersions_, run);
         if (commit) {
             commit();
         }
     });
+    pendingVersions_.clear();
 }
 
 void NoteSaver::close() {
@@ -136,7 +147,13 @@ void NoteSaver::close() {
 
 void NoteSaver::save() {
     finishPendingSaves();
-    openStore().save(notes_.payloads(), settings_());
+    openStore().save(notes_.payloads(), settings_(), pendingVersions_);
+    pendingVersions_.clear();
+}
+
+void NoteSaver::keepVersions(std::vector<NoteVersion> versions) {
+    pendingVersions_.insert(pendingVersions_.end(), std::make_move_iterator(versions.begin()),
+                            std::make_move_iterator(versions.end()));
 }
 
 void NoteSaver::autosave() {
@@ -161,11 +178,13 @@ void NoteSaver::startBackgroundSave() {
     auto save = std::make_unique<BackgroundSave>();
     save->payloads = notes_.deferPayloads();
     save->settings = settings_();
+    save->versions = std::move(pendingVersions_);
+    pendingVersions_.clear();
     BackgroundSave* job = save.get();
     NoteStore* store = store_.get();
     save->task = std::make_unique<BackgroundTask>([job, store](TaskProgress&) {
         job->payloads.convert();
-        store->save(job->payloads.payloads, job->settings);
+        store->save(job->payloads.payloads, job->settings, job->versions);
     });
     // Queued: the task's signal comes from its own event; taking the outcome deletes the task.
     connect(save->task.get(), &BackgroundTask::finished, this, &NoteSaver::collectBackgroundSave,
@@ -184,6 +203,9 @@ void NoteSaver::collectBackgroundSave() {
         done->task->result();
     } catch (...) {
         error = std::current_exception();
+        // Not written: they wait for the next save, before any kept since.
+        pendingVersions_.insert(pendingVersions_.begin(), std::make_move_iterator(done->versions.begin()),
+                                std::make_move_iterator(done->versions.end()));
     }
     // What was converted is right for the notes it was converted from, saved or not; keeping it
     // lets the next save pass over them, as after a save written at once.

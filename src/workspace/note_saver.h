@@ -90,6 +90,12 @@ public:
     // Waits until every save asked for so far has been written or has failed and been reported.
     void finishPendingSaves();
 
+    // Versions of notes to keep: they go into the next save that reaches the store, in the same
+    // transaction, and wait for the one after when it fails.
+    void keepVersions(std::vector<NoteVersion> versions);
+    // Those not yet written, oldest first.
+    const std::vector<NoteVersion>& pendingVersions() const { return pendingVersions_; }
+
     // The folder's store opened afresh and read, with the notes changed on either side since the
     // store in use last read or wrote its rows: what a reload merges. Changes nothing in use.
     struct Reopened {
@@ -115,6 +121,7 @@ private:
     std::unique_ptr<NoteStore> store_;
     // The notes changed while a save was written in the background.
     bool saveWanted_ = false;
+    std::vector<NoteVersion> pendingVersions_;
     // Last, so that it goes first: its end waits for the worker that uses the store.
     std::unique_ptr<BackgroundSave> backgroundSave_;
 };
