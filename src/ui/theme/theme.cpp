@@ -23,6 +23,11 @@ QColor blend(const QColor& background, const QColor& color, double opacity) {
                             float(mix(background.blueF(), color.blueF())));
 }
 
+SearchMarkColors SearchMarkColors::of(const Theme& theme) {
+    return {theme.color(&ColorScheme::tertiaryContainer), theme.color(&ColorScheme::onTertiaryContainer),
+            theme.color(&ColorScheme::tertiary), theme.color(&ColorScheme::onTertiary)};
+}
+
 Theme Theme::light() {
     Theme theme;
     theme.isDark = false;
