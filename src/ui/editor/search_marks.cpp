@@ -21,8 +21,8 @@ namespace notara {
 
 namespace {
 
-// The current match stands out in the title by a ring: the field draws its text in one colour, and
-// only the ordinary fill is made to go with it.
+// The current match stands out in the title by a thicker edge: the field draws its text in one
+// colour, and only the ordinary fill is made to go with it.
 constexpr qreal kCurrentRing = 2.0;
 
 QTextCursor selecting(QTextDocument* document, TextRange range) {
@@ -202,8 +202,9 @@ void SearchMarks::paintTitleMarks() {
         const QRectF area(left, cursor.top(), right - left, cursor.height() - 1);
         const bool isCurrent = current_ && !current_->inBody && current_->range == range;
         painter.setBrush(colors.fill);
-        painter.setPen(isCurrent ? QPen(colors.currentFill, kCurrentRing) : QPen(Qt::NoPen));
-        painter.drawRoundedRect(isCurrent ? area.adjusted(1, 1, -1, -1) : area, SearchMarkColors::kRadius,
+        painter.setPen(isCurrent ? QPen(colors.currentFill, kCurrentRing) : QPen(colors.edge, 1));
+        const qreal inset = painter.pen().widthF() / 2;
+        painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), SearchMarkColors::kRadius,
                                 SearchMarkColors::kRadius);
     }
 }

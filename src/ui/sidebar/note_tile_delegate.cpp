@@ -42,9 +42,10 @@ void drawMarkedText(QPainter* painter, const QRect& rect, const QString& shown, 
         const int right = rect.left() + metrics.horizontalAdvance(shown.left(end));
         const QRect area(left, top, right - left, metrics.height());
         painter->save();
-        painter->setPen(Qt::NoPen);
+        painter->setPen(QPen(colors.edge, 1));
         painter->setBrush(colors.fill);
-        painter->drawRoundedRect(area, SearchMarkColors::kRadius, SearchMarkColors::kRadius);
+        painter->drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), SearchMarkColors::kRadius,
+                                 SearchMarkColors::kRadius);
         painter->setClipRect(area);
         painter->setPen(colors.text);
         painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);

@@ -24,8 +24,9 @@ QColor blend(const QColor& background, const QColor& color, double opacity) {
 }
 
 SearchMarkColors SearchMarkColors::of(const Theme& theme) {
+    const QColor tertiary = theme.color(&ColorScheme::tertiary);
     return {theme.color(&ColorScheme::tertiaryContainer), theme.color(&ColorScheme::onTertiaryContainer),
-            theme.color(&ColorScheme::tertiary), theme.color(&ColorScheme::onTertiary)};
+            withOpacity(tertiary, 0.7), tertiary, theme.color(&ColorScheme::onTertiary)};
 }
 
 Theme Theme::light() {

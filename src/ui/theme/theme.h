@@ -50,10 +50,12 @@ struct Theme {
 // How a search match is marked: an opaque fill with its own text colour, so that the marked text
 // reads the same over every note colour; the match the keyboard moved to stands out from the rest.
 // The fill of the ordinary marks contrasts with the theme's text colour too, for views that draw
-// their text themselves over it.
+// their text themselves over it. Where a mark is a shape of its own it has an edge as well, which
+// keeps it apart from a note colour of the fill's own hue.
 struct SearchMarkColors {
     QColor fill;
     QColor text;
+    QColor edge;
     QColor currentFill;
     QColor currentText;
     // The corners of a mark drawn as a shape of its own.
