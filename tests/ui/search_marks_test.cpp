@@ -243,20 +243,34 @@ TEST_F(SearchMarksTest, ASyllableComposedInTheSearchFieldMarksAsTheListFilters) 
     }
 }
 
-// F3 while a syllable is composed in the body: the syllable goes in once, then the walk goes on.
-TEST_F(SearchMarksTest, F3WhileComposingInTheBodyCommitsTheSyllableOnce) {
-    startOn({sampleNote(fx, "m", "Note", 5, "plan ")}, "m");
+// F3 while a syllable is composed in the body or the title: the syllable goes in once, then the
+// walk goes on.
+TEST_F(SearchMarksTest, F3WhileComposingCommitsTheSyllableOnce) {
+    startOn({sampleNote(fx, "m", "plan x plan", 5, "plan ")}, "m");
     typeSearch("plan");
+    const QString typed = QString::fromUtf8("plan 한");
+
     body()->setFocus(Qt::TabFocusReason);
     body()->moveCursor(QTextCursor::End);
     ime.type(body(), "ㅎ|하|한");
-
     QTest::keyClick(body(), Qt::Key_F3);
-    EXPECT_EQ(body()->toPlainText(), QString::fromUtf8("plan 한"));
-    EXPECT_EQ(bodySelection(), (TextRange{0, 4}));
+    EXPECT_EQ(body()->toPlainText(), typed);
+    EXPECT_EQ(focused(), title());
+    EXPECT_EQ(titleSelection(), (TextRange{0, 4}));
     QApplication::processEvents();
-    EXPECT_EQ(storedNote(fx, "m")->body, QString::fromUtf8("plan 한"));
+    EXPECT_EQ(storedNote(fx, "m")->body, typed);
     EXPECT_EQ(bodyMarks(), (Ranges{{0, 4}}));
+
+    // The next match is in the title too, so the focus stays where the syllable is composed.
+    title()->setCursorPosition(6);
+    ime.type(title(), "ㅎ|하|한");
+    QTest::keyClick(title(), Qt::Key_F3);
+    const QString titled = QString::fromUtf8("plan x한 plan");
+    EXPECT_EQ(title()->text(), titled);
+    EXPECT_EQ(focused(), title());
+    EXPECT_EQ(titleSelection(), (TextRange{8, 12}));
+    QApplication::processEvents();
+    EXPECT_EQ(storedNote(fx, "m")->title, titled);
 }
 
 // The marks take the theme's colours. They are opaque, so a mark reads the same on every note

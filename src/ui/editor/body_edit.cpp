@@ -4,6 +4,7 @@
 #include "rich_text/rich_note_editing_controller.h"
 #include "ui/editor/body_layout.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/composition_guard.h"
 #include "workspace/text_field_controller.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -635,14 +636,8 @@ void BodyEdit::requestHistoryStep(bool undo) {
 }
 
 void BodyEdit::commitComposition() {
-    QInputMethodEvent commit;
-    commit.setCommitString(composedSyllable_);
-    // Sent, not called, as the platform's own commit would come.
-    QCoreApplication::sendEvent(this, &commit);
     // The platform's input method lets go of the syllable without committing it a second time.
-    discardingInput_ = true;
-    QGuiApplication::inputMethod()->reset();
-    discardingInput_ = false;
+    commitSyllable(this, composedSyllable_, discardingInput_);
 }
 
 void BodyEdit::cancelComposition() {

@@ -521,6 +521,8 @@ void EditorPane::stepSearchMatch(bool forward) {
     }
     if (body_->hasFocus()) {
         body_->finishComposition();
+    } else if (title_->hasFocus()) {
+        marks_->finishTitleComposition();
     }
     const std::optional<SearchMarks::Match> match = marks_->step(forward);
     if (!match) {

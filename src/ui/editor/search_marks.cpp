@@ -3,6 +3,7 @@
 #include "ui/editor/body_edit.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_controller.h"
+#include "ui/widgets/composition_guard.h"
 #include "workspace/notes_home_page_state.h"
 
 #include <QApplication>
@@ -176,13 +177,27 @@ std::optional<SearchMarks::Match> SearchMarks::step(bool forward) {
 bool SearchMarks::eventFilter(QObject* watched, QEvent* event) {
     if (watched == titleField_) {
         if (event->type() == QEvent::InputMethod) {
-            titleComposing_ = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
-        } else if (event->type() == QEvent::Paint && !title_.empty() && !titleComposing_) {
+            if (discardingTitleInput_) {
+                event->accept();
+                return true;
+            }
+            titlePreedit_ = static_cast<QInputMethodEvent*>(event)->preeditString();
+        } else if (event->type() == QEvent::FocusOut) {
+            titlePreedit_.clear();
+        } else if (event->type() == QEvent::Paint && !title_.empty() && titlePreedit_.isEmpty()) {
             // Under the text, which the field draws next.
             paintTitleMarks();
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void SearchMarks::finishTitleComposition() {
+    if (titlePreedit_.isEmpty()) {
+        return;
+    }
+    // The platform's input method lets go of the syllable without committing it a second time.
+    commitSyllable(titleField_, titlePreedit_, discardingTitleInput_);
 }
 
 void SearchMarks::paintTitleMarks() {

@@ -53,6 +53,9 @@ public:
 
     // Looks for the matches now when a change is waiting for the next pass.
     void refreshNow();
+    // Commits the syllable the title is composing, once, as the input method would: a selection set
+    // in a line edit would otherwise drop it.
+    void finishTitleComposition();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,8 +75,9 @@ private:
     std::vector<TextRange> title_;
     std::vector<TextRange> body_;
     std::optional<Match> current_;
-    // While the title composes a syllable, its layout holds text the field's own does not.
-    bool titleComposing_ = false;
+    // The syllable the title is composing: its layout holds text the field's own does not.
+    QString titlePreedit_;
+    bool discardingTitleInput_ = false;
 };
 
 } // namespace notara
