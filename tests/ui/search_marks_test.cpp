@@ -157,6 +157,22 @@ TEST_F(SearchMarksTest, MarksShowWhileSearchingAndNothingOfTheNoteChanges) {
     }
 }
 
+// The trash lists its notes without the search, so the search marks nothing there.
+TEST_F(SearchMarksTest, TheTrashIsNotMarked) {
+    Note trashed = sampleNote(fx, "t", "Plan gone", 2, "plan");
+    trashed.deletedAt = fx.clock.now();
+    startOn({sampleNote(fx, "m", "Plan", 5, "plan"), trashed}, "m");
+    typeSearch("plan");
+    ASSERT_GT(markedPixelsInList(), 20);
+    state().toggleTrash();
+    QApplication::processEvents();
+    ASSERT_GT(page().sidebar()->noteList()->model()->rowCount(), 0);
+    EXPECT_EQ(markedPixelsInList(), 0);
+    state().toggleTrash();
+    QApplication::processEvents();
+    EXPECT_GT(markedPixelsInList(), 20);
+}
+
 // F3 and Shift+F3 from the note: title, then body, round again, the focus going along, the match
 // scrolled into view.
 TEST_F(SearchMarksTest, F3AndShiftF3WalkThroughTheNotesMatchesAndWrap) {

@@ -315,8 +315,10 @@ void SidebarPane::bindSearchField() {
 }
 
 void SidebarPane::markSearchInTiles() {
-    // What the field shows, a syllable being composed included, as the list is filtered by it.
-    SearchQuery query = SearchQuery::fromField(state_.searchController.value());
+    // What the field shows, a syllable being composed included, as the list is filtered by it; the
+    // trash lists its notes unsearched, so nothing there is marked.
+    SearchQuery query =
+        state_.isShowingTrash() ? SearchQuery() : SearchQuery::fromField(state_.searchController.value());
     if (!(query == delegate_->searchQuery())) {
         delegate_->setSearchQuery(std::move(query));
         list_->viewport()->update();
@@ -413,6 +415,7 @@ void SidebarPane::applyPage() {
     refreshStorageLine();
     refreshMenus();
     refreshEmptyState();
+    markSearchInTiles();
 }
 
 void SidebarPane::refreshStorageLine() {
