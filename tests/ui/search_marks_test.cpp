@@ -289,6 +289,39 @@ TEST_F(SearchMarksTest, F3WhileComposingCommitsTheSyllableOnce) {
     EXPECT_EQ(storedNote(fx, "m")->title, titled);
 }
 
+// A syllable being composed before a mark moves the mark along with the text it marks: "plan"
+// ends the line, so its mark ends where the line's last letter does.
+TEST_F(SearchMarksTest, AMarkStaysOnItsTextWhileASyllableIsComposedBeforeIt) {
+    startOn({sampleNote(fx, "m", "Note", 5, "ab plan")}, "m");
+    typeSearch("plan");
+    const QColor fill = SearchMarkColors::of(app->theme().theme()).fill;
+    // The rightmost column of the mark, and of the letters (dark ink in the light theme).
+    const auto rightEdges = [&] {
+        const QImage image = body()->viewport()->grab().toImage();
+        std::pair<int, int> edges{-1, -1};
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.rgb() == fill.rgb()) {
+                    edges.first = std::max(edges.first, x);
+                } else if (qGray(pixel.rgb()) < 110) {
+                    edges.second = std::max(edges.second, x);
+                }
+            }
+        }
+        return edges;
+    };
+    const auto [markBefore, inkBefore] = rightEdges();
+    ASSERT_GE(markBefore, inkBefore - 1);
+    body()->setFocus(Qt::TabFocusReason);
+    body()->moveCursor(QTextCursor::Start);
+    ime.type(body(), "ㅎ|하|한");
+    const auto [mark, ink] = rightEdges();
+    EXPECT_GT(ink, inkBefore);
+    EXPECT_GE(mark, ink - 1);
+    EXPECT_EQ(bodyMarks(), (Ranges{{3, 7}}));
+}
+
 // The marks take the theme's colours. They are opaque, so a mark reads the same on every note
 // colour: its text, and the theme's text that the title draws over it, stand out from its fill.
 TEST_F(SearchMarksTest, MarksFollowTheThemeAndStayReadable) {
