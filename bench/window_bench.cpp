@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <QTextEdit>
 
 #include <map>
 
@@ -135,6 +136,27 @@ void BM_TypeInLargeStore(benchmark::State& state) {
     state.counters["resident_MB"] = residentBytes() / 1e6;
 }
 
+// As BM_TypeInLargeStore/n/1, with a search for the note's title active: the list shows the notes
+// that match and the open note's matches are marked, looked for again after each keystroke.
+void BM_TypeWhileSearching(benchmark::State& state) {
+    NoteLibrary& library = NoteLibrary::withNotes(state.range(0));
+    auto app = openWindow(library);
+    WorkspacePage* page = app->window().workspace();
+    auto* body = page->findChild<QTextEdit*>(QStringLiteral("note-body"));
+    const Note* note = app->state().selectedNote();
+    if (body == nullptr || note == nullptr || note->title.trimmed().isEmpty()) {
+        state.SkipWithError("no open note with a title");
+        return;
+    }
+    app->state().searchController.setText(note->title.trimmed());
+    QCoreApplication::processEvents();
+    body->setFocus();
+    CommitFloor floor(library.dir.path());
+    const int payloadBytes = int(compactJson(note->toJson()).size());
+    typeBesideTheFloor(state, *app, body, floor, payloadBytes, Repaint::whatChanged);
+    state.counters["marks"] = double(body->extraSelections().size());
+}
+
 // A click on another tile until the editor shows that note.
 void BM_SelectNote(benchmark::State& state) {
     NoteLibrary& library = NoteLibrary::withNotes(state.range(0));
@@ -214,6 +236,7 @@ BENCHMARK(BM_TypeInLargeStore)
     ->ArgsProduct({{1, 10'000, 100'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_TypeWhileSearching)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectNote)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchRepaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,8 +18,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 cmake --build build --target notara notara_sample_notes notara_dialog_preview >/dev/null
 
-# SCREENSHOT_DISPLAY picks the virtual display; SCREENSHOT_ONLY=dialogs takes only the dialogs.
+# SCREENSHOT_DISPLAY picks the virtual display; SCREENSHOT_ONLY=dialogs takes only the dialogs,
+# SCREENSHOT_ONLY=notes only the search marks and the checklists.
 display=${SCREENSHOT_DISPLAY:-:97}
+only=${SCREENSHOT_ONLY:-all}
 Xvfb "$display" -screen 0 1400x900x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
@@ -63,7 +65,7 @@ shot() {
     rm -rf "$home"
 }
 
-if [ "${SCREENSHOT_ONLY:-}" != dialogs ]; then
+if [ "$only" = all ]; then
 shot light-en-wide en light 1280 800 300
 shot dark-en-wide en dark 1280 800 300
 shot light-ko-wide ko light 1280 800 300
@@ -91,6 +93,29 @@ SHOT_SETTINGS=',"fontSize":30' shot settings-light-ko-large ko light 1280 800 0 
 SHOT_SETTINGS=',"fontSize":30' shot settings-light-ko-large-bottom ko light 1280 800 0 "$open_settings" \
     "mousemove 640 420 click --repeat 12 5"
 
+fi
+
+# ---- Search marks and checklists ----------------------------------------------------------------
+# A search typed into the field marks its matches in the tiles; Enter moves to the open note's first
+# match. The sample notes about Jeju carry a checklist with its first item ticked; the note is found
+# by a search, the search cleared again, and the editor scrolled down to the list.
+search_field="mousemove 150 118 click 1"
+first_tile="mousemove 170 262 click 1"
+clear_search="key ctrl+a BackSpace"
+to_checklist="mousemove 900 600 click --repeat 12 5"
+if [ "$only" = all ] || [ "$only" = notes ]; then
+shot search-light-en-wide en light 1280 800 300 "$search_field" "type the" "$first_tile" "$search_field" "key Return"
+shot search-dark-ko-wide ko dark 1280 800 300 "$search_field" "type --delay 150 ㅎㅇ" "$first_tile" "$search_field" "key Return"
+shot search-light-ko-narrow ko light 600 800 300 "$search_field" "type --delay 150 ㅎㅇ"
+shot search-dark-en-narrow-editor en dark 600 800 300 "$search_field" "type the" "$first_tile" "key F3"
+shot checklist-light-en-wide en light 1280 800 300 "$search_field" "type Jeju" "$first_tile" "$search_field" \
+    "$clear_search" "$to_checklist"
+shot checklist-dark-ko-wide ko dark 1280 800 300 "$search_field" "type --delay 150 제주" "$first_tile" "$search_field" \
+    "$clear_search" "$to_checklist"
+shot checklist-light-ko-narrow ko light 600 800 300 "$search_field" "type --delay 150 제주" "$first_tile" \
+    "mousemove 300 600 click --repeat 12 5"
+shot checklist-dark-en-narrow en dark 600 800 300 "$search_field" "type Jeju" "$first_tile" \
+    "mousemove 300 600 click --repeat 12 5"
 fi
 
 # ---- Dialogs of the workspace: path prompts, the restore question with what the backup holds,
@@ -125,6 +150,7 @@ dialog_shot() {
     rm -rf "$home"
 }
 
+if [ "$only" = all ] || [ "$only" = dialogs ]; then
 for theme in light dark; do
     for language in en ko; do
         dialog_shot "dialog-help-$language-$theme" $language $theme 1280 800 help
@@ -136,4 +162,5 @@ for theme in light dark; do
     done
     dialog_shot "dialog-help-narrow-ko-$theme" ko $theme 600 800 help
 done
+fi
 echo "Screenshots in $out"

@@ -135,6 +135,8 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
     {Key::shortcutSearch, "Focus search", "검색으로 이동"},
     {Key::shortcutSettings, "Open settings", "설정 열기"},
     {Key::shortcutManualSave, "Manual save and status check", "수동 저장 및 저장 상태 확인"},
+    {Key::shortcutSearchMatch, "Next or previous search match in the note",
+     "메모에서 다음 또는 이전 검색 결과로 이동"},
     {Key::feedbackTitle, "Send feedback", "피드백 보내기"},
     {Key::feedbackDescription,
      "Opens the Google feedback form for your current app language. Submitted feedback goes directly to the "

@@ -121,6 +121,7 @@ public:
         shortcutSearch,
         shortcutSettings,
         shortcutManualSave,
+        shortcutSearchMatch,
         feedbackTitle,
         feedbackDescription,
         openFeedbackForm,
@@ -287,6 +288,7 @@ public:
     QString shortcutSearch() const { return text(Key::shortcutSearch); }
     QString shortcutSettings() const { return text(Key::shortcutSettings); }
     QString shortcutManualSave() const { return text(Key::shortcutManualSave); }
+    QString shortcutSearchMatch() const { return text(Key::shortcutSearchMatch); }
     QString feedbackTitle() const { return text(Key::feedbackTitle); }
     QString feedbackDescription() const { return text(Key::feedbackDescription); }
     QString openFeedbackForm() const { return text(Key::openFeedbackForm); }

@@ -81,6 +81,7 @@ WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, 
     connect(sidebar_, &SidebarPane::storageRequested, this, &WorkspacePage::storageRequested);
     connect(sidebar_, &SidebarPane::settingsRequested, this, &WorkspacePage::settingsRequested);
     connect(sidebar_, &SidebarPane::helpRequested, this, &WorkspacePage::helpRequested);
+    connect(sidebar_, &SidebarPane::matchStepRequested, editor_, &EditorPane::stepSearchMatch);
     connect(&state_, &NotesHomePageState::pageChanged, this, &WorkspacePage::relayout);
     connect(&state_, &NotesHomePageState::settingsChanged, this, &WorkspacePage::applyTexts);
     connect(&theme_, &ThemeController::themeChanged, this, &WorkspacePage::applyTheme);
@@ -142,6 +143,16 @@ void WorkspacePage::addShortcuts() {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &WorkspacePage::focusOtherPane);
+    }
+    // F3 and Shift+F3 go through the open note's search matches, as in the browsers and editors of
+    // Windows; Enter and Shift+Enter do the same in the search field.
+    for (const bool forward : {true, false}) {
+        auto* shortcut =
+            new QShortcut(forward ? QKeySequence(Qt::Key_F3) : QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, forward] { editor_->stepSearchMatch(forward); });
     }
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == nullptr) {

@@ -62,6 +62,9 @@ constexpr std::array<Compound, 18> kCompounds = {{
 constexpr char16_t kFirstCombiningMark = 0x0300;
 constexpr char16_t kFirstLetter = 0x3131;
 constexpr char16_t kLastLetter = 0x318E;
+// The conjoining jamo that begin a syllable; composing never joins one to what comes before it.
+constexpr char16_t kFirstLeadingJamo = 0x1100;
+constexpr char16_t kLastLeadingJamo = 0x1112;
 
 bool isSyllable(char16_t c) {
     return c >= kFirstSyllable && c <= kLastSyllable;
@@ -185,7 +188,7 @@ bool acceptsMovedFinal(char16_t syllable, char16_t first, char16_t second) {
     return moved && first == moved->first && acceptsInitial(moved->second, second);
 }
 
-bool needsComposing(const QString& text) {
+bool needsComposing(QStringView text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
         const char16_t u = c.unicode();
         return u >= kFirstCombiningMark && !isSyllable(u) && !(u >= kFirstLetter && u <= kLastLetter);
@@ -273,21 +276,46 @@ bool withinMovedFinal(const Position& first, const Position& second, const Posit
 
 } // namespace
 
-bool SearchQuery::Form::matchesAt(const QString& haystack, qsizetype at) const {
+qsizetype SearchQuery::Form::matchEnd(const QString& haystack, qsizetype at) const {
     const qsizetype count = qsizetype(positions.size());
     if (at + count > haystack.size()) {
-        return false;
+        return -1;
     }
     for (qsizetype i = 0; i + 1 < count; ++i) {
         if (!accepts(positions[std::size_t(i)], haystack[at + i].unicode())) {
-            return false;
+            return -1;
         }
     }
     const Position& last = positions.back();
     const qsizetype end = at + count;
-    return accepts(last, haystack[end - 1].unicode()) ||
-           (last.kind == Position::Kind::Prefix && end < haystack.size() &&
-            acceptsMovedFinal(last.ch, haystack[end - 1].unicode(), haystack[end].unicode()));
+    if (accepts(last, haystack[end - 1].unicode())) {
+        return end;
+    }
+    // The final consonant that moved on is part of what was typed, so the next syllable is too.
+    if (last.kind == Position::Kind::Prefix && end < haystack.size() &&
+        acceptsMovedFinal(last.ch, haystack[end - 1].unicode(), haystack[end].unicode())) {
+        return end + 1;
+    }
+    return -1;
+}
+
+void SearchQuery::Form::findAll(const QString& haystack, std::vector<TextRange>& found) const {
+    const qsizetype count = qsizetype(positions.size());
+    if (plain) {
+        for (qsizetype at = haystack.indexOf(text); at >= 0; at = haystack.indexOf(text, at + count)) {
+            found.push_back({int(at), int(at + count)});
+        }
+        return;
+    }
+    for (qsizetype at = 0; at + count <= haystack.size();) {
+        const qsizetype end = matchEnd(haystack, at);
+        if (end < 0) {
+            ++at;
+            continue;
+        }
+        found.push_back({int(at), int(end)});
+        at = end;
+    }
 }
 
 bool SearchQuery::Form::matchesIn(const QString& haystack, const SearchKey* key) const {
@@ -380,6 +408,130 @@ bool SearchQuery::matches(const QString& lowered, const SearchKey& key) const {
     // add the ones that differ only in normalisation.
     return plain_.matchesIn(lowered, alreadyComposed ? &key : nullptr) ||
            (composed_ ? *composed_ : plain_).matchesIn(alreadyComposed ? lowered : key.composed, &key);
+}
+
+namespace {
+
+// A text transformed into the form a query is compared with, and for each of its code units the
+// stretch of the original text it came from.
+struct MappedText {
+    QString text;
+    // Empty when every unit came from the unit at its own position.
+    std::vector<TextRange> origins;
+
+    TextRange originOf(TextRange range) const {
+        if (origins.empty()) {
+            return range;
+        }
+        return {origins[std::size_t(range.start)].start, origins[std::size_t(range.end - 1)].end};
+    }
+    // This text was made from the text of `outer`: its origins become origins in `outer`'s original.
+    void mapThrough(const MappedText& outer) {
+        if (outer.origins.empty()) {
+            return;
+        }
+        for (TextRange& origin : origins) {
+            origin = outer.originOf(origin);
+        }
+    }
+};
+
+// The text lower-cased as QString::toLower() does it, which maps every character on its own; only
+// a character that lowers to more units than it has (İ) makes the positions differ.
+MappedText lowerMapped(const QString& text) {
+    MappedText result{text.toLower(), {}};
+    if (result.text.size() == text.size()) {
+        return result;
+    }
+    result.text.clear();
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QString lower = text.mid(at, length).toLower();
+        result.text += lower;
+        result.origins.insert(result.origins.end(), std::size_t(lower.size()), {int(at), int(at + length)});
+        at += length;
+    }
+    return result;
+}
+
+// Where composing can never join a character to the one before it: the characters below the
+// combining marks, precomposed syllables, the compatibility letters and the leading jamo.
+bool startsOwnCluster(char16_t c) {
+    return c < kFirstCombiningMark || isSyllable(c) || (c >= kFirstLetter && c <= kLastLetter) ||
+           (c >= kFirstLeadingJamo && c <= kLastLeadingJamo);
+}
+
+// The text in composed form (NFC), composed cluster by cluster so that each composed character
+// knows the characters it was made of; the same text as composing it whole gives.
+MappedText composeMapped(const QString& text) {
+    MappedText result;
+    result.text.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype start = 0; start < size;) {
+        qsizetype end = start + 1;
+        while (end < size && !startsOwnCluster(text[end].unicode())) {
+            ++end;
+        }
+        const QStringView cluster = QStringView(text).mid(start, end - start);
+        const qsizetype before = result.text.size();
+        if (needsComposing(cluster)) {
+            result.text += cluster.toString().normalized(QString::NormalizationForm_C);
+        } else {
+            result.text += cluster;
+        }
+        const bool same = result.text.size() - before == cluster.size();
+        for (qsizetype i = 0; i < result.text.size() - before; ++i) {
+            // A cluster that kept its length kept its positions; any other is marked as a whole.
+            result.origins.push_back(same ? TextRange{int(start + i), int(start + i + 1)}
+                                          : TextRange{int(start), int(end)});
+        }
+        start = end;
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<TextRange> SearchQuery::matchRanges(const QString& text) const {
+    std::vector<TextRange> found;
+    if (plain_.positions.empty()) {
+        return found;
+    }
+    const MappedText lower = lowerMapped(text);
+    std::vector<TextRange> own;
+    plain_.findAll(lower.text, own);
+    for (const TextRange& range : own) {
+        found.push_back(lower.originOf(range));
+    }
+    // As matches() does: the composed forms add the places that differ only in normalisation.
+    if (needsComposing(lower.text) || composed_) {
+        MappedText whole = composeMapped(lower.text);
+        whole.mapThrough(lower);
+        std::vector<TextRange> more;
+        (composed_ ? *composed_ : plain_).findAll(whole.text, more);
+        for (const TextRange& range : more) {
+            found.push_back(whole.originOf(range));
+        }
+    }
+    // A mark ends after a character's marks, not between its letter and its accent.
+    for (TextRange& range : found) {
+        while (range.end < text.size() && (text[range.end].isMark() || text[range.end].isLowSurrogate())) {
+            ++range.end;
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const TextRange& a, const TextRange& b) {
+        return a.start != b.start ? a.start < b.start : a.end > b.end;
+    });
+    // A place both forms found, or one running into the next, is marked once.
+    std::vector<TextRange> apart;
+    for (const TextRange& range : found) {
+        if (apart.empty() || range.start >= apart.back().end) {
+            apart.push_back(range);
+        } else {
+            apart.back().end = std::max(apart.back().end, range.end);
+        }
+    }
+    return apart;
 }
 
 bool SearchQuery::narrows(const SearchQuery& previous) const {

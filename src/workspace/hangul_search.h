@@ -51,6 +51,12 @@ public:
     bool matches(const QString& lowered, const SearchKey& key) const;
     bool matches(const QString& lowered) const { return matches(lowered, SearchKey::of(lowered)); }
 
+    // Where the query occurs in `text` (as shown, in any case and normalisation form), in UTF-16
+    // code units of `text`, in order and without overlaps: exactly the places that make matches()
+    // true for its lowered form, each widened to whole characters (a syllable composed from jamo
+    // covers all of them). Empty for an empty query.
+    std::vector<TextRange> matchRanges(const QString& text) const;
+
     // Whether every text this query matches is also matched by `previous`, so that a search for
     // this one only has to look through what `previous` found.
     bool narrows(const SearchQuery& previous) const;
@@ -83,7 +89,11 @@ private:
         Form(const QString& text, bool composingLast);
         // `key` is the search key of `text`, or null when there is none to hand.
         bool matchesIn(const QString& text, const SearchKey* key) const;
-        bool matchesAt(const QString& text, qsizetype at) const;
+        bool matchesAt(const QString& text, qsizetype at) const { return matchEnd(text, at) >= 0; }
+        // Where a match that starts at `at` ends, or -1 when none starts there.
+        qsizetype matchEnd(const QString& text, qsizetype at) const;
+        // Every match, left to right, each search going on after the one before.
+        void findAll(const QString& text, std::vector<TextRange>& found) const;
         bool implies(const Form& previous) const;
     };
 

@@ -152,6 +152,8 @@ const std::vector<Row> kExpected = {
     {Key::shortcutSettings, &AppStrings::shortcutSettings, "Open settings", "설정 열기"},
     {Key::shortcutManualSave, &AppStrings::shortcutManualSave, "Manual save and status check",
      "수동 저장 및 저장 상태 확인"},
+    {Key::shortcutSearchMatch, &AppStrings::shortcutSearchMatch, "Next or previous search match in the note",
+     "메모에서 다음 또는 이전 검색 결과로 이동"},
     {Key::feedbackTitle, &AppStrings::feedbackTitle, "Send feedback", "피드백 보내기"},
     {Key::feedbackDescription, &AppStrings::feedbackDescription,
      "Opens the Google feedback form for your current app language. Submitted feedback goes directly to the "
@@ -243,7 +245,7 @@ const std::vector<Row> kExpected = {
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 137u);
+    EXPECT_EQ(AppStrings::kKeyCount, 138u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {

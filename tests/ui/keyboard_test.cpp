@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace notara::test {
 namespace {
 
@@ -93,6 +95,42 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfTheSidebarAndTheEditor) {
     }
     EXPECT_TRUE(reached.contains(find("colorSwatches")));
     EXPECT_TRUE(reached.contains(find("pinButton")));
+}
+
+// Tab follows the reading order: the sidebar's header buttons sit above the search field and come
+// just before it, in both layouts, whichever way round the chain is walked; the editor's controls
+// come after the list, and from the last of them Tab goes round to the top.
+TEST_F(KeyboardTest, TheHeaderButtonsComeBeforeTheSearchFieldInReadingOrder) {
+    startOn({listNote(fx)});
+    const QStringList header = {"newNoteButton", "storageButton", "settingsButton", "helpButton"};
+    for (const int width : {1200, 700}) {
+        SCOPED_TRACE(width);
+        resizeTo(width);
+        QWidget* search = page().sidebar()->searchField();
+        ASSERT_TRUE(search->isVisible());
+        for (const bool backward : {false, true}) {
+            search->setFocus(Qt::TabFocusReason);
+            QStringList chain;
+            for (int i = 0; i < 60 && (i == 0 || focused() != search); ++i) {
+                backward ? press(Qt::Key_Backtab, Qt::ShiftModifier) : press(Qt::Key_Tab);
+                chain.append(nameOf(focused()));
+            }
+            ASSERT_EQ(focused(), search) << chain.join(u' ').toStdString();
+            if (backward) {
+                std::reverse(chain.begin(), chain.end());
+                chain.removeFirst();
+                chain.append(nameOf(search));
+            }
+            // The cycle ends with the search field; the four buttons come right before it.
+            ASSERT_GE(chain.size(), 5) << chain.join(u' ').toStdString();
+            EXPECT_EQ(chain.mid(chain.size() - 5, 4), header) << chain.join(u' ').toStdString();
+        }
+        // With nothing focused yet (the page holds the keys), the first Tab starts at the top.
+        page().setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(focused(), &page());
+        press(Qt::Key_Tab);
+        EXPECT_EQ(nameOf(focused()), header.front());
+    }
 }
 
 TEST_F(KeyboardTest, ArrowsMoveOverTheSwatchesAndSpaceChoosesOne) {

@@ -90,6 +90,34 @@ TEST(NoteTileLayout, PreviewIsTheTrimmedBodyOnAtMostTwoLines) {
     EXPECT_TRUE(tile.preview.back().text.endsWith(u'…'));
 }
 
+// Each preview line says which stretch of the body it shows, so a search mark lands on the letters
+// it marks: the shown units are the body's, and nothing past an ellipsis counts as shown.
+TEST(NoteTileLayout, PreviewLinesTellWhereTheirTextComesFrom) {
+    WorkspaceFixture fx;
+    const TileFonts fonts = TileFonts::forSettings(AppSettings{});
+    for (const QString& body :
+         {QString("  hello there  "), QString("first\r\nsecond\nthird"), QString("word ").repeated(400),
+          QString::fromUtf8("한국어 문장 ").repeated(60)}) {
+        SCOPED_TRACE(body.left(20).toStdString());
+        const TileLayout tile =
+            layoutNoteTile(sampleNote(fx, "n", "Title", 0, body), fonts, "No content", 360);
+        ASSERT_FALSE(tile.preview.empty());
+        EXPECT_TRUE(body.contains(tile.previewSource));
+        int end = 0;
+        for (const TileTextLine& line : tile.preview) {
+            EXPECT_GE(line.sourceStart, end);
+            ASSERT_LE(line.sourceLength, line.text.size());
+            QString source = tile.previewSource.mid(line.sourceStart, line.sourceLength);
+            source.replace(u'\r', u' ').replace(u'\n', u' ');
+            EXPECT_EQ(line.text.left(line.sourceLength), source);
+            end = line.sourceStart + line.sourceLength;
+        }
+        if (tile.preview.back().text.endsWith(u'…')) {
+            EXPECT_EQ(tile.preview.back().sourceLength, tile.preview.back().text.size() - 1);
+        }
+    }
+}
+
 // The list is measured without laying tiles out; any disagreement with the painted layout would
 // clip a tile or leave a gap under it.
 TEST(NoteTileLayout, MeasuredHeightsAreTheLaidOutHeights) {

@@ -124,6 +124,42 @@ TEST(HangulSearch, AFieldsQueryIsTrimmedLowerCasedAndComposesOnlyAtItsEnd) {
         SearchQuery::fromField({"  하", TextSelection::collapsed(3), TextRange{2, 3}}).matches("한국"));
 }
 
+TEST(HangulSearch, MatchRangesCoverEveryMatchInWholeCharacters) {
+    using Ranges = std::vector<TextRange>;
+    struct Case {
+        QString query;
+        bool composing;
+        QString text;
+        Ranges expected;
+    };
+    const QString hangulJamo = decomposed("한국어");
+    const std::vector<Case> cases = {
+        {"plan", false, "Plan the PLAN", {{0, 4}, {9, 13}}},
+        // Matches do not overlap: each search goes on after the one before.
+        {"aa", false, "aaaaa", {{0, 2}, {2, 4}}},
+        {"ㅎㄱ", false, "한국어 한국", {{0, 2}, {4, 6}}},
+        {"회의 ㅇㅈ", false, "주간 회의 일정", {{3, 8}}},
+        {"한구", true, "한국어", {{0, 2}}},
+        {"한구", false, "한국어", {}},
+        // The final consonant moves on: the next syllable holds what was typed.
+        {"한", true, "하나 한", {{0, 2}, {3, 4}}},
+        // Syllables made of conjoining jamo are marked whole, whichever form the query is in.
+        {"한국", false, hangulJamo, {{0, 6}}},
+        {"ㅎㄱ", false, hangulJamo, {{0, 6}}},
+        {decomposed("국"), false, "한국어", {{1, 2}}},
+        // İ lowers to two units; positions are still those of the text as shown.
+        {"stan", false, QString::fromUtf8("İstanbul"), {{1, 5}}},
+        // A letter is marked with its accent.
+        {"cafe", false, QString::fromUtf8("cafe\u0301 cafe"), {{0, 5}, {6, 10}}},
+        {"xyz", false, "abc", {}},
+        {"", false, "abc", {}},
+    };
+    for (const Case& c : cases) {
+        const Ranges ranges = SearchQuery(c.query, c.composing).matchRanges(c.text);
+        EXPECT_EQ(ranges, c.expected) << c.query.toStdString() << " in " << c.text.toStdString();
+    }
+}
+
 TEST(HangulSearch, EachKeyTypedNarrowsTheSearch) {
     // 도서관, key by key, as a two-set keyboard composes it.
     const std::vector<SearchQuery> typed = {
@@ -351,6 +387,31 @@ TEST(HangulSearch, AgreesWithAPlainReferenceOnRandomHangul) {
     // Both outcomes must be common, or the comparison says little.
     EXPECT_GT(found, 4000);
     EXPECT_GT(missed, 3000);
+}
+
+// What is marked is what matched: every range holds a match, and a text has ranges exactly when it
+// matches.
+TEST(HangulSearch, MatchRangesAgreeWithMatchingOnRandomHangul) {
+    const ReferenceMatcher reference;
+    RandomHangul random(20270103);
+    for (int round = 0; round < 5000; ++round) {
+        const QString source = random.text(12);
+        const bool composing = random.below(2) == 0;
+        const SearchQuery search(random.query(source, composing, reference), composing);
+        for (const QString& text : {source, decomposed(source)}) {
+            const std::vector<TextRange> ranges = search.matchRanges(text);
+            // An empty query is no search: it matches everything and marks nothing.
+            ASSERT_EQ(!ranges.empty(), !search.isEmpty() && search.matches(text.toLower()))
+                << search.text().toStdString() << " in " << text.toStdString();
+            int end = 0;
+            for (const TextRange& range : ranges) {
+                ASSERT_LE(end, range.start);
+                ASSERT_TRUE(search.matches(text.mid(range.start, range.end - range.start).toLower()))
+                    << search.text().toStdString() << " in " << text.toStdString();
+                end = range.end;
+            }
+        }
+    }
 }
 
 TEST(HangulSearch, ANarrowingQueryMatchesOnlyWhatTheWiderOneMatched) {

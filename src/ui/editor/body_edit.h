@@ -48,6 +48,14 @@ public:
         historyAvailable_ = std::move(available);
     }
 
+    // Commits the syllable being composed, if any, as the input method would: for a command that
+    // moves the cursor away from it.
+    void finishComposition() {
+        if (composing_) {
+            commitComposition();
+        }
+    }
+
     // The line height relative to the font's own line spacing.
     static constexpr double kLineHeight = 1.5;
     static constexpr int kMinimumLines = 14;

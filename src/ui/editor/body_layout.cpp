@@ -521,11 +521,16 @@ void BodyLayout::drawBlock(QPainter* painter, const PaintContext& context, const
     QList<QTextLayout::FormatRange> selections;
     const int blockStart = block.position();
     const int blockLength = block.length();
+    // The layout's text holds the text being composed at the pre-edit position; the document's
+    // positions after it move along by its length.
+    const int preeditAt = layout->preeditAreaPosition();
+    const int preeditLength = preeditAt >= 0 ? int(layout->preeditAreaText().size()) : 0;
+    const auto shown = [&](int at) { return preeditLength > 0 && at >= preeditAt ? at + preeditLength : at; };
     for (const Selection& range : context.selections) {
         const int start = range.cursor.selectionStart() - blockStart;
         const int end = range.cursor.selectionEnd() - blockStart;
         if (start < blockLength && end > 0 && end > start) {
-            selections.append({start, end - start, range.format});
+            selections.append({shown(start), shown(end) - shown(start), range.format});
         } else if (!range.cursor.hasSelection() &&
                    range.format.hasProperty(QTextFormat::FullWidthSelection) &&
                    block.contains(range.cursor.position())) {

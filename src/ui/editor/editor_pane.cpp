@@ -7,6 +7,7 @@
 #include "ui/editor/checklist_view.h"
 #include "ui/editor/color_swatches.h"
 #include "ui/editor/editor_buttons.h"
+#include "ui/editor/search_marks.h"
 #include "ui/smooth_scroll.h"
 #include "ui/theme/font_scaling.h"
 #include "ui/theme/theme.h"
@@ -249,6 +250,7 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
 
     scroll_->setWidget(surface_);
     enableSmoothScrolling(scroll_, appearance);
+    marks_ = new SearchMarks(state_, theme_, title_, body_, this);
     return scroll_;
 }
 
@@ -519,10 +521,33 @@ void EditorPane::refreshStatus() {
     }
 }
 
-void EditorPane::keepCursorInView() {
-    if (!body_->hasFocus()) {
+void EditorPane::stepSearchMatch(bool forward) {
+    if (!isVisible() || state_.selectedNote() == nullptr) {
         return;
     }
+    if (body_->hasFocus()) {
+        body_->finishComposition();
+    } else if (title_->hasFocus()) {
+        marks_->finishTitleComposition();
+    }
+    const std::optional<SearchMarks::Match> match = marks_->step(forward);
+    if (!match) {
+        return;
+    }
+    if (!match->inBody) {
+        scroll_->ensureWidgetVisible(title_);
+        return;
+    }
+    scrollToBodyCursor();
+}
+
+void EditorPane::keepCursorInView() {
+    if (body_->hasFocus()) {
+        scrollToBodyCursor();
+    }
+}
+
+void EditorPane::scrollToBodyCursor() {
     const QRect cursor = body_->cursorRect();
     const QPoint center = body_->viewport()->mapTo(surface_, cursor.center());
     scroll_->ensureVisible(center.x(), center.y(), 0, cursor.height() * 2);

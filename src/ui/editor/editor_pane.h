@@ -24,6 +24,7 @@ class EditorActionButton;
 class FormatButton;
 class NoteSurface;
 class NotesHomePageState;
+class SearchMarks;
 struct Theme;
 class ThemeController;
 
@@ -52,6 +53,11 @@ public:
     ColorSwatches* swatches() const { return swatches_; }
     ChecklistView* checklist() const { return checklist_; }
     QLabel* statusLine() const { return status_; }
+    SearchMarks* searchMarks() const { return marks_; }
+
+    // Moves to the open note's next or previous search match and scrolls it into view. A syllable
+    // still being composed in the body is committed first, where the user typed it.
+    void stepSearchMatch(bool forward);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +81,7 @@ private:
     void refreshNote(bool animate);
     void refreshStatus();
     void keepCursorInView();
+    void scrollToBodyCursor();
     // A new checklist item is scrolled into view with the focus in its field.
     void focusNewestChecklistItem();
     // After a click on a mark or a swatch: the focus goes back to the field it was in.
@@ -107,6 +114,7 @@ private:
     QLabel* checklistHeading_ = nullptr;
     ChecklistView* checklist_ = nullptr;
     QLabel* status_ = nullptr;
+    SearchMarks* marks_ = nullptr;
     // The note the pane last showed, to tell another note from the same one shown again.
     std::optional<QString> shownNoteId_;
     QPointer<QWidget> focusBeforeClick_;

@@ -22,6 +22,39 @@ QColor tileBackground(const Note& note, bool selected, const Theme& theme) {
                        theme.isDark ? kTileOpacityDark : kTileOpacityLight);
 }
 
+namespace {
+
+// Draws `shown` in `rect` as drawText would, with the units of `marks` (positions in `shown`, the
+// first `length` of them) on the marks' fill in the marks' text colour. The marked stretches are the
+// same glyphs drawn again, clipped, so they line up exactly with the rest of the line.
+void drawMarkedText(QPainter* painter, const QRect& rect, const QString& shown, int sourceStart, int length,
+                    const std::vector<TextRange>& marks, const SearchMarkColors& colors) {
+    painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const QFontMetrics metrics(painter->font());
+    const int top = rect.center().y() - metrics.height() / 2;
+    for (const TextRange& mark : marks) {
+        const int start = std::max(0, mark.start - sourceStart);
+        const int end = std::min(length, mark.end - sourceStart);
+        if (start >= end) {
+            continue;
+        }
+        const int left = rect.left() + metrics.horizontalAdvance(shown.left(start));
+        const int right = rect.left() + metrics.horizontalAdvance(shown.left(end));
+        const QRect area(left, top, right - left, metrics.height());
+        painter->save();
+        painter->setPen(QPen(colors.edge, 1));
+        painter->setBrush(colors.fill);
+        painter->drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), SearchMarkColors::kRadius,
+                                 SearchMarkColors::kRadius);
+        painter->setClipRect(area);
+        painter->setPen(colors.text);
+        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        painter->restore();
+    }
+}
+
+} // namespace
+
 NoteTileDelegate::NoteTileDelegate(const ThemeController& theme, QObject* parent)
     : QStyledItemDelegate(parent), theme_(theme) {}
 
@@ -126,9 +159,16 @@ void NoteTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setBrush(tileBackground(note, index.data(NoteListModel::SelectedRole).toBool(), theme));
     painter->drawRoundedRect(tile.card, tile::kCardRadius, tile::kCardRadius);
 
+    // Only the tiles on screen are painted, so only their matches are looked for.
+    const SearchMarkColors marks = SearchMarkColors::of(theme);
+    const auto matchesIn = [this](const QString& text) {
+        return query_.isEmpty() ? std::vector<TextRange>() : query_.matchRanges(text);
+    };
     painter->setPen(theme.text);
     painter->setFont(fonts_.title);
-    painter->drawText(tile.titleRect, Qt::AlignLeft | Qt::AlignVCenter, tile.title);
+    const int titleShown =
+        int(tile.title.size()) - (tile.title != note.title && tile.title.endsWith(QChar(0x2026)) ? 1 : 0);
+    drawMarkedText(painter, tile.titleRect, tile.title, 0, titleShown, matchesIn(note.title), marks);
     painter->setFont(fonts_.titleIcon);
     if (!tile.pinRect.isEmpty()) {
         painter->drawText(tile.pinRect, Qt::AlignCenter, icons::pin);
@@ -139,8 +179,10 @@ void NoteTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     painter->setFont(fonts_.preview);
     painter->setPen(tile.previewIsPlaceholder ? withOpacity(theme.text, 0.6) : theme.text);
+    const std::vector<TextRange> previewMarks = matchesIn(tile.previewSource);
     for (const TileTextLine& line : tile.preview) {
-        painter->drawText(line.rect, Qt::AlignLeft | Qt::AlignVCenter, line.text);
+        drawMarkedText(painter, line.rect, line.text, line.sourceStart, line.sourceLength, previewMarks,
+                       marks);
     }
 
     // Chips stand out both on the note colours and on the selected tile's surface.

@@ -2,6 +2,7 @@
 
 #include "model/note.h"
 #include "ui/sidebar/note_tile_layout.h"
+#include "workspace/hangul_search.h"
 
 #include <QColor>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -46,6 +48,11 @@ public:
     // again.
     void setTileText(TileFonts fonts, QString noContent);
 
+    // The search whose matches are marked in the tiles' titles and previews; an empty one marks
+    // nothing. The view repaints.
+    void setSearchQuery(SearchQuery query) { query_ = std::move(query); }
+    const SearchQuery& searchQuery() const { return query_; }
+
     const TileFonts& fonts() const { return fonts_; }
     // The width tiles are laid out for in `view`: its inside, less room for the scroll bar, so the
     // bar's coming and going does not reflow every tile.
@@ -67,6 +74,7 @@ private:
     const ThemeController& theme_;
     TileFonts fonts_;
     QString noContent_;
+    SearchQuery query_;
     mutable std::vector<Measured> heights_;
     mutable int measuredWidth_ = -1;
     mutable std::optional<TileHeights> tileHeights_;

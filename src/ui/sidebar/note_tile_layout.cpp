@@ -46,14 +46,20 @@ std::vector<TileTextLine> previewLines(QStringView source, const QFont& font, in
         line.setLineWidth(width);
         const int start = line.textStart();
         QString shown = text.mid(start, line.textLength());
+        int length = int(shown.size());
         const bool last = count == kPreviewLines - 1;
         if (last && start + line.textLength() < text.size()) {
             QString rest = text.mid(start);
             rest.replace(QChar::LineSeparator, u' ');
             shown = metrics.elidedText(rest, Qt::ElideRight, width);
+            // What comes before the ellipsis is the start of the rest, unit for unit.
+            length = int(shown.size()) - (shown != rest && shown.endsWith(QChar(0x2026)) ? 1 : 0);
         }
+        // A line break ends its line, so dropping it moves no character of the line.
         shown.remove(QChar::LineSeparator);
-        lines.push_back({shown, QRect(left, top + count * metrics.height(), width, metrics.height())});
+        length = std::min(length, int(shown.size()));
+        lines.push_back(
+            {shown, QRect(left, top + count * metrics.height(), width, metrics.height()), start, length});
     }
     layout.endLayout();
     return lines;
@@ -102,6 +108,7 @@ TileLayout layoutNoteTile(const Note& note, const TileFonts& fonts, const QStrin
     const QFontMetrics previewMetrics(fonts.preview);
     const QStringView source = previewSource(note.body, previewMetrics, inner);
     tile.previewIsPlaceholder = source.isEmpty();
+    tile.previewSource = source.toString();
     tile.preview = previewLines(tile.previewIsPlaceholder ? QStringView(noContent) : source, fonts.preview,
                                 left, y, inner);
     y += int(std::max<std::size_t>(1, tile.preview.size())) * previewMetrics.height() + kSectionGap;

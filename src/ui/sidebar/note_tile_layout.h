@@ -55,6 +55,10 @@ struct TileChip {
 struct TileTextLine {
     QString text;
     QRect rect;
+    // Where the line's text starts in the text it was cut from, and how many of its units it shows
+    // (an elided line shows fewer than its text holds).
+    int sourceStart = 0;
+    int sourceLength = 0;
 };
 
 // Where everything of one tile goes, in the tile's own coordinates (the list row starts at 0, 0).
@@ -67,6 +71,9 @@ struct TileLayout {
     QRect pinRect;
     QRect starRect;
     std::vector<TileTextLine> preview;
+    // The start of the body the preview lines were cut from, as the body holds it; empty for the
+    // placeholder.
+    QString previewSource;
     // The preview is the placeholder text for an empty body.
     bool previewIsPlaceholder = false;
     std::vector<TileChip> chips;

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace notara {
 
@@ -304,8 +305,11 @@ void SidebarPane::bindSearchField() {
     connect(search_, &SearchField::shownValueEdited, this,
             [this] { state_.searchController.setValue(search_->shownValue()); });
     // A text set from code (a restore of the field, a test) shows in the field.
-    connect(&state_.searchController, &TextFieldController::changed, this,
-            [this] { search_->showValue(state_.searchController.value()); });
+    connect(&state_.searchController, &TextFieldController::changed, this, [this] {
+        search_->showValue(state_.searchController.value());
+        markSearchInTiles();
+    });
+    markSearchInTiles();
     connect(&state_.searchFocusNode, &FocusHandle::focusRequested, this, [this] {
         search_->setFocus(Qt::ShortcutFocusReason);
         search_->selectAll();
@@ -313,9 +317,28 @@ void SidebarPane::bindSearchField() {
     connect(&state_.searchFocusNode, &FocusHandle::unfocusRequested, this, [this] { search_->clearFocus(); });
 }
 
+void SidebarPane::markSearchInTiles() {
+    // What the field shows, a syllable being composed included, as the list is filtered by it; the
+    // trash lists its notes unsearched, so nothing there is marked.
+    SearchQuery query =
+        state_.isShowingTrash() ? SearchQuery() : SearchQuery::fromField(state_.searchController.value());
+    if (!(query == delegate_->searchQuery())) {
+        delegate_->setSearchQuery(std::move(query));
+        list_->viewport()->update();
+    }
+}
+
 bool SidebarPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         state_.searchFocusNode.setHasFocus(event->type() == QEvent::FocusIn);
+    } else if (watched == search_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+            emit matchStepRequested(modifiers == Qt::NoModifier);
+            return true;
+        }
     } else if (watched == list_ && event->type() == QEvent::Resize) {
         // A list view lays its rows out again when its height changes, not its width; a tile's height
         // depends on the width, so a row measured at the old width would leave a gap or an overlap.
@@ -395,6 +418,7 @@ void SidebarPane::applyPage() {
     refreshStorageLine();
     refreshMenus();
     refreshEmptyState();
+    markSearchInTiles();
 }
 
 void SidebarPane::refreshStorageLine() {

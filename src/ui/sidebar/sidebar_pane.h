@@ -39,6 +39,8 @@ signals:
     void storageRequested();
     void settingsRequested();
     void helpRequested();
+    // Enter or Shift+Enter in the search field: the open note's next or previous match.
+    void matchStepRequested(bool forward);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +51,7 @@ private:
     QWidget* buildFilterRow();
     QWidget* buildList(const Appearance& appearance);
     void bindSearchField();
+    void markSearchInTiles();
 
     // Texts and fonts for the language and font size in the settings.
     void applySettings();

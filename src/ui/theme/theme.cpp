@@ -23,6 +23,12 @@ QColor blend(const QColor& background, const QColor& color, double opacity) {
                             float(mix(background.blueF(), color.blueF())));
 }
 
+SearchMarkColors SearchMarkColors::of(const Theme& theme) {
+    const QColor tertiary = theme.color(&ColorScheme::tertiary);
+    return {theme.color(&ColorScheme::tertiaryContainer), theme.color(&ColorScheme::onTertiaryContainer),
+            withOpacity(tertiary, 0.7), tertiary, theme.color(&ColorScheme::onTertiary)};
+}
+
 Theme Theme::light() {
     Theme theme;
     theme.isDark = false;

@@ -47,6 +47,23 @@ struct Theme {
     static Theme forBrightness(bool dark) { return dark ? Theme::dark() : light(); }
 };
 
+// How a search match is marked: an opaque fill with its own text colour, so that the marked text
+// reads the same over every note colour; the match the keyboard moved to stands out from the rest.
+// The fill of the ordinary marks contrasts with the theme's text colour too, for views that draw
+// their text themselves over it. Where a mark is a shape of its own it has an edge as well, which
+// keeps it apart from a note colour of the fill's own hue.
+struct SearchMarkColors {
+    QColor fill;
+    QColor text;
+    QColor edge;
+    QColor currentFill;
+    QColor currentText;
+    // The corners of a mark drawn as a shape of its own.
+    static constexpr int kRadius = 3;
+
+    static SearchMarkColors of(const Theme& theme);
+};
+
 // The font of the workspace for the settings: the user's family (when chosen) at the base size scaled
 // by the font-size setting. Sizes are in pixels, so a size the Part gives in logical pixels is exact.
 QFont workspaceFont(const AppSettings& settings, double baseSize = 14.0);

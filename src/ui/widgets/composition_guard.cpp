@@ -9,6 +9,15 @@
 
 namespace notara {
 
+void commitSyllable(QWidget* field, const QString& syllable, bool& discarding) {
+    QInputMethodEvent commit;
+    commit.setCommitString(syllable);
+    QCoreApplication::sendEvent(field, &commit);
+    discarding = true;
+    QGuiApplication::inputMethod()->reset();
+    discarding = false;
+}
+
 CompositionGuard::CompositionGuard(QObject* parent) : QObject(parent) {
     qApp->installEventFilter(this);
 }
@@ -75,13 +84,10 @@ void CompositionGuard::commitPending() {
     }
     const QString syllable = preedit_;
     preedit_.clear();
-    QInputMethodEvent commit;
-    commit.setCommitString(syllable);
-    // Whatever the input method hands over while it forgets the syllable is part of the same commit.
+    // Whatever the input method hands over while it forgets the syllable is part of the same commit,
+    // let through as the commit itself is; the flag is down again once the input method let go.
     committing_ = true;
-    QCoreApplication::sendEvent(composer_, &commit);
-    QGuiApplication::inputMethod()->reset();
-    committing_ = false;
+    commitSyllable(composer_, syllable, committing_);
     lateCopy_ = syllable;
     lateCopyUntil_.setRemainingTime(kLateCommitMs);
 }

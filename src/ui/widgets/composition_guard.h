@@ -10,6 +10,11 @@ class QWidget;
 
 namespace notara {
 
+// Commits `syllable` into `field` as the platform's input method would, with an event sent to the
+// field, then tells the input method to forget it. `discarding` is true while it does, so that the
+// field can drop what the input method hands over as it lets go: the syllable went in once already.
+void commitSyllable(QWidget* field, const QString& syllable, bool& discarding);
+
 // Keeps a syllable an input method is composing from being entered twice when the user clicks away.
 //
 // On a click Qt asks the input method to commit what it composes, and a Hangul engine such as
