@@ -198,6 +198,10 @@ void NoteCaches::noteChanged(std::size_t index) {
         stale_.push_back(index);
     }
     ++generation_;
+    if (lastSearch_ && lastSearch_->generation + 1 == generation_ && lastSearch_->edited.size() < kMaxIncrementalMoves) {
+        lastSearch_->edited.push_back(index);
+        lastSearch_->generation = generation_;
+    }
     if (idIndexBuilt_ && idHashes_[index] != qHash(notes_[index].id)) {
         idIndexBuilt_ = false;
     }
@@ -535,9 +539,36 @@ bool NoteCaches::matches(std::size_t index, const SearchQuery& query,
     return query.matches(text, entries_[index].searchKey);
 }
 
+void NoteCaches::catchUpLastSearch() {
+    if (!lastSearch_ || lastSearch_->generation != generation_ || lastSearch_->edited.empty()) {
+        return;
+    }
+    LastSearch& last = *lastSearch_;
+    std::vector<char> matched(notes_.size(), 0);
+    for (const Note* note : last.result) {
+        matched[std::size_t(note - notes_.data())] = 1;
+    }
+    const std::optional<std::uint64_t> queryUnits =
+        isPlainQuery(last.query) ? std::optional(unitsOfQuery(last.query.text())) : std::nullopt;
+    for (const std::size_t index : last.edited) {
+        const Note& note = notes_[index];
+        matched[index] = !note.isTrashed() && passesFilters(note, last.folder, last.tag) &&
+                         matches(index, last.query, queryUnits);
+    }
+    last.edited.clear();
+    // The edited notes may have moved in the display order too; the order of the result is theirs.
+    last.result.clear();
+    for (const Note* note : sortedActive()) {
+        if (matched[std::size_t(note - notes_.data())] != 0) {
+            last.result.push_back(note);
+        }
+    }
+}
+
 std::vector<const Note*> NoteCaches::search(const SearchQuery& query, const std::optional<QString>& folder,
                                             const std::optional<QString>& tag) {
     const std::vector<const Note*>& sorted = sortedActive();
+    catchUpLastSearch();
     // A longer query that contains the previous one, or one more letter of a syllable being
     // composed, can only match what that one matched.
     const bool narrows = lastSearch_ && lastSearch_->generation == generation_ &&
@@ -563,7 +594,7 @@ std::vector<const Note*> NoteCaches::search(const SearchQuery& query, const std:
             }
         }
     }
-    lastSearch_ = LastSearch{generation_, query, folder, tag, result};
+    lastSearch_ = LastSearch{generation_, query, folder, tag, result, {}};
     return result;
 }
 

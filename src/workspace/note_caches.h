@@ -124,7 +124,12 @@ private:
         std::optional<QString> folder;
         std::optional<QString> tag;
         std::vector<const Note*> result;
+        // Notes edited since: the result is right for every other note.
+        std::vector<std::size_t> edited;
     };
+    // Makes the last search's result right for the notes edited since, without matching the others
+    // again: typing in a note while a search is shown costs that note, not the whole list.
+    void catchUpLastSearch();
 
     // Everything derived afresh, as for a list of unknown records.
     void rebuildAll();

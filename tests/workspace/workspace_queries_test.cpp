@@ -94,6 +94,49 @@ TEST_F(QueriesTest, AnEditShowsInTheNextSearch) {
     EXPECT_EQ(visible(), QStringList({"body"}));
 }
 
+// While a search is shown, an edit updates the listed notes from the last result and the edited
+// note alone; the list must be what a search from scratch gives, in and out and in order.
+TEST_F(QueriesTest, EditsWhileSearchingListWhatAFreshSearchLists) {
+    const auto fresh = [this] {
+        const QString query = state->searchController.text();
+        state->searchController.setText("no note holds this");
+        state->searchController.setText(query);
+        return visible();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"an unlisted note starts matching",
+         [this] {
+             state->selectNote("split");
+             state->bodyController.setText("a trip");
+             state->bodyEdited();
+         }},
+        {"another one, by its title", [this] { state->selectNote("tagged"), state->titleEdited("Trial"); }},
+        {"a listed note moves to the top", [this] { state->selectNote("folder"), state->togglePinned(); }},
+        {"a listed note stops matching", [this] { state->selectNote("tagged"), state->titleEdited("Tour"); }},
+        {"a listed note goes to the trash",
+         [this] {
+             fx.dialogs.confirmAnswers = {true};
+             state->selectNote("split");
+             state->deleteSelectedNote();
+         }},
+        {"a new note", [this] { state->createNote(); }},
+    };
+    state->searchController.setText("tr");
+    EXPECT_EQ(visible(), QStringList({"folder"}));
+    QStringList seen;
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        fx.clock.advanceSeconds(60);
+        edit();
+        const QStringList shown = visible();
+        EXPECT_EQ(shown, fresh());
+        seen.append(shown.join(","));
+    }
+    // The edits did move notes in, up and out.
+    EXPECT_EQ(seen, QStringList({"folder,split", "tagged,folder,split", "folder,tagged,split", "folder,split",
+                                 "folder", "folder"}));
+}
+
 // The first search after loading reads most notes straight from their fields, without lowering
 // them, and skips the notes whose gathered units lack one of the query's when the search was prepared
 // ahead (in a single step or in slices); whatever the characters, it lists what a search through
