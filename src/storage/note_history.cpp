@@ -162,6 +162,15 @@ std::vector<VersionEntry> NoteHistory::versionsOf(std::string_view noteId) const
     return entries;
 }
 
+std::optional<std::pair<VersionEntry, std::string>> NoteHistory::newestOf(std::string_view noteId) const {
+    std::optional<std::pair<VersionEntry, std::string>> newest;
+    forEachPayload(noteId, [&](const VersionEntry& entry, const std::string& payload) {
+        newest.emplace(entry, payload);
+        return false;
+    });
+    return newest;
+}
+
 std::vector<VersionEntry> NoteHistory::allVersions() const {
     std::vector<VersionEntry> entries;
     database_.prepare(std::string(kListColumns) + " FROM history.versions ORDER BY made_at, rowid")

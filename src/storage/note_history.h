@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace notara {
@@ -67,6 +68,8 @@ public:
     void insert(std::span<const NoteVersion> versions) const;
     // The versions of one note, newest first.
     std::vector<VersionEntry> versionsOf(std::string_view noteId) const;
+    // The newest version of one note with its payload, if it has one.
+    std::optional<std::pair<VersionEntry, std::string>> newestOf(std::string_view noteId) const;
     // Every version of every note, oldest first, without payloads.
     std::vector<VersionEntry> allVersions() const;
     // The payload of one version; nothing when it is not kept (or cannot be read back).

@@ -159,6 +159,30 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     }
 }
 
+void NoteStore::copyHistoryFrom(const QString& folder) {
+    ensureOpen();
+    const QString file = folder + QStringLiteral("/") + QLatin1String(kHistoryFileName);
+    if (!hasHistory_ || !QFileInfo::exists(file)) {
+        return;
+    }
+    database_.prepare("ATTACH DATABASE ?1 AS source").bindText(1, file.toStdString()).run();
+    try {
+        database_.execute("BEGIN IMMEDIATE");
+        try {
+            database_.execute("INSERT OR IGNORE INTO history.versions (id, note_id, parents, made_at, reason, payload) "
+                              "SELECT id, note_id, parents, made_at, reason, payload FROM source.versions");
+            database_.execute("COMMIT");
+        } catch (...) {
+            database_.rollbackQuietly();
+            throw;
+        }
+    } catch (...) {
+        database_.execute("DETACH DATABASE source");
+        throw;
+    }
+    database_.execute("DETACH DATABASE source");
+}
+
 NoteStore::~NoteStore() {
     close();
 }

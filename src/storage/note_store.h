@@ -113,6 +113,9 @@ public:
 
     // The folder's earlier versions of notes, or nothing when its history file could not be opened
     // (the notes work without it).
+    // Copies every version kept in `folder`'s history file into this store's (a folder move).
+    // Raises when that file cannot be read; a store without history copies nothing.
+    void copyHistoryFrom(const QString& folder);
     std::optional<NoteHistory> history() const {
         return hasHistory_ ? std::optional<NoteHistory>(std::in_place, database_) : std::nullopt;
     }

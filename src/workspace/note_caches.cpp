@@ -17,19 +17,6 @@ constexpr QChar kFieldSeparator = QChar(u'\0');
 // Past this many edits since the last full sort, sorting afresh is cheaper than moving each note.
 constexpr std::size_t kMaxIncrementalMoves = 64;
 
-QString buildSearchText(const Note& note) {
-    QString text = note.title.toLower();
-    text += kFieldSeparator;
-    text += note.body.toLower();
-    text += kFieldSeparator;
-    text += note.folder.toLower();
-    for (const QString& tag : note.tags) {
-        text += kFieldSeparator;
-        text += tag.toLower();
-    }
-    return text;
-}
-
 bool matchesFieldByField(const Note& note, const SearchQuery& query) {
     if (query.matches(note.title.toLower()) || query.matches(note.body.toLower()) ||
         query.matches(note.folder.toLower())) {
@@ -175,6 +162,19 @@ bool passesFilters(const Note& note, const std::optional<QString>& folder,
 }
 
 } // namespace
+
+QString searchTextOf(const Note& note) {
+    QString text = note.title.toLower();
+    text += kFieldSeparator;
+    text += note.body.toLower();
+    text += kFieldSeparator;
+    text += note.folder.toLower();
+    for (const QString& tag : note.tags) {
+        text += kFieldSeparator;
+        text += tag.toLower();
+    }
+    return text;
+}
 
 bool NoteCaches::displaysBefore(const Note& a, const Note& b) {
     if (a.isPinned != b.isPinned) {
@@ -492,7 +492,7 @@ const std::vector<const Note*>& NoteCaches::sortedActive() {
 const QString& NoteCaches::searchText(std::size_t index) {
     Entry& entry = entries_[index];
     if (!entry.searchText) {
-        entry.searchText = buildSearchText(notes_[index]);
+        entry.searchText = searchTextOf(notes_[index]);
         entry.searchKey = SearchKey::of(*entry.searchText);
     }
     return *entry.searchText;

@@ -16,6 +16,9 @@
 
 namespace notara {
 
+// The lower-cased text a search looks through for a note: its title, body, folder and tags.
+QString searchTextOf(const Note& note);
+
 // The payloads of a save whose costly part runs on another thread: every payload already prepared,
 // and a copy of each note still to convert, with the stamp under which its payload may come back
 // (NoteCaches::adoptPayload).

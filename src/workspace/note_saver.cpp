@@ -90,7 +90,8 @@ namespace {
 void writeOnWorker(NoteStore& store, const NoteSaver::Payloads& prepare, const Json& settings,
                    std::span<const NoteVersion> versions, const NoteSaver::TaskRunner& run) {
     BackgroundTask task([&](TaskProgress& progress) {
-        const std::vector<Json> payloads = prepare(progress);
+        std::vector<NoteVersion> kept(versions.begin(), versions.end());
+        const std::vector<Json> payloads = prepare(progress, kept);
         progress.checkCancelled();
         std::vector<PreparedPayload> prepared;
         prepared.reserve(payloads.size());
@@ -98,7 +99,7 @@ void writeOnWorker(NoteStore& store, const NoteSaver::Payloads& prepare, const J
             // Borrowed for the call: the list above outlives it.
             prepared.push_back({std::shared_ptr<const Json>(std::shared_ptr<const Json>(), &payload), nullptr});
         }
-        store.save(prepared, settings, versions);
+        store.save(prepared, settings, kept);
     });
     run(task);
     task.wait();

@@ -70,7 +70,8 @@ public:
     // starts the task and waits for it while the window keeps drawing (WorkspaceDialogs::waitForTask);
     // the task is always waited for to its end here, since once its write has begun it can no
     // longer be stopped. Raises what the task raised: OperationCancelled when stopped before writing.
-    using Payloads = std::function<std::vector<Json>(TaskProgress& progress)>;
+    // `prepare` may add versions to keep with the write (the notes a restore replaces).
+    using Payloads = std::function<std::vector<Json>(TaskProgress& progress, std::vector<NoteVersion>& versions)>;
     using TaskRunner = std::function<void(BackgroundTask& task)>;
     void rewriteRows(const Payloads& prepare, const Json& settings, const TaskRunner& run);
     void replaceStore(std::unique_ptr<NoteStore> next, const Payloads& prepare, const Json& settings,
@@ -95,6 +96,7 @@ public:
     void keepVersions(std::vector<NoteVersion> versions);
     // Those not yet written, oldest first.
     const std::vector<NoteVersion>& pendingVersions() const { return pendingVersions_; }
+    void replacePendingVersions(std::vector<NoteVersion> versions) { pendingVersions_ = std::move(versions); }
 
     // The folder's store opened afresh and read, with the notes changed on either side since the
     // store in use last read or wrote its rows: what a reload merges. Changes nothing in use.

@@ -70,6 +70,15 @@ void NotesHomePageState::setSelectedNoteId(std::optional<QString> id) {
     if (id == selectedNoteId_) {
         return;
     }
+    // Leaving a changed note keeps it as it was left; the version goes with the next save, which
+    // comes at once.
+    if (const Note* left = selectedNote(); left != nullptr && saver_.isOpen()) {
+        if (std::optional<NoteVersion> version =
+                versions_.onLeave(*left, clock().now().microsecondsSinceEpoch())) {
+            keepVersion(std::move(version));
+            autosave();
+        }
+    }
     selectedNoteId_ = std::move(id);
     emit selectionChanged();
 }

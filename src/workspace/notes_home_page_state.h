@@ -14,6 +14,7 @@
 #include "workspace/save_failure.h"
 #include "workspace/storage_location.h"
 #include "workspace/text_field_controller.h"
+#include "workspace/version_keeper.h"
 #include "workspace/workspace_dialogs.h"
 #include "workspace/workspace_seams.h"
 
@@ -170,6 +171,22 @@ public:
     // and saves it like any other edit.
     void undoBodyEdit();
     void redoBodyEdit();
+
+    // Earlier versions of the notes (see VersionKeeper for when they are kept).
+    // The versions of a note, newest first, those still waiting for the next save included; none
+    // when the folder keeps no history.
+    std::vector<VersionEntry> versionsOf(const QString& noteId);
+    // The note as a version holds it; nothing when it cannot be read.
+    std::optional<Note> noteAtVersion(const QString& versionId);
+    // Makes the note of `versionId` hold what that version holds, in place: same id, same place in
+    // the list, its dates of creation and deletion kept. What it held before is kept as a version
+    // first, so this too can be taken back. False when the version or its note is gone.
+    bool restoreVersion(const QString& versionId);
+    // Forgets every earlier version of a note. False when the store refused.
+    bool clearHistory(const QString& noteId);
+    // The active notes that `query` does not find, but one of whose earlier versions it does,
+    // in display order.
+    std::vector<QString> notesFoundOnlyInHistory(const QString& query);
     bool canUndoBodyEdit() const;
     bool canRedoBodyEdit() const;
     void folderEdited(const QString& text);
@@ -333,7 +350,7 @@ private:
     // then the first save and the update check or welcome guide.
     StoredNotes openStoreAndReadNotes();
     void showLoadedNotes(std::vector<Note> notes, std::vector<PreparedPayload> unchanged);
-    void afterLoad(std::function<void()> finished);
+    void afterLoad(std::function<void()> finished, std::vector<QString> purged = {});
     void closeStore();
 
     void showMessage(const QString& text);
@@ -346,6 +363,11 @@ private:
         noteEdited(index, fields);
     }
     void noteEdited(std::size_t index, NoteFields fields);
+    std::optional<std::pair<VersionEntry, std::string>> newestStoredVersion(const QString& noteId);
+    // Keeps the version, if any, with the next save.
+    void keepVersion(std::optional<NoteVersion> version);
+    // Thins the kept versions (and drops those of `purged` notes) once the notes are on screen.
+    void thinHistory(std::vector<QString> purged);
     void appendNote(Note note);
     std::vector<std::size_t> computeVisible() const;
     // Recomputes the visible list and announces it as rebuilt.
@@ -390,6 +412,7 @@ private:
     // The store, the save in flight and the notes' stand-in texts; after notes_, which it uses.
     NoteSaver saver_{notes_, [this] { return settings_.toJson(); },
                      [this](const std::exception_ptr& error) { saveReported(error); }};
+    VersionKeeper versions_{[this](const QString& noteId) { return newestStoredVersion(noteId); }};
     // The notes that only loading changed (a repaired title, a converted body) and nobody edited
     // since; a reload never makes a conflicting copy of them. Emptied by the first save that lands.
     std::set<QString> changedByLoadOnly_;

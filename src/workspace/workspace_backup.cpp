@@ -1,10 +1,12 @@
 // The JSON backup and restore flows and the shared path prompt.
 #include "workspace/notes_home_page_state.h"
 
+#include "model/compact_json.h"
 #include "model/errors.h"
 #include "storage/atomic_file.h"
 #include "storage/backup_files.h"
 #include "workspace/background_task.h"
+#include "workspace/version_keeper.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace notara {
 
@@ -276,13 +279,31 @@ void NotesHomePageState::restoreJsonBackup() {
         const QString recoveryPath =
             recoveryCopyPath(storageDirectoryPath_, QStringLiteral("before-restore-"), clock().now());
         const Clock& clock = this->clock();
+        // Each note the restore changes or removes is kept as a version too, written with the
+        // restored notes in one transaction.
         const NoteSaver::Payloads prepare = [current = std::vector<Note>(notes_.begin(), notes_.end()),
                                              currentSettings = settings_.toJson(), &restoredNotes,
-                                             recoveryPath, &clock](TaskProgress& progress) {
+                                             recoveryPath, &clock](TaskProgress& progress,
+                                                                   std::vector<NoteVersion>& versions) {
             writeAtomicText(
                 recoveryPath,
                 std::string_view(indentedJson(backupOf(current, currentSettings, clock, progress))), clock);
-            return NoteSaver::payloadsOf(restoredNotes, progress);
+            std::vector<Json> payloads = NoteSaver::payloadsOf(restoredNotes, progress);
+            std::unordered_map<QString, const Json*> restoredById;
+            for (std::size_t i = 0; i < restoredNotes.size(); ++i) {
+                restoredById.emplace(restoredNotes[i].id, &payloads[i]);
+            }
+            const std::int64_t now = clock.now().microsecondsSinceEpoch();
+            for (const Note& note : current) {
+                progress.checkCancelled();
+                Json payload = note.toJson();
+                const auto found = restoredById.find(note.id);
+                if (found == restoredById.end() || *found->second != payload) {
+                    versions.push_back(NoteVersion{newVersionId(), note.id.toStdString(), {}, now,
+                                                   version_reason::kRestore, fastCompactJson(payload)});
+                }
+            }
+            return payloads;
         };
         // The save in flight, if any, goes first; every row then holds what this one writes.
         saver_.rewriteRows(prepare, restoredSettings.toJson(), [&](BackgroundTask& task) {
@@ -291,6 +312,8 @@ void NotesHomePageState::restoreJsonBackup() {
 
         settings_ = restoredSettings;
         isShowingTrash_ = false;
+        // The versions the restore kept are the notes' newest now.
+        versions_.reset();
         adoptNotes(std::move(restoredNotes));
         changedByLoadOnly_.clear();
         emit pageChanged();

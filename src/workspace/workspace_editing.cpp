@@ -82,6 +82,7 @@ void NotesHomePageState::updateSelectedNote(NoteUpdate update) {
     if (!index) {
         return;
     }
+    keepVersion(versions_.beforeEdit(notes_[*index], clock().now().microsecondsSinceEpoch()));
     editNote(*index, fieldsOf(update), [&](Note& note) {
         assignIfGiven(note.title, update.title);
         assignIfGiven(note.hasAutomaticTitle, update.hasAutomaticTitle);

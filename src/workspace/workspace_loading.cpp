@@ -124,10 +124,12 @@ LoadedNotes buildNotes(StoredNotes& stored, const Clock& clock) {
 
 // Purges expired notes and repairs titles, keeping `unchanged` in step with `notes`.
 template <typename Expired>
-void dropExpiredAndRepairTitles(LoadedNotes& loaded, const QString& languageCode, Expired&& expired) {
+void dropExpiredAndRepairTitles(LoadedNotes& loaded, const QString& languageCode, Expired&& expired,
+                                std::vector<QString>& purged) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < loaded.notes.size(); ++i) {
         if (expired(loaded.notes[i])) {
+            purged.push_back(loaded.notes[i].id);
             continue;
         }
         if (kept != i) {
@@ -184,8 +186,9 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
         return;
     }
     const QString languageCode = resolvedLanguageCode();
-    dropExpiredAndRepairTitles(loaded, languageCode,
-                               [this](const Note& note) { return shouldPermanentlyDelete(note); });
+    std::vector<QString> purged;
+    dropExpiredAndRepairTitles(
+        loaded, languageCode, [this](const Note& note) { return shouldPermanentlyDelete(note); }, purged);
     if (loaded.notes.empty() && saver_.withStore([](const NoteStore& store) { return store.isNew(); })) {
         loaded.notes.push_back(firstRunNote(clock().now(), AppStrings(languageCode)));
         loaded.unchanged.emplace_back();
@@ -196,8 +199,9 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
             changedByLoadOnly_.insert(loaded.notes[i].id);
         }
     }
+    versions_.reset();
     showLoadedNotes(std::move(loaded.notes), std::move(loaded.unchanged));
-    afterLoad(std::move(finished));
+    afterLoad(std::move(finished), std::move(purged));
 }
 
 void NotesHomePageState::closeStore() {
@@ -228,7 +232,7 @@ bool NotesHomePageState::prepareSearch(std::size_t count) {
     return notes_.prepareSearch(count);
 }
 
-void NotesHomePageState::afterLoad(std::function<void()> finished) {
+void NotesHomePageState::afterLoad(std::function<void()> finished, std::vector<QString> purged) {
     // A failed first save has reported itself; the loaded notes stay usable either way.
     std::exception_ptr error;
     try {
@@ -243,6 +247,10 @@ void NotesHomePageState::afterLoad(std::function<void()> finished) {
         error = nullptr;
     }
     saveReported(error);
+    // Once the purged notes are gone from the store, their versions go too.
+    if (!error) {
+        thinHistory(std::move(purged));
+    }
 
     if (settings_.hasCompletedOnboarding) {
         checkForUpdate(std::move(finished));

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <unordered_map>
+
 namespace notara {
 
 namespace {
@@ -216,6 +218,18 @@ bool NotesHomePageState::reloadAndReapplyEdits(bool quietly) {
                 payloads.push_back(standIns[i]);
             } else {
                 payloads.push_back(PreparedPayload::fromJson(merged.notes[i].toJson()));
+            }
+        }
+        // A note the merge changes or takes away is kept as it was here, with the merged notes.
+        std::unordered_map<QString, const Note*> mergedById;
+        for (const Note& note : merged.notes) {
+            mergedById.emplace(note.id, &note);
+        }
+        const std::int64_t now = clock().now().microsecondsSinceEpoch();
+        for (const Note& note : notes_) {
+            const auto found = mergedById.find(note.id);
+            if (found == mergedById.end() || !(*found->second == note)) {
+                keepVersion(versions_.beforeReplacing(note, version_reason::kReload, now));
             }
         }
         saver_.replaceStore(std::move(reopened.store), payloads, settings_.toJson());

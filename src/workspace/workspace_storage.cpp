@@ -43,18 +43,25 @@ void NotesHomePageState::openStorageSettings() {
         }
         // A folder that already holds notes of this program would have them overwritten or mixed in.
         if (QFileInfo::exists(path + QStringLiteral("/notara.sqlite3")) ||
-            QFileInfo::exists(path + QStringLiteral("/vindra_notes_data.json"))) {
+            QFileInfo::exists(path + QStringLiteral("/vindra_notes_data.json")) ||
+            QFileInfo::exists(path + u'/' + QLatin1String(kHistoryFileName))) {
             throw FileSystemError("Choose an empty destination to preserve existing notes.");
         }
         // Converting and writing a hundred thousand notes takes a while: it happens on a worker, from
         // copies of the notes, while the window shows how far it has come.
-        const NoteSaver::Payloads prepare =
-            [notes = std::vector<Note>(notes_.begin(), notes_.end())](TaskProgress& progress) {
-                return NoteSaver::payloadsOf(notes, progress);
-            };
+        auto next = std::make_unique<NoteStore>(path);
+        // The earlier versions move with the notes. Nothing else uses the new store until the
+        // move is done, so the worker may fill it.
+        NoteStore* target = next.get();
+        const NoteSaver::Payloads prepare = [notes = std::vector<Note>(notes_.begin(), notes_.end()), target,
+                                             from = storageDirectoryPath_](TaskProgress& progress,
+                                                                           std::vector<NoteVersion>&) {
+            target->copyHistoryFrom(from);
+            return NoteSaver::payloadsOf(notes, progress);
+        };
         // Recorded only once the notes are there, so a later start never opens an empty folder.
         saver_.replaceStore(
-            std::make_unique<NoteStore>(path), prepare, settings_.toJson(),
+            std::move(next), prepare, settings_.toJson(),
             [&] { location_.saveStorageDirectoryPath(path); },
             [&](BackgroundTask& task) {
                 dialogs_.waitForTask({text.storageLocation(), {text.copyingNotes()}, text.cancel()}, task);
