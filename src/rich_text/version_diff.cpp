@@ -26,18 +26,20 @@ bool isPrepend(char16_t c) {
            c == 0x08E2 || c == 0x0D4E;
 }
 
-// Whether a character begins at `i` whatever came before: an ASCII unit never extends the one
-// before it, so a character starts there unless the one before clings forward (a carriage return
-// before its line feed, a prepended mark, half of a pair we cannot see whole). Segmenting may start
-// at such a place without reading further back, which keeps a long body from being segmented
-// end to end for one edit.
+// Whether a character begins at `i` whatever came before, so that segmenting may start there
+// without reading further back, which keeps a long body from being segmented end to end for one
+// edit. A Latin letter never extends the character before it, unless that one clings forward (a
+// prepended mark, or half of a pair we cannot see whole). It also has a script of its own: Qt
+// tailors characters to the script run they fall in, and punctuation or digits take their run's
+// script from their neighbours, so they could be cut otherwise when segmenting starts at them.
 bool startsCharacter(const char16_t* t, qsizetype length, qsizetype i) {
     if (i <= 0 || i >= length) {
         return true;
     }
     const char16_t c = t[i];
     const char16_t before = t[i - 1];
-    return c < 0x80 && !(before == u'\r' && c == u'\n') && !QChar::isSurrogate(before) && !isPrepend(before);
+    const bool latinLetter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return latinLetter && !QChar::isSurrogate(before) && !isPrepend(before);
 }
 
 // The last such place at or before `i`, but not before `floor`, which must itself be one.
@@ -75,6 +77,60 @@ qsizetype appendBoundaries(const char16_t* t, qsizetype length, qsizetype from, 
     }
     return i;
 }
+
+// Walks the character boundaries of a whole text forward, for a caller that asks about ever
+// later positions; it leaps ahead to a place where a character surely starts instead of
+// segmenting everything in between, so all questions together cost one pass at most.
+class CharacterCursor {
+public:
+    CharacterCursor(const char16_t* text, qsizetype length) : t_(text), length_(length) {}
+
+    // Moves to the last boundary at or before `target`, which must not lie behind it; gives it.
+    qsizetype seek(qsizetype target) {
+        if (known() < target) {
+            const qsizetype leap = characterStartAtOrBefore(t_, length_, target, known());
+            if (leap > known()) {
+                position_ = leap;
+                ahead_.clear();
+                next_ = 0;
+            }
+        }
+        while (peek() <= target && position_ < target) {
+            position_ = ahead_[next_++];
+        }
+        return position_;
+    }
+
+    // Moves to the next boundary and gives it.
+    qsizetype next() {
+        peek();
+        position_ = ahead_[next_++];
+        return position_;
+    }
+
+private:
+    // The furthest boundary segmented so far.
+    qsizetype known() const { return ahead_.empty() ? position_ : ahead_.back(); }
+
+    qsizetype peek() {
+        if (next_ == ahead_.size()) {
+            const qsizetype from = known();
+            ahead_.clear();
+            next_ = 0;
+            if (from >= length_) {
+                return length_ + 1;
+            }
+            appendBoundaries(t_, length_, from, length_, from + kSegmentPiece, ahead_);
+        }
+        return ahead_[next_];
+    }
+
+    const char16_t* t_;
+    qsizetype length_;
+    qsizetype position_ = 0;
+    std::vector<int> ahead_;
+    std::size_t next_ = 0;
+};
 
 // ---- The edit search on characters ------------------------------------------------------------
 
@@ -290,7 +346,8 @@ class SegmentWriter {
 public:
     SegmentWriter(const QString& older, const std::vector<StyleMask>* olderMasks, const QString& newer,
                   const std::vector<StyleMask>* newerMasks, TextDiff& diff)
-        : older_(older), newer_(newer), olderMasks_(olderMasks), newerMasks_(newerMasks), diff_(diff) {}
+        : older_(older), newer_(newer), olderMasks_(olderMasks), newerMasks_(newerMasks), diff_(diff),
+          cursor_(units(older), older.size()) {}
 
     // Text at older[a, a + length) and newer[b, b + length), the same in both and starting and
     // ending on character boundaries; split where the styles differ.
@@ -299,11 +356,17 @@ public:
             append(SegmentKind::same, a, b, length);
             return;
         }
-        const char16_t* t = units(older_);
         const StyleMask* was = olderMasks_->data() + a;
         const StyleMask* is = newerMasks_->data() + b;
+        const auto differsIn = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                if (was[i] != is[i]) {
+                    return true;
+                }
+            }
+            return false;
+        };
         qsizetype done = 0;
-        std::vector<int> bounds;
         while (done < length) {
             const qsizetype differ =
                 done + qsizetype(commonPrefixLength(was + done, is + done, std::size_t(length - done)));
@@ -311,29 +374,13 @@ public:
                 append(SegmentKind::same, a + done, b + done, length - done);
                 return;
             }
-            // Walk the characters from a known start to the one holding the first other style,
-            // then on while characters hold one.
-            qsizetype start = characterStartAtOrBefore(t, older_.size(), a + differ, a + done) - a;
-            qsizetype end = start;
-            bounds.clear();
-            std::size_t next = 0;
-            bool restyled = false;
-            qsizetype restyledStart = start;
+            // From the character holding the first other style on while characters hold one. The
+            // stretch is equal text in both versions, so the older one's characters are the newer's.
+            const qsizetype restyledStart = cursor_.seek(a + differ) - a;
+            qsizetype end = restyledStart;
             while (end < length) {
-                if (next == bounds.size()) {
-                    bounds.clear();
-                    next = 0;
-                    appendBoundaries(t, older_.size(), a + end, a + length, a + end + kSegmentPiece, bounds);
-                }
-                const qsizetype characterEnd = bounds[next++] - a;
-                bool differs = false;
-                for (qsizetype i = end; i < characterEnd && !differs; ++i) {
-                    differs = was[i] != is[i];
-                }
-                if (differs && !restyled) {
-                    restyled = true;
-                    restyledStart = end;
-                } else if (!differs && restyled) {
+                const qsizetype characterEnd = cursor_.next() - a;
+                if (!differsIn(end, characterEnd)) {
                     break;
                 }
                 end = characterEnd;
@@ -383,6 +430,7 @@ private:
     const std::vector<StyleMask>* olderMasks_;
     const std::vector<StyleMask>* newerMasks_;
     TextDiff& diff_;
+    CharacterCursor cursor_;
 };
 
 // One number per character: a single code unit stands for itself, a longer character gets a

@@ -114,7 +114,7 @@ const std::vector<TextCase> kTextCases = {
     {"edits far apart", "alpha beta gamma delta", "alpha BETA gamma delta!", "alpha [-beta-]{+BETA+} gamma delta{+!+}",
      5, 4},
     {"Korean syllable changed inside a word", "한국어 문장", "한극어 문장", "한[-국-]{+극+}어 문장", 1, 1},
-    {"Korean word inserted", "오늘 회의", "오늘 중요한 회의", "오늘{+ 중요한+} 회의", 4, 0},
+    {"Korean word inserted", "오늘 회의", "오늘 중요한 회의", "오늘 {+중요한 +}회의", 4, 0},
     {"Korean final consonant added", "가다", "각다", "[-가-]{+각+}다", 1, 1},
     {"emoji skin tone is one character", "Nice 👍🏽!", "Nice 👍🏿!", "Nice [-👍🏽-]{+👍🏿+}!", 1, 1},
     {"emoji family joined by ZWJ", "👨‍👩‍👧 home", "👨‍👩‍👦 home", "[-👨‍👩‍👧-]{+👨‍👩‍👦+} home", 1, 1},
@@ -184,6 +184,9 @@ TEST(VersionDiff, StyleChangesShowAsRestyledWholeCharacters) {
         {"inside one character", styled(thumbs, "000000"), styled(thumbs, "000100"), "a<~👍🏽~>b"},
         {"syllable of jamo", styled("\u1112\u1161\u11AB!", "0000"), styled("\u1112\u1161\u11AB!", "0020"),
          "<~\u1112\u1161\u11AB~>!"},
+        // Qt cuts this mark from the backtick when it sees the two alone, but not after the Han
+        // character, whose script run the backtick joins.
+        {"mark after punctuation", styled("漢`\u0D00", "000"), styled("漢`\u0D00", "010"), "漢<~`\u0D00~>"},
         {"styled and typed", styled("one two", "0000000"), styled("one new two", "00002222000"), "one {+new +}two"},
         {"typed then restyled", styled("one two", "0000000"), styled("one new two", "00000000111"),
          "one {+new +}<~two~>"},
