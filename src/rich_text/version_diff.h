@@ -76,6 +76,8 @@ struct ChecklistChange {
     bool operator==(const ChecklistChange&) const = default;
 };
 
+// The times, the trash and whether the title is the automatic one are not compared: they say when
+// and how a version came about, not what it holds.
 struct NoteDiff {
     TextDiff title;
     TextDiff body;
