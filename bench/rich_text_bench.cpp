@@ -153,6 +153,13 @@ StyledBody scatteredEdits(const StyledBody& body, int edits) {
     return edited;
 }
 
+// What the comparison found, beside its time: whether it fell back, and how much it marked.
+void describe(benchmark::State& state, const TextDiff& diff) {
+    state.counters["coarse"] = diff.coarse ? 1 : 0;
+    state.counters["inserted"] = double(diff.insertedCharacters);
+    state.counters["deleted"] = double(diff.deletedCharacters);
+}
+
 void compareWithEdits(benchmark::State& state) {
     const StyledBody older(ordinary(state.range(0)));
     const StyledBody newer = scatteredEdits(older, int(state.range(1)));
@@ -160,6 +167,7 @@ void compareWithEdits(benchmark::State& state) {
         TextDiff diff = compareBodies(older, newer);
         benchmark::DoNotOptimize(diff);
     }
+    describe(state, compareBodies(older, newer));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(compareWithEdits)
@@ -182,6 +190,7 @@ void compareRewritten(benchmark::State& state) {
         TextDiff diff = compareBodies(older, newer);
         benchmark::DoNotOptimize(diff);
     }
+    describe(state, compareBodies(older, newer));
     state.SetComplexityN(units);
 }
 BENCHMARK(compareRewritten)->Name("compareBodies/rewritten")->Arg(kOneMega / 10)->Unit(benchmark::kMillisecond);
