@@ -28,10 +28,11 @@ bool isPrepend(char16_t c) {
 
 // Whether a character begins at `i` whatever came before, so that segmenting may start there
 // without reading further back, which keeps a long body from being segmented end to end for one
-// edit. A Latin letter never extends the character before it, unless that one clings forward (a
-// prepended mark, or half of a pair we cannot see whole). It also has a script of its own: Qt
-// tailors characters to the script run they fall in, and punctuation or digits take their run's
-// script from their neighbours, so they could be cut otherwise when segmenting starts at them.
+// edit. A Latin letter or a Hangul syllable never extends the character before it, unless that
+// one clings forward (a prepended mark, half of a pair we cannot see whole, or a leading consonant
+// jamo before a syllable). Both also have a script of their own: Qt tailors characters to the
+// script run they fall in, and punctuation or digits take their run's script from their
+// neighbours, so they could be cut otherwise when segmenting starts at them.
 bool startsCharacter(const char16_t* t, qsizetype length, qsizetype i) {
     if (i <= 0 || i >= length) {
         return true;
@@ -39,7 +40,20 @@ bool startsCharacter(const char16_t* t, qsizetype length, qsizetype i) {
     const char16_t c = t[i];
     const char16_t before = t[i - 1];
     const bool latinLetter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    return latinLetter && !QChar::isSurrogate(before) && !isPrepend(before);
+    const bool syllable = c >= 0xAC00 && c <= 0xD7A3;
+    const bool leadingJamo = (before >= 0x1100 && before <= 0x115F) || (before >= 0xA960 && before <= 0xA97F);
+    return (latinLetter || (syllable && !leadingJamo)) && !QChar::isSurrogate(before) && !isPrepend(before);
+}
+
+// Whether a word begins at `i` that way: the character before it is a space or punctuation.
+bool startsWord(const char16_t* t, qsizetype length, qsizetype i) {
+    if (i <= 0 || i >= length) {
+        return true;
+    }
+    const char16_t before = t[i - 1];
+    const bool separator = before < 0x80 && !((before >= u'a' && before <= u'z') ||
+                                              (before >= u'A' && before <= u'Z') || (before >= u'0' && before <= u'9'));
+    return separator && startsCharacter(t, length, i);
 }
 
 // The last such place at or before `i`, but not before `floor`, which must itself be one.
@@ -145,13 +159,15 @@ struct Op {
 // splits each problem in two. Every diagonal visited and every character compared is paid for
 // from one budget; when it runs out the caller falls back to the coarse answer, so a body
 // rewritten from end to end costs a bounded amount of work and no quadratic memory.
-class EditSearch {
+// Runs over code units first, to find where two long texts differ at all, then over the characters
+// of each such place. `budget` is what is left and is spent by the search.
+template <typename T> class EditSearch {
 public:
-    EditSearch(const std::vector<int>& a, const std::vector<int>& b, std::int64_t budget)
-        : a_(a), b_(b), budget_(budget) {
+    EditSearch(const T* a, int aLength, const T* b, int bLength, std::int64_t& budget)
+        : a_(a), b_(b), aLength_(aLength), bLength_(bLength), budget_(budget) {
         // Reaching d costs about d² diagonals, so no search goes deeper than this.
-        depthLimit_ = int(std::min<std::int64_t>((std::int64_t(a.size()) + std::int64_t(b.size()) + 1) / 2 + 1,
-                                                 std::int64_t(std::sqrt(double(budget) * 2.0)) + 2));
+        depthLimit_ = int(std::min<std::int64_t>((std::int64_t(aLength) + bLength + 1) / 2 + 1,
+                                                 std::int64_t(std::sqrt(double(std::max<std::int64_t>(budget, 0)) * 2.0)) + 2));
         // Diagonals -depthLimit_ - 1 to depthLimit_ + 1 are read.
         forward_.resize(std::size_t(2 * depthLimit_ + 3));
         reverse_.resize(std::size_t(2 * depthLimit_ + 3));
@@ -159,7 +175,7 @@ public:
 
     // The edit script, or nothing when the budget ran out.
     std::optional<std::vector<Op>> run() {
-        compare(0, int(a_.size()), 0, int(b_.size()));
+        compare(0, aLength_, 0, bLength_);
         if (exhausted_) {
             return std::nullopt;
         }
@@ -190,12 +206,12 @@ private:
         if (exhausted_) {
             return;
         }
-        const int prefix = int(commonPrefixLength(a_.data() + a0, b_.data() + b0,
+        const int prefix = int(commonPrefixLength(a_ + a0, b_ + b0,
                                                   std::size_t(std::min(a1 - a0, b1 - b0))));
         record(OpKind::equal, prefix);
         a0 += prefix;
         b0 += prefix;
-        const int suffix = int(commonSuffixLength(a_.data() + a0, std::size_t(a1 - a0), b_.data() + b0,
+        const int suffix = int(commonSuffixLength(a_ + a0, std::size_t(a1 - a0), b_ + b0,
                                                   std::size_t(b1 - b0), std::size_t(-1)));
         a1 -= suffix;
         b1 -= suffix;
@@ -218,8 +234,8 @@ private:
     // A point on a shortest path through a[a0, a1) × b[b0, b1), where the paths searched from
     // both ends meet; both ends differ, so the point splits the problem into two smaller ones.
     std::optional<std::pair<int, int>> middleSnake(int a0, int a1, int b0, int b1) {
-        const int* a = a_.data() + a0;
-        const int* b = b_.data() + b0;
+        const T* a = a_ + a0;
+        const T* b = b_ + b0;
         const int n = a1 - a0;
         const int m = b1 - b0;
         const int maxDepth = std::min((n + m + 1) / 2, depthLimit_);
@@ -289,9 +305,11 @@ private:
         return std::nullopt;
     }
 
-    const std::vector<int>& a_;
-    const std::vector<int>& b_;
-    std::int64_t budget_;
+    const T* a_;
+    const T* b_;
+    int aLength_;
+    int bLength_;
+    std::int64_t& budget_;
     int depthLimit_ = 0;
     bool exhausted_ = false;
     std::vector<int> forward_;
@@ -466,6 +484,77 @@ qsizetype boundAt(const std::vector<int>& bounds, qsizetype from, int index) {
     return index == 0 ? from : bounds[std::size_t(index - 1)];
 }
 
+// A place where the texts differ: older[a0, a1) against newer[b0, b1).
+struct Hunk {
+    qsizetype a0, a1, b0, b1;
+};
+
+// The places a script over code units changes, starting at `from` in both texts and ending at
+// aEnd, each widened to whole words, to where a word surely starts in both texts; places that
+// widening makes meet become one. Between them the texts are equal and cut between whole
+// characters, and a word changed in two places is compared as one, so "tea" → "coffee" reads as
+// the word replaced rather than as letters around a shared "e".
+std::vector<Hunk> changedPlaces(const std::vector<Op>& ops, const char16_t* a, qsizetype aLength,
+                                const char16_t* b, qsizetype bLength, qsizetype from, qsizetype aEnd) {
+    std::vector<Hunk> raw;
+    qsizetype x = from;
+    qsizetype y = from;
+    bool open = false;
+    for (const Op& op : ops) {
+        if (op.kind == OpKind::equal) {
+            open = false;
+            x += op.count;
+            y += op.count;
+            continue;
+        }
+        if (!open) {
+            raw.push_back({x, x, y, y});
+            open = true;
+        }
+        (op.kind == OpKind::deleted ? x : y) += op.count;
+        raw.back().a1 = x;
+        raw.back().b1 = y;
+    }
+    const auto startsInBoth = [&](qsizetype i, qsizetype j) {
+        return startsWord(a, aLength, i) && startsWord(b, bLength, j);
+    };
+    std::vector<Hunk> places;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        Hunk place = raw[i];
+        const qsizetype floor = places.empty() ? from : places.back().a1;
+        while (place.a0 > floor && !startsInBoth(place.a0, place.b0)) {
+            --place.a0;
+            --place.b0;
+        }
+        if (!places.empty() && place.a0 == floor) {
+            place.a0 = places.back().a0;
+            place.b0 = places.back().b0;
+            places.pop_back();
+        }
+        while (true) {
+            const qsizetype ceiling = i + 1 < raw.size() ? raw[i + 1].a0 : aEnd;
+            while (place.a1 < ceiling && !startsInBoth(place.a1, place.b1)) {
+                ++place.a1;
+                ++place.b1;
+            }
+            if (place.a1 < ceiling || i + 1 == raw.size()) {
+                break;
+            }
+            ++i;
+            place.a1 = raw[i].a1;
+            place.b1 = raw[i].b1;
+        }
+        places.push_back(place);
+    }
+    return places;
+}
+
+qsizetype characterCount(const char16_t* t, qsizetype length, qsizetype from, qsizetype to) {
+    std::vector<int> bounds;
+    appendBoundaries(t, length, from, to, to, bounds);
+    return qsizetype(bounds.size());
+}
+
 TextDiff compare(const QString& older, const std::vector<StyleMask>* olderMasks, const QString& newer,
                  const std::vector<StyleMask>* newerMasks) {
     TextDiff diff;
@@ -475,9 +564,8 @@ TextDiff compare(const QString& older, const std::vector<StyleMask>* olderMasks,
     const qsizetype aLength = older.size();
     const qsizetype bLength = newer.size();
 
-    // Most versions differ in one place of a long body: the equal ends are skipped first and only
-    // the stretch between them is cut into characters and searched. The cuts go back to where a
-    // character surely starts in both texts.
+    // Most versions differ in one place of a long body: the equal ends are skipped first, a block
+    // at a time. The cuts go back to where a character surely starts in both texts.
     const qsizetype shorter = std::min(aLength, bLength);
     qsizetype prefix = qsizetype(commonPrefixLength(a, b, std::size_t(shorter)));
     while (prefix > 0 && !(startsCharacter(a, aLength, prefix) && startsCharacter(b, bLength, prefix))) {
@@ -491,39 +579,61 @@ TextDiff compare(const QString& older, const std::vector<StyleMask>* olderMasks,
     }
     const qsizetype aEnd = aLength - suffix;
     const qsizetype bEnd = bLength - suffix;
-
     writer.same(0, 0, prefix);
-    std::vector<int> aBounds;
-    std::vector<int> bBounds;
-    appendBoundaries(a, aLength, prefix, aEnd, aEnd, aBounds);
-    appendBoundaries(b, bLength, prefix, bEnd, bEnd, bBounds);
-    CharacterNumbers numbers;
-    const std::vector<int> aNumbers = numbers.number(older, aBounds, prefix);
-    const std::vector<int> bNumbers = numbers.number(newer, bBounds, prefix);
 
-    const std::int64_t budget = std::max(
-        kDiffBudgetFloor, kDiffBudgetPerCharacter * std::int64_t(aNumbers.size() + bNumbers.size()));
-    std::optional<std::vector<Op>> ops = EditSearch(aNumbers, bNumbers, budget).run();
-    if (!ops) {
+    // Edits scattered over a long body leave it mostly equal in between: a search over code units
+    // finds the places, so that only those are cut into characters and searched again.
+    std::int64_t budget =
+        std::max(kDiffBudgetFloor, kDiffBudgetPerCharacter * std::int64_t(aEnd - prefix + bEnd - prefix));
+    const std::optional<std::vector<Op>> unitOps =
+        EditSearch<char16_t>(a + prefix, int(aEnd - prefix), b + prefix, int(bEnd - prefix), budget).run();
+    if (!unitOps) {
         diff.coarse = true;
-        ops = std::vector<Op>{{OpKind::deleted, int(aNumbers.size())}, {OpKind::inserted, int(bNumbers.size())}};
+        writer.deleted(prefix, aEnd - prefix, int(characterCount(a, aLength, prefix, aEnd)));
+        writer.inserted(prefix, bEnd - prefix, int(characterCount(b, bLength, prefix, bEnd)));
+        writer.same(aEnd, bEnd, suffix);
+        return diff;
     }
-    int ai = 0;
-    int bi = 0;
-    for (const Chunk& chunk : readableChunks(*ops)) {
-        const qsizetype aStart = boundAt(aBounds, prefix, ai);
-        const qsizetype bStart = boundAt(bBounds, prefix, bi);
-        writer.same(aStart, bStart, boundAt(aBounds, prefix, ai + chunk.equal) - aStart);
-        ai += chunk.equal;
-        bi += chunk.equal;
-        const qsizetype deletedStart = boundAt(aBounds, prefix, ai);
-        writer.deleted(deletedStart, boundAt(aBounds, prefix, ai + chunk.deleted) - deletedStart, chunk.deleted);
-        const qsizetype insertedStart = boundAt(bBounds, prefix, bi);
-        writer.inserted(insertedStart, boundAt(bBounds, prefix, bi + chunk.inserted) - insertedStart,
-                        chunk.inserted);
-        ai += chunk.deleted;
-        bi += chunk.inserted;
+    budget = std::max(kDiffBudgetFloor, kDiffBudgetPerCharacter * std::int64_t(aEnd - prefix + bEnd - prefix));
+    CharacterNumbers numbers;
+    qsizetype aDone = prefix;
+    qsizetype bDone = prefix;
+    for (const Hunk& place : changedPlaces(*unitOps, a, aLength, b, bLength, prefix, aEnd)) {
+        writer.same(aDone, bDone, place.a0 - aDone);
+        std::vector<int> aBounds;
+        std::vector<int> bBounds;
+        appendBoundaries(a, aLength, place.a0, place.a1, place.a1, aBounds);
+        appendBoundaries(b, bLength, place.b0, place.b1, place.b1, bBounds);
+        const std::vector<int> aNumbers = numbers.number(older, aBounds, place.a0);
+        const std::vector<int> bNumbers = numbers.number(newer, bBounds, place.b0);
+        std::optional<std::vector<Op>> ops =
+            EditSearch<int>(aNumbers.data(), int(aNumbers.size()), bNumbers.data(), int(bNumbers.size()), budget)
+                .run();
+        if (!ops) {
+            diff.coarse = true;
+            ops = std::vector<Op>{{OpKind::deleted, int(aNumbers.size())}, {OpKind::inserted, int(bNumbers.size())}};
+        }
+        int ai = 0;
+        int bi = 0;
+        for (const Chunk& chunk : readableChunks(*ops)) {
+            const qsizetype aStart = boundAt(aBounds, place.a0, ai);
+            const qsizetype bStart = boundAt(bBounds, place.b0, bi);
+            writer.same(aStart, bStart, boundAt(aBounds, place.a0, ai + chunk.equal) - aStart);
+            ai += chunk.equal;
+            bi += chunk.equal;
+            const qsizetype deletedStart = boundAt(aBounds, place.a0, ai);
+            writer.deleted(deletedStart, boundAt(aBounds, place.a0, ai + chunk.deleted) - deletedStart,
+                           chunk.deleted);
+            const qsizetype insertedStart = boundAt(bBounds, place.b0, bi);
+            writer.inserted(insertedStart, boundAt(bBounds, place.b0, bi + chunk.inserted) - insertedStart,
+                            chunk.inserted);
+            ai += chunk.deleted;
+            bi += chunk.inserted;
+        }
+        aDone = place.a1;
+        bDone = place.b1;
     }
+    writer.same(aDone, bDone, aEnd - aDone);
     writer.same(aEnd, bEnd, suffix);
     return diff;
 }

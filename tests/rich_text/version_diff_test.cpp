@@ -114,6 +114,7 @@ const std::vector<TextCase> kTextCases = {
     {"edits far apart", "alpha beta gamma delta", "alpha BETA gamma delta!", "alpha [-beta-]{+BETA+} gamma delta{+!+}",
      5, 4},
     {"Korean syllable changed inside a word", "한국어 문장", "한극어 문장", "한[-국-]{+극+}어 문장", 1, 1},
+    {"Korean syllable changed among words", "회의 일정 공유", "회의 결정 공유", "회의 [-일-]{+결+}정 공유", 1, 1},
     {"Korean word inserted", "오늘 회의", "오늘 중요한 회의", "오늘 {+중요한 +}회의", 4, 0},
     {"Korean final consonant added", "가다", "각다", "[-가-]{+각+}다", 1, 1},
     {"emoji skin tone is one character", "Nice 👍🏽!", "Nice 👍🏿!", "Nice [-👍🏽-]{+👍🏿+}!", 1, 1},
