@@ -136,7 +136,6 @@ BENCHMARK(typeIntoLongBodyWithHistory)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 
-
 // Two versions of a long body compared for the history view. A few edits at scattered places
 // must be found exactly, each costing little beyond one pass over the body; a body rewritten from
 // end to end must stop at the work budget and fall back to "all deleted, all inserted".
@@ -193,7 +192,10 @@ void compareRewritten(benchmark::State& state) {
     describe(state, compareBodies(older, newer));
     state.SetComplexityN(units);
 }
-BENCHMARK(compareRewritten)->Name("compareBodies/rewritten")->Arg(kOneMega / 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(compareRewritten)
+    ->Name("compareBodies/rewritten")
+    ->Arg(kOneMega / 10)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace notara

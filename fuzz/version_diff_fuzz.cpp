@@ -31,7 +31,8 @@ QString decode(std::string_view bytes, bool utf16) {
 StyledBody styledFrom(const QString& text, unsigned salt) {
     std::vector<StyleMask> masks;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        masks.push_back(StyleMask((text[i].unicode() + salt * unsigned(i)) % 7 == 0 ? (salt + unsigned(i)) % 16 : 0));
+        masks.push_back(
+            StyleMask((text[i].unicode() + salt * unsigned(i)) % 7 == 0 ? (salt + unsigned(i)) % 16 : 0));
     }
     return StyledBody(text, masks);
 }

@@ -51,8 +51,9 @@ bool startsWord(const char16_t* t, qsizetype length, qsizetype i) {
         return true;
     }
     const char16_t before = t[i - 1];
-    const bool separator = before < 0x80 && !((before >= u'a' && before <= u'z') ||
-                                              (before >= u'A' && before <= u'Z') || (before >= u'0' && before <= u'9'));
+    const bool separator =
+        before < 0x80 && !((before >= u'a' && before <= u'z') || (before >= u'A' && before <= u'Z') ||
+                           (before >= u'0' && before <= u'9'));
     return separator && startsCharacter(t, length, i);
 }
 
@@ -69,8 +70,8 @@ constexpr qsizetype kSegmentPiece = 2048;
 
 // Appends to `bounds` the character boundaries after `from` up to `to` (both boundaries of `t`),
 // stopping at the first one at or past `wanted`. Gives the position it stopped at.
-qsizetype appendBoundaries(const char16_t* t, qsizetype length, qsizetype from, qsizetype to, qsizetype wanted,
-                           std::vector<int>& bounds) {
+qsizetype appendBoundaries(const char16_t* t, qsizetype length, qsizetype from, qsizetype to,
+                           qsizetype wanted, std::vector<int>& bounds) {
     qsizetype i = from;
     while (i < to && i < wanted) {
         // Plain ASCII, one unit per character, skips the finder altogether.
@@ -146,28 +147,29 @@ private:
     std::size_t next_ = 0;
 };
 
-// ---- The edit search on characters ------------------------------------------------------------
+// ---- The edit search ---------------------------------------------------------------------------
 
 enum class OpKind : std::uint8_t { equal, deleted, inserted };
 
 struct Op {
     OpKind kind;
-    int count; // characters
+    int count; // code units or characters, whichever the search ran over
 };
 
 // Myers' O(ND) search for a shortest edit script, in its linear-space form: the middle snake
-// splits each problem in two. Every diagonal visited and every character compared is paid for
-// from one budget; when it runs out the caller falls back to the coarse answer, so a body
-// rewritten from end to end costs a bounded amount of work and no quadratic memory.
-// Runs over code units first, to find where two long texts differ at all, then over the characters
-// of each such place. `budget` is what is left and is spent by the search.
+// splits each problem in two. It runs over code units first, to find where two long texts differ
+// at all, then over the characters of each such place. Every diagonal visited and every element
+// compared is paid for from `budget`, which the search spends; when it runs out the caller falls
+// back to the coarse answer, so a body rewritten from end to end costs a bounded amount of work
+// and no quadratic memory.
 template <typename T> class EditSearch {
 public:
     EditSearch(const T* a, int aLength, const T* b, int bLength, std::int64_t& budget)
         : a_(a), b_(b), aLength_(aLength), bLength_(bLength), budget_(budget) {
         // Reaching d costs about d² diagonals, so no search goes deeper than this.
-        depthLimit_ = int(std::min<std::int64_t>((std::int64_t(aLength) + bLength + 1) / 2 + 1,
-                                                 std::int64_t(std::sqrt(double(std::max<std::int64_t>(budget, 0)) * 2.0)) + 2));
+        depthLimit_ = int(std::min<std::int64_t>(
+            (std::int64_t(aLength) + bLength + 1) / 2 + 1,
+            std::int64_t(std::sqrt(double(std::max<std::int64_t>(budget, 0)) * 2.0)) + 2));
         // Diagonals -depthLimit_ - 1 to depthLimit_ + 1 are read.
         forward_.resize(std::size_t(2 * depthLimit_ + 3));
         reverse_.resize(std::size_t(2 * depthLimit_ + 3));
@@ -206,8 +208,7 @@ private:
         if (exhausted_) {
             return;
         }
-        const int prefix = int(commonPrefixLength(a_ + a0, b_ + b0,
-                                                  std::size_t(std::min(a1 - a0, b1 - b0))));
+        const int prefix = int(commonPrefixLength(a_ + a0, b_ + b0, std::size_t(std::min(a1 - a0, b1 - b0))));
         record(OpKind::equal, prefix);
         a0 += prefix;
         b0 += prefix;
@@ -283,14 +284,16 @@ private:
             for (int k1 = -d + k1start; k1 <= d - k1end; k1 += 2) {
                 const std::optional<int> x1 = advance(forward_, k1, d, k1start, k1end, forwardSame);
                 const int k2 = delta - k1;
-                if (x1 && forwardMeets && inRange(k2) && at(reverse_, k2) != -1 && *x1 >= n - at(reverse_, k2)) {
+                if (x1 && forwardMeets && inRange(k2) && at(reverse_, k2) != -1 &&
+                    *x1 >= n - at(reverse_, k2)) {
                     return std::pair{a0 + *x1, b0 + *x1 - k1};
                 }
             }
             for (int k2 = -d + k2start; k2 <= d - k2end; k2 += 2) {
                 const std::optional<int> x2 = advance(reverse_, k2, d, k2start, k2end, reverseSame);
                 const int k1 = delta - k2;
-                if (x2 && !forwardMeets && inRange(k1) && at(forward_, k1) != -1 && at(forward_, k1) >= n - *x2) {
+                if (x2 && !forwardMeets && inRange(k1) && at(forward_, k1) != -1 &&
+                    at(forward_, k1) >= n - *x2) {
                     return std::pair{a0 + at(forward_, k1), b0 + at(forward_, k1) - k1};
                 }
             }
@@ -571,10 +574,10 @@ TextDiff compare(const QString& older, const std::vector<StyleMask>* olderMasks,
     while (prefix > 0 && !(startsCharacter(a, aLength, prefix) && startsCharacter(b, bLength, prefix))) {
         prefix = characterStartAtOrBefore(a, aLength, prefix - 1, 0);
     }
-    qsizetype suffix =
-        qsizetype(commonSuffixLength(a, std::size_t(aLength), b, std::size_t(bLength), std::size_t(shorter - prefix)));
-    while (suffix > 0 &&
-           !(startsCharacter(a, aLength, aLength - suffix) && startsCharacter(b, bLength, bLength - suffix))) {
+    qsizetype suffix = qsizetype(
+        commonSuffixLength(a, std::size_t(aLength), b, std::size_t(bLength), std::size_t(shorter - prefix)));
+    while (suffix > 0 && !(startsCharacter(a, aLength, aLength - suffix) &&
+                           startsCharacter(b, bLength, bLength - suffix))) {
         --suffix;
     }
     const qsizetype aEnd = aLength - suffix;
@@ -594,7 +597,8 @@ TextDiff compare(const QString& older, const std::vector<StyleMask>* olderMasks,
         writer.same(aEnd, bEnd, suffix);
         return diff;
     }
-    budget = std::max(kDiffBudgetFloor, kDiffBudgetPerCharacter * std::int64_t(aEnd - prefix + bEnd - prefix));
+    budget =
+        std::max(kDiffBudgetFloor, kDiffBudgetPerCharacter * std::int64_t(aEnd - prefix + bEnd - prefix));
     CharacterNumbers numbers;
     qsizetype aDone = prefix;
     qsizetype bDone = prefix;
@@ -606,12 +610,13 @@ TextDiff compare(const QString& older, const std::vector<StyleMask>* olderMasks,
         appendBoundaries(b, bLength, place.b0, place.b1, place.b1, bBounds);
         const std::vector<int> aNumbers = numbers.number(older, aBounds, place.a0);
         const std::vector<int> bNumbers = numbers.number(newer, bBounds, place.b0);
-        std::optional<std::vector<Op>> ops =
-            EditSearch<int>(aNumbers.data(), int(aNumbers.size()), bNumbers.data(), int(bNumbers.size()), budget)
-                .run();
+        std::optional<std::vector<Op>> ops = EditSearch<int>(aNumbers.data(), int(aNumbers.size()),
+                                                             bNumbers.data(), int(bNumbers.size()), budget)
+                                                 .run();
         if (!ops) {
             diff.coarse = true;
-            ops = std::vector<Op>{{OpKind::deleted, int(aNumbers.size())}, {OpKind::inserted, int(bNumbers.size())}};
+            ops = std::vector<Op>{{OpKind::deleted, int(aNumbers.size())},
+                                  {OpKind::inserted, int(bNumbers.size())}};
         }
         int ai = 0;
         int bi = 0;
@@ -692,8 +697,9 @@ void compareChecklists(const std::vector<ChecklistItem>& older, const std::vecto
             diff.checklist.push_back({ChecklistChangeKind::edited, item.id, was.text, item.text});
         }
         if (was.isChecked != item.isChecked) {
-            diff.checklist.push_back({item.isChecked ? ChecklistChangeKind::ticked : ChecklistChangeKind::unticked,
-                                      item.id, was.text, item.text});
+            diff.checklist.push_back(
+                {item.isChecked ? ChecklistChangeKind::ticked : ChecklistChangeKind::unticked, item.id,
+                 was.text, item.text});
         }
         if (lastMatched && *match[i] < *lastMatched) {
             diff.checklistReordered = true;
@@ -733,8 +739,8 @@ StyledBody TextDiff::newer() const {
 }
 
 bool NoteDiff::hasChanges() const {
-    return title.changed() || body.changed() || folder || tagsChanged() || lightColor || darkColor || pinned ||
-           favorite || checklistChanged();
+    return title.changed() || body.changed() || folder || tagsChanged() || lightColor || darkColor ||
+           pinned || favorite || checklistChanged();
 }
 
 TextDiff compareTexts(const QString& older, const QString& newer) {

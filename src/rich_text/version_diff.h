@@ -99,9 +99,14 @@ struct NoteDiff {
     bool hasChanges() const;
 };
 
-// The work a text comparison may spend, in steps of the edit search, before it settles for the
-// coarse answer: a floor for short texts, and a multiple of the changed stretch's length so that
-// a few scattered edits in a long body are still found exactly. Time and memory stay linear.
+// How a text comparison goes: the equal beginning and end are skipped a block at a time; a
+// Myers search over the code units between them finds the changed places; each place, widened to
+// whole words, is cut into characters (QTextBoundaryFinder) and searched again, and an equal
+// stretch no longer than the changes on both sides of it is folded into them so that the result
+// reads as words replaced. Each of the two searches may spend this much work, in diagonals and
+// comparisons: a floor for short texts, and a multiple of the changed stretch's length so that
+// scattered edits in a long body are still found exactly. Past it the stretch is shown coarse.
+// Time and memory stay linear in the text length.
 inline constexpr std::int64_t kDiffBudgetFloor = 2'000'000;
 inline constexpr std::int64_t kDiffBudgetPerCharacter = 8;
 

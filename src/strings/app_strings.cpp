@@ -307,9 +307,9 @@ QString AppStrings::versionSummary(const VersionChanges& changes) const {
             counts.push_back(QChar(0x2212) + QString::number(changes.deletedCharacters));
         }
         const bool one = counts.size() == 1 && changes.insertedCharacters + changes.deletedCharacters == 1;
-        parts.push_back(counts.join(u' ') + (korean  ? QString::fromUtf8("자")
-                                             : one ? QStringLiteral(" character")
-                                                   : QStringLiteral(" characters")));
+        parts.push_back(counts.join(u' ') + (korean ? QString::fromUtf8("자")
+                                             : one  ? QStringLiteral(" character")
+                                                    : QStringLiteral(" characters")));
     }
     struct Part {
         bool VersionChanges::*changed;
@@ -317,10 +317,14 @@ QString AppStrings::versionSummary(const VersionChanges& changes) const {
         const char* korean;
     };
     static constexpr Part kParts[] = {
-        {&VersionChanges::styles, "styles", "서식"},     {&VersionChanges::title, "title", "제목"},
-        {&VersionChanges::folder, "folder", "폴더"},     {&VersionChanges::tags, "tags", "태그"},
-        {&VersionChanges::color, "color", "색상"},       {&VersionChanges::pin, "pin", "고정"},
-        {&VersionChanges::favorite, "favorite", "즐겨찾기"}, {&VersionChanges::checklist, "checklist", "체크리스트"},
+        {&VersionChanges::styles, "styles", "서식"},
+        {&VersionChanges::title, "title", "제목"},
+        {&VersionChanges::folder, "folder", "폴더"},
+        {&VersionChanges::tags, "tags", "태그"},
+        {&VersionChanges::color, "color", "색상"},
+        {&VersionChanges::pin, "pin", "고정"},
+        {&VersionChanges::favorite, "favorite", "즐겨찾기"},
+        {&VersionChanges::checklist, "checklist", "체크리스트"},
     };
     for (const Part& part : kParts) {
         if (changes.*part.changed) {

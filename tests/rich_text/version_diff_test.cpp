@@ -111,14 +111,17 @@ const std::vector<TextCase> kTextCases = {
     {"English deletion", "Buy milk and eggs", "Buy eggs", "Buy [-milk and -]eggs", 0, 9},
     // The shared "e" is too short to stand between the two halves of one replaced word.
     {"English replacement", "I like tea", "I like coffee", "I like [-tea-]{+coffee+}", 6, 3},
-    {"edits far apart", "alpha beta gamma delta", "alpha BETA gamma delta!", "alpha [-beta-]{+BETA+} gamma delta{+!+}",
-     5, 4},
+    {"edits far apart", "alpha beta gamma delta", "alpha BETA gamma delta!",
+     "alpha [-beta-]{+BETA+} gamma delta{+!+}", 5, 4},
     {"Korean syllable changed inside a word", "한국어 문장", "한극어 문장", "한[-국-]{+극+}어 문장", 1, 1},
-    {"Korean syllable changed among words", "회의 일정 공유", "회의 결정 공유", "회의 [-일-]{+결+}정 공유", 1, 1},
+    {"Korean syllable changed among words", "회의 일정 공유", "회의 결정 공유", "회의 [-일-]{+결+}정 공유", 1,
+     1},
     {"Korean word inserted", "오늘 회의", "오늘 중요한 회의", "오늘 {+중요한 +}회의", 4, 0},
     {"Korean final consonant added", "가다", "각다", "[-가-]{+각+}다", 1, 1},
-    {"emoji skin tone is one character", "Nice 👍🏽!", "Nice 👍🏿!", "Nice [-👍🏽-]{+👍🏿+}!", 1, 1},
-    {"emoji family joined by ZWJ", "👨‍👩‍👧 home", "👨‍👩‍👦 home", "[-👨‍👩‍👧-]{+👨‍👩‍👦+} home", 1, 1},
+    {"emoji skin tone is one character", "Nice 👍🏽!", "Nice 👍🏿!", "Nice [-👍🏽-]{+👍🏿+}!",
+     1, 1},
+    {"emoji family joined by ZWJ", "👨‍👩‍👧 home", "👨‍👩‍👦 home",
+     "[-👨‍👩‍👧-]{+👨‍👩‍👦+} home", 1, 1},
     {"decomposed jamo are one syllable", "\u1112\u1161\u11AB글", "\u1112\u1161\u11B7글",
      "[-\u1112\u1161\u11AB-]{+\u1112\u1161\u11B7+}글", 1, 1},
     {"jamo vowel appended to a syllable", "\u1112\u1161 x", "\u1112\u1161\u11AB x",
@@ -178,7 +181,8 @@ struct StyleCase {
 TEST(VersionDiff, StyleChangesShowAsRestyledWholeCharacters) {
     const QString thumbs = QString::fromUtf8("a👍🏽b"); // a, four units of one character, b
     const std::vector<StyleCase> cases = {
-        {"italic word", styled("plain bold", "0000000000"), styled("plain bold", "0000001111"), "plain <~bold~>"},
+        {"italic word", styled("plain bold", "0000000000"), styled("plain bold", "0000001111"),
+         "plain <~bold~>"},
         {"style removed", styled("xy", "44"), styled("xy", "00"), "<~xy~>"},
         {"two stretches", styled("abcdef", "000000"), styled("abcdef", "100001"), "<~a~>bcde<~f~>"},
         // One unit of the emoji restyled marks the whole emoji.
@@ -188,7 +192,8 @@ TEST(VersionDiff, StyleChangesShowAsRestyledWholeCharacters) {
         // Qt cuts this mark from the backtick when it sees the two alone, but not after the Han
         // character, whose script run the backtick joins.
         {"mark after punctuation", styled("漢`\u0D00", "000"), styled("漢`\u0D00", "010"), "漢<~`\u0D00~>"},
-        {"styled and typed", styled("one two", "0000000"), styled("one new two", "00002222000"), "one {+new +}two"},
+        {"styled and typed", styled("one two", "0000000"), styled("one new two", "00002222000"),
+         "one {+new +}two"},
         {"typed then restyled", styled("one two", "0000000"), styled("one new two", "00000000111"),
          "one {+new +}<~two~>"},
     };
@@ -212,11 +217,33 @@ TEST(VersionDiff, StyleChangesShowAsRestyledWholeCharacters) {
 // Texts from pieces that trouble a cut: syllables, loose jamo, emoji with modifiers and joiners,
 // combining marks, flags, line endings, lone surrogates, and plenty of plain letters and spaces.
 QString randomText(std::mt19937& random, int pieces) {
-    static const std::vector<QString> kPieces = {
-        "a", "b", "c", " ", " ", "e", "\r\n", "\n", "\r", "한", "국", "극", "어", "\u1112", "\u1161", "\u11AB",
-        QString::fromUtf8("👍"), QString::fromUtf8("🏽"), QString::fromUtf8("\u200D"), QString::fromUtf8("👩"),
-        "\u0301", QString::fromUtf8("🇰"), QString::fromUtf8("🇷"), QString(QChar(0xD83D)), QString(QChar(0xDC4D)),
-        "\u0600", "x"};
+    static const std::vector<QString> kPieces = {"a",
+                                                 "b",
+                                                 "c",
+                                                 " ",
+                                                 " ",
+                                                 "e",
+                                                 "\r\n",
+                                                 "\n",
+                                                 "\r",
+                                                 "한",
+                                                 "국",
+                                                 "극",
+                                                 "어",
+                                                 "\u1112",
+                                                 "\u1161",
+                                                 "\u11AB",
+                                                 QString::fromUtf8("👍"),
+                                                 QString::fromUtf8("🏽"),
+                                                 QString::fromUtf8("\u200D"),
+                                                 QString::fromUtf8("👩"),
+                                                 "\u0301",
+                                                 QString::fromUtf8("🇰"),
+                                                 QString::fromUtf8("🇷"),
+                                                 QString(QChar(0xD83D)),
+                                                 QString(QChar(0xDC4D)),
+                                                 "\u0600",
+                                                 "x"};
     QString text;
     for (int i = 0; i < pieces; ++i) {
         text += kPieces[std::uniform_int_distribution<std::size_t>(0, kPieces.size() - 1)(random)];
@@ -358,14 +385,22 @@ TEST(VersionDiff, PlainFieldsThatChanged) {
              EXPECT_FALSE(d.body.changed());
          }},
         {"folder", [](Note& n) { n.folder = "Home"; },
-         [](const NoteDiff& d) { EXPECT_EQ(d.folder, (FieldChange<QString>{"Work", "Home"})); }},
-        {"tags added and removed", [](Note& n) { n.tags = {"b", "c", "d"}; },
+         [](const NoteDiff& d) {
+             EXPECT_EQ(d.folder, (FieldChange<QString>{"Work", "Home"}));
+         }},
+        {"tags added and removed",
+         [](Note& n) {
+             n.tags = {"b", "c", "d"};
+         },
          [](const NoteDiff& d) {
              EXPECT_EQ(d.tagsAdded, (QStringList{"c", "d"}));
              EXPECT_EQ(d.tagsRemoved, (QStringList{"a"}));
          }},
         // The order of tags means nothing to the user, so it is no change.
-        {"tags reordered only", [](Note& n) { n.tags = {"b", "a"}; },
+        {"tags reordered only",
+         [](Note& n) {
+             n.tags = {"b", "a"};
+         },
          [](const NoteDiff& d) {
              EXPECT_FALSE(d.tagsChanged());
              EXPECT_FALSE(d.hasChanges());
@@ -412,8 +447,7 @@ TEST(VersionDiff, PlainFieldsThatChanged) {
              EXPECT_TRUE(d.checklist.empty());
              EXPECT_TRUE(d.checklistReordered);
          }},
-        {"an item replaced by a new one of the same text",
-         [](Note& n) { n.checklistItems[1].id = "i9"; },
+        {"an item replaced by a new one of the same text", [](Note& n) { n.checklistItems[1].id = "i9"; },
          [](const NoteDiff& d) {
              EXPECT_EQ(d.checklist, (std::vector<ChecklistChange>{{Kind::removed, "i2", "eggs", ""},
                                                                   {Kind::added, "i9", "", "eggs"}}));

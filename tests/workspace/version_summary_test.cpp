@@ -6,7 +6,8 @@ namespace notara {
 namespace {
 
 Note note() {
-    Note n = Note::make("n1", "Plan", "Buy milk", "Work", {"home"}, kDefaultLightNoteColor, DateTime(), DateTime());
+    Note n = Note::make("n1", "Plan", "Buy milk", "Work", {"home"}, kDefaultLightNoteColor, DateTime(),
+                        DateTime());
     n.checklistItems = {{"i1", "milk", false}};
     return n;
 }
