@@ -6,10 +6,13 @@
 #include "model/styled_body.h"
 #include "rich_text/body_history.h"
 #include "rich_text/rich_note_editing_controller.h"
+#include "rich_text/version_diff.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QString>
+
+#include <random>
 
 namespace notara {
 namespace {
@@ -132,6 +135,67 @@ BENCHMARK(typeIntoLongBodyWithHistory)
     ->Arg(kOneMega)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
+
+// Two versions of a long body compared for the history view. A few edits at scattered places
+// must be found exactly, each costing little beyond one pass over the body; a body rewritten from
+// end to end must stop at the work budget and fall back to "all deleted, all inserted".
+StyledBody scatteredEdits(const StyledBody& body, int edits) {
+    StyledBody edited = body;
+    std::mt19937 random(2027);
+    for (int i = 0; i < edits; ++i) {
+        const qsizetype at = qsizetype(random() % std::uint32_t(edited.text.size() - 8));
+        const QString typed = i % 2 == 0 ? QStringLiteral("수정") : QStringLiteral("edit ");
+        edited.text.replace(at, 3, typed);
+        edited.styles.erase(edited.styles.begin() + at, edited.styles.begin() + at + 3);
+        edited.styles.insert(edited.styles.begin() + at, std::size_t(typed.size()), StyleMask(i % 3));
+    }
+    return edited;
+}
+
+// What the comparison found, beside its time: whether it fell back, and how much it marked.
+void describe(benchmark::State& state, const TextDiff& diff) {
+    state.counters["coarse"] = diff.coarse ? 1 : 0;
+    state.counters["inserted"] = double(diff.insertedCharacters);
+    state.counters["deleted"] = double(diff.deletedCharacters);
+}
+
+void compareWithEdits(benchmark::State& state) {
+    const StyledBody older(ordinary(state.range(0)));
+    const StyledBody newer = scatteredEdits(older, int(state.range(1)));
+    for (auto _ : state) {
+        TextDiff diff = compareBodies(older, newer);
+        benchmark::DoNotOptimize(diff);
+    }
+    describe(state, compareBodies(older, newer));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(compareWithEdits)
+    ->Name("compareBodies/scatteredEdits")
+    ->Args({kOneMega / 10, 3})
+    ->Args({kOneMega, 10})
+    ->Unit(benchmark::kMillisecond);
+
+void compareRewritten(benchmark::State& state) {
+    const qsizetype units = state.range(0);
+    const StyledBody older(ordinary(units));
+    QString text;
+    std::mt19937 random(2027);
+    const QString letters = QStringLiteral("abcdefghij klmnop 가나다라마 바사");
+    for (qsizetype i = 0; i < units; ++i) {
+        text += letters[qsizetype(random() % std::uint32_t(letters.size()))];
+    }
+    const StyledBody newer(text);
+    for (auto _ : state) {
+        TextDiff diff = compareBodies(older, newer);
+        benchmark::DoNotOptimize(diff);
+    }
+    describe(state, compareBodies(older, newer));
+    state.SetComplexityN(units);
+}
+BENCHMARK(compareRewritten)
+    ->Name("compareBodies/rewritten")
+    ->Arg(kOneMega / 10)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace notara

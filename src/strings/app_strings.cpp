@@ -1,5 +1,7 @@
 #include "strings/app_strings.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace notara {
@@ -293,6 +295,45 @@ QString AppStrings::conflictingCopyTitle(const QString& title) const {
 
 QString AppStrings::daysLeft(int n) const {
     return QString::number(n) + (isKorean() ? QString::fromUtf8("일 남음") : QStringLiteral(" days left"));
+}
+
+QString AppStrings::versionSummary(const VersionChanges& changes) const {
+    const bool korean = isKorean();
+    QStringList parts;
+    if (changes.insertedCharacters != 0 || changes.deletedCharacters != 0) {
+        QStringList counts;
+        if (changes.insertedCharacters != 0) {
+            counts.push_back(u'+' + QString::number(changes.insertedCharacters));
+        }
+        if (changes.deletedCharacters != 0) {
+            counts.push_back(QChar(0x2212) + QString::number(changes.deletedCharacters));
+        }
+        const bool one = counts.size() == 1 && changes.insertedCharacters + changes.deletedCharacters == 1;
+        parts.push_back(counts.join(u' ') + (korean ? QString::fromUtf8("자")
+                                             : one  ? QStringLiteral(" character")
+                                                    : QStringLiteral(" characters")));
+    }
+    struct Part {
+        bool VersionChanges::*changed;
+        const char* english;
+        const char* korean;
+    };
+    static constexpr Part kParts[] = {
+        {&VersionChanges::styles, "styles", "서식"},
+        {&VersionChanges::title, "title", "제목"},
+        {&VersionChanges::folder, "folder", "폴더"},
+        {&VersionChanges::tags, "tags", "태그"},
+        {&VersionChanges::color, "color", "색상"},
+        {&VersionChanges::pin, "pin", "고정"},
+        {&VersionChanges::favorite, "favorite", "즐겨찾기"},
+        {&VersionChanges::checklist, "checklist", "체크리스트"},
+    };
+    for (const Part& part : kParts) {
+        if (changes.*part.changed) {
+            parts.push_back(QString::fromUtf8(korean ? part.korean : part.english));
+        }
+    }
+    return parts.join(QStringLiteral(" · "));
 }
 
 QString resolveLanguageCode(const std::optional<QString>& setting, const QString& systemLocaleName) {

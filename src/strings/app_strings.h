@@ -9,6 +9,21 @@
 
 namespace notara {
 
+// What one version of a note changed, as the list of versions sums it up.
+struct VersionChanges {
+    // Characters as the reader counts them, not code units.
+    std::int64_t insertedCharacters = 0;
+    std::int64_t deletedCharacters = 0;
+    bool styles = false;
+    bool title = false;
+    bool folder = false;
+    bool tags = false;
+    bool color = false;
+    bool pin = false;
+    bool favorite = false;
+    bool checklist = false;
+};
+
 // The user-visible texts that exist in English and Korean. An instance only remembers its language
 // code; the texts themselves are static data, so views may build one whenever they redraw.
 class AppStrings {
@@ -345,6 +360,9 @@ public:
     QString deleteConfirmBody(const QString& title) const;
     // The same plural form for every n, 1 included.
     QString daysLeft(int n) const;
+    // The one line under a version in the list of a note's versions, such as
+    // "+12 −3 characters · tags · checklist"; empty when nothing changed.
+    QString versionSummary(const VersionChanges& changes) const;
 
 private:
     QString languageCode_;

@@ -395,5 +395,40 @@ TEST(AppStringsTest, InstalledVersionNamesTheAvailableVersionOnlyWhenKnown) {
     EXPECT_EQ(korean.noteCount(12), "12개");
 }
 
+TEST(AppStringsTest, VersionSummaryNamesWhatChangedInOrder) {
+    struct Case {
+        VersionChanges changes;
+        const char* english;
+        const char* korean;
+    };
+    const std::vector<Case> cases = {
+        {{}, "", ""},
+        {{.insertedCharacters = 12, .deletedCharacters = 3}, "+12 −3 characters", "+12 −3자"},
+        {{.insertedCharacters = 1}, "+1 character", "+1자"},
+        {{.deletedCharacters = 1}, "−1 character", "−1자"},
+        {{.insertedCharacters = 1, .deletedCharacters = 1}, "+1 −1 characters", "+1 −1자"},
+        {{.insertedCharacters = 5, .tags = true, .checklist = true},
+         "+5 characters · tags · checklist",
+         "+5자 · 태그 · 체크리스트"},
+        {{.styles = true}, "styles", "서식"},
+        {{.styles = true,
+          .title = true,
+          .folder = true,
+          .tags = true,
+          .color = true,
+          .pin = true,
+          .favorite = true,
+          .checklist = true},
+         "styles · title · folder · tags · color · pin · favorite · checklist",
+         "서식 · 제목 · 폴더 · 태그 · 색상 · 고정 · 즐겨찾기 · 체크리스트"},
+    };
+    const AppStrings english(QStringLiteral("en"));
+    const AppStrings korean(QStringLiteral("ko"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(english.versionSummary(c.changes), QString::fromUtf8(c.english));
+        EXPECT_EQ(korean.versionSummary(c.changes), QString::fromUtf8(c.korean)) << c.english;
+    }
+}
+
 } // namespace
 } // namespace notara
