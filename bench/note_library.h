@@ -25,6 +25,8 @@ namespace notara::bench {
 class SteppingClock final : public Clock {
 public:
     DateTime now() const override { return DateTime::fromMicrosecondsSinceEpoch(++micros_); }
+    // Moves on by this much at once, as a pause in typing would.
+    void skip(std::int64_t microseconds) const { micros_ += microseconds; }
 
 private:
     mutable std::int64_t micros_ = 1'735'000'000'000'000;

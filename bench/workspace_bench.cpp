@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "note_library.h"
+#include "workspace/version_keeper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,10 @@ NoteLibrary& library(std::int64_t count) {
     return NoteLibrary::withNotes(count);
 }
 
+// The second argument is 1 to have a version of the note due on every keystroke (a pause in typing
+// before each), kept in the same transaction as the save.
 void BM_KeystrokeSave(benchmark::State& state) {
+    const bool versionDue = state.range(1) == 1;
     auto workspace = library(state.range(0)).open();
     workspace->selectNote(workspace->notes()[workspace->notes().size() / 2].id);
     RichNoteEditingController& body = workspace->bodyController;
@@ -47,6 +51,9 @@ void BM_KeystrokeSave(benchmark::State& state) {
             text.chop(1);
         }
         typing = !typing;
+        if (versionDue) {
+            library(state.range(0)).clock.skip(VersionKeeper::kPauseMicroseconds);
+        }
         body.setValue(TextEditingValue{text, TextSelection{int(text.size()), int(text.size())}, TextRange{}});
         workspace->bodyEdited();
         state.PauseTiming();
@@ -277,7 +284,13 @@ void BM_ReplaceAllNotes(benchmark::State& state) {
     state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_KeystrokeSave)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_KeystrokeSave)
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_SearchKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchKeystrokeKorean)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchFullScan)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -80,6 +80,12 @@ VersionEntry entryOf(const SqliteStatement& row) {
                         row.columnInteger(5)};
 }
 
+void attachFile(const SqliteDatabase& database, const QString& folder) {
+    const QString file = folder + QStringLiteral("/") + QLatin1String(kHistoryFileName);
+    // The path is bound, never spliced into the statement.
+    database.prepare("ATTACH DATABASE ?1 AS history").bindText(1, file.toStdString()).run();
+}
+
 } // namespace
 
 std::string newVersionId() {
@@ -106,8 +112,7 @@ void NoteHistory::attach(const SqliteDatabase& database, const QString& folder) 
         created.execute("PRAGMA synchronous = FULL");
         inTransaction(created, [&] { createSchema(created, ""); });
     }
-    // The path is bound, never spliced into the statement.
-    database.prepare("ATTACH DATABASE ?1 AS history").bindText(1, path).run();
+    attachFile(database, folder);
     try {
         std::int64_t version = -1;
         database.prepare("PRAGMA history.user_version").forEachRow([&](const SqliteStatement& row) {
@@ -127,12 +132,30 @@ void NoteHistory::attach(const SqliteDatabase& database, const QString& folder) 
             inTransaction(database, [&] { createSchema(database, "history."); });
         }
     } catch (...) {
-        try {
-            database.execute("DETACH DATABASE history");
-        } catch (...) {
-            // Left attached, it is merely not used.
-        }
+        detach(database);
         throw;
+    }
+}
+
+void NoteHistory::detach(const SqliteDatabase& database) noexcept {
+    try {
+        database.execute("DETACH DATABASE history");
+    } catch (...) {
+        // Left attached, it is merely not used; the next attachment reuses nothing of it.
+    }
+}
+
+NoteHistory::NoteHistory(const SqliteDatabase& database, const QString& folder, int& attachments)
+    : database_(database), attachments_(&attachments) {
+    if (attachments == 0) {
+        attachFile(database, folder);
+    }
+    ++attachments;
+}
+
+NoteHistory::~NoteHistory() {
+    if (attachments_ != nullptr && --*attachments_ == 0) {
+        detach(database_);
     }
 }
 

@@ -54,15 +54,25 @@ struct VersionEntry {
 // A fresh version id: 128 random bits as 32 hex digits.
 std::string newVersionId();
 
-// The history database of the connection, attached as "history".
+// The history database of a connection, attached as "history". The notes' connection attaches it
+// only while it is used: a transaction over two files costs every keystroke's save a lock and a
+// read of the second file, even when nothing is written to it.
 class NoteHistory {
 public:
     // Attaches the history file of `folder` to `database` (which must be outside a transaction),
-    // creating it when it is absent. Raises when the file cannot be opened or is not one this
-    // program made; the database is then left as it was.
+    // creating it when it is absent, and leaves it attached. Raises when the file cannot be opened
+    // or is not one this program made; the database is then left as it was.
     static void attach(const SqliteDatabase& database, const QString& folder);
+    static void detach(const SqliteDatabase& database) noexcept;
 
+    // Over a database that has the history attached already.
     explicit NoteHistory(const SqliteDatabase& database) : database_(database) {}
+    // Attaches the history file of `folder` (known to be a good one) for the life of this object,
+    // unless `attachments` says it is attached already; they count the users of the attachment.
+    NoteHistory(const SqliteDatabase& database, const QString& folder, int& attachments);
+    ~NoteHistory();
+    NoteHistory(const NoteHistory&) = delete;
+    NoteHistory& operator=(const NoteHistory&) = delete;
 
     // Inside the caller's transaction. A version whose id is already kept is left as it is.
     void insert(std::span<const NoteVersion> versions) const;
@@ -89,6 +99,7 @@ private:
     void forEachRow(std::string_view noteId, const std::function<bool(const VersionEntry&, std::string_view)>& each) const;
 
     const SqliteDatabase& database_;
+    int* attachments_ = nullptr;
 };
 
 template <typename Each> void NoteHistory::forEachPayload(std::string_view noteId, Each&& each) const {

@@ -151,11 +151,24 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     database_.execute("PRAGMA mmap_size = 0");
     try {
         NoteHistory::attach(database_, folder);
+        NoteHistory::detach(database_);
         hasHistory_ = true;
+        historyFolder_ = folder;
     } catch (const std::exception&) {
         // A history that cannot be opened (a read-only folder, a file of a newer version) costs the
         // earlier versions, never the notes: they open and save without it.
         hasHistory_ = false;
+    }
+}
+
+std::optional<NoteHistory> NoteStore::history() const {
+    if (!hasHistory_ || !database_.isOpen()) {
+        return std::nullopt;
+    }
+    try {
+        return std::optional<NoteHistory>(std::in_place, database_, historyFolder_, historyAttachments_);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 
@@ -165,6 +178,7 @@ void NoteStore::copyHistoryFrom(const QString& folder) {
     if (!hasHistory_ || !QFileInfo::exists(file)) {
         return;
     }
+    const NoteHistory attached(database_, historyFolder_, historyAttachments_);
     database_.prepare("ATTACH DATABASE ?1 AS source").bindText(1, file.toStdString()).run();
     try {
         database_.execute("BEGIN IMMEDIATE");

@@ -116,9 +116,9 @@ public:
     // Copies every version kept in `folder`'s history file into this store's (a folder move).
     // Raises when that file cannot be read; a store without history copies nothing.
     void copyHistoryFrom(const QString& folder);
-    std::optional<NoteHistory> history() const {
-        return hasHistory_ ? std::optional<NoteHistory>(std::in_place, database_) : std::nullopt;
-    }
+    // Attached while the object lives; keep it no longer than one use.
+    std::optional<NoteHistory> history() const;
+    bool hasHistory() const { return hasHistory_; }
 
     // Compares `payloads` (as they would be handed to save()) and the current rows with what this
     // store last read or wrote. Writes nothing.
@@ -202,6 +202,8 @@ private:
     std::unique_ptr<Statements> statements_;
     bool isNew_ = false;
     bool hasHistory_ = false;
+    QString historyFolder_;
+    mutable int historyAttachments_ = 0;
 
     // The rows as last read (row order) or written (the order of the last save's list); the
     // positional layout lets a save of an unchanged list be matched entry by entry.

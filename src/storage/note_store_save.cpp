@@ -8,6 +8,8 @@
 #include "storage/note_store_internal.h"
 #include "storage/validate_notes.h"
 
+#include <QFileInfo>
+
 #include <unordered_map>
 #include <utility>
 
@@ -231,6 +233,20 @@ void NoteStore::planReordering(SavePlan& plan) const {
 
 std::int64_t NoteStore::writeSave(const SavePlan& plan, const Json& settings, std::string& settingsText) {
     Statements& statements = *statements_;
+    // Attached for this save only, outside its transaction. A save goes with its versions or
+    // fails, and is tried again; only a history file that is gone for good lets the notes be saved
+    // without them from now on.
+    std::optional<NoteHistory> history;
+    if (hasHistory_ && !plan.versions.empty()) {
+        try {
+            history.emplace(database_, historyFolder_, historyAttachments_);
+        } catch (const std::exception&) {
+            if (QFileInfo::exists(historyFolder_ + QStringLiteral("/") + QLatin1String(kHistoryFileName))) {
+                throw;
+            }
+            hasHistory_ = false;
+        }
+    }
     statement(statements.begin, "BEGIN IMMEDIATE").run();
     std::int64_t version = 0;
     try {
@@ -269,8 +285,8 @@ std::int64_t NoteStore::writeSave(const SavePlan& plan, const Json& settings, st
             writeOneRow(
                 statement(statements.writeSettings, detail::kWriteSettings).bindText(1, settingsText));
         }
-        if (hasHistory_) {
-            NoteHistory(database_).insert(plan.versions);
+        if (history) {
+            history->insert(plan.versions);
         }
         statement(statements.commit, "COMMIT").run();
     } catch (...) {

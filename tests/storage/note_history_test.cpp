@@ -61,7 +61,7 @@ TEST(NoteHistoryTest, VersionsRoundTripBesideTheNotesWhoseFileStaysAsItWas) {
     const NoteVersion newer{newVersionId(), "a", {older.id}, kNow, "leave", payload("a", "한국어 본문").dump()};
     {
         NoteStore store(dir.path());
-        ASSERT_TRUE(store.history());
+        ASSERT_TRUE(store.hasHistory());
         store.save(prepared({payload("a", "second")}), Json::object(), std::vector{older, newer});
         // The same id again changes nothing: a version is written once.
         store.save(prepared({payload("a", "third")}), Json::object(), std::vector{older});
@@ -93,6 +93,29 @@ TEST(NoteHistoryTest, VersionsRoundTripBesideTheNotesWhoseFileStaysAsItWas) {
     EXPECT_TRUE(store.history()->versionsOf("a").empty());
 }
 
+// Two copies on one folder: a save the guard refuses writes none of its versions, and the one that
+// follows the reload writes them beside the other copy's.
+TEST(NoteHistoryTest, TwoCopiesKeepEachOthersVersionsAndARefusedSaveWritesNone) {
+    TempDir dir;
+    NoteStore(dir.path()).save(prepared({payload("a", "start")}), Json::object());
+    NoteStore first(dir.path());
+    NoteStore second(dir.path());
+    const NoteVersion mine{newVersionId(), "a", {}, kNow, "pause", payload("a", "start").dump()};
+    const NoteVersion theirs{newVersionId(), "a", {}, kNow + 1, "pause", payload("a", "start").dump()};
+    first.save(prepared({payload("a", "first's")}), Json::object(), std::vector{mine});
+    EXPECT_THROW(second.save(prepared({payload("a", "second's")}), Json::object(), std::vector{theirs}),
+                 ChangedElsewhereError);
+    EXPECT_EQ(first.history()->versionsOf("a").size(), 1U);
+
+    NoteStore reopened(dir.path());
+    reopened.save(prepared({payload("a", "second's")}), Json::object(), std::vector{theirs});
+    std::set<std::string> ids;
+    for (const VersionEntry& entry : first.history()->versionsOf("a")) {
+        ids.insert(entry.id);
+    }
+    EXPECT_EQ(ids, (std::set<std::string>{mine.id, theirs.id}));
+}
+
 TEST(NoteHistoryTest, AHistoryFileItCannotUseCostsTheVersionsNeverTheNotes) {
     struct Case {
         const char* name;
@@ -119,7 +142,7 @@ TEST(NoteHistoryTest, AHistoryFileItCannotUseCostsTheVersionsNeverTheNotes) {
                                                                      : "CREATE TABLE other (x)");
         }
         NoteStore store(dir.path());
-        EXPECT_FALSE(store.history());
+        EXPECT_FALSE(store.hasHistory());
         store.save(prepared({payload("a", "saved anyway")}), Json::object(),
                    std::vector{NoteVersion{newVersionId(), "a", {}, kNow, "pause", "{}"}});
         EXPECT_EQ(store.read().at(0)["body"], "saved anyway");

@@ -282,7 +282,7 @@ TEST(NoteStoreFaultTest, EveryFaultAlongACreationLeavesNoDatabaseOrAComplete) {
                      NoteStore store(dir.path());
                      // A fault in the history file leaves the notes whole and the store without
                      // earlier versions, which it says by having none.
-                     if (!store.history()) {
+                     if (!store.hasHistory()) {
                          throw FileSystemError("no history");
                      }
                  },
