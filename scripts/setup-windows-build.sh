@@ -13,4 +13,6 @@ exec scripts/setup-debian.sh \
     x11-utils \
     xdotool \
     imagemagick \
-    sqlite3
+    sqlite3 \
+    osslsigncode \
+    icoutils

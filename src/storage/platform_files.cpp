@@ -186,6 +186,27 @@ bool isProcessRunning(std::int64_t processId) {
     return running;
 }
 
+void markProgramFolderInUse() {
+    std::wstring folder(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, folder.data(), DWORD(folder.size()));
+    const auto lastSeparator = folder.find_last_of(L'\\', length);
+    if (length == 0 || length >= folder.size() || lastSeparator == std::wstring::npos) {
+        return;
+    }
+    folder.resize(lastSeparator);
+    // Started through a long path, the program may see its own with the "\\?\" prefix.
+    if (folder.starts_with(L"\\\\?\\")) {
+        folder.erase(0, 4);
+    }
+    // A backslash in a mutex name would name a namespace; the case is Windows' own lower case, as
+    // CharLower gives it to the installer.
+    std::replace(folder.begin(), folder.end(), L'\\', L'/');
+    CharLowerBuffW(folder.data(), DWORD(folder.size()));
+    // The handle is never closed: the mutex lasts exactly as long as the process. A name past the
+    // system's limit makes no mutex, and the installer then cannot tell.
+    CreateMutexW(nullptr, FALSE, (L"Local\\Notara " + folder).c_str());
+}
+
 } // namespace notara::platform
 
 #else // POSIX
@@ -369,6 +390,8 @@ bool isProcessRunning(std::int64_t processId) {
     // answers with EPERM, and still runs.
     return ::kill(pid_t(processId), 0) == 0 || errno == EPERM;
 }
+
+void markProgramFolderInUse() {}
 
 } // namespace notara::platform
 

@@ -39,4 +39,11 @@ std::int64_t currentProcessId();
 // exists but may not be looked at counts as running.
 bool isProcessRunning(std::int64_t processId);
 
+// Tells the installer and the uninstaller of the program's folder that the program runs from there,
+// for as long as this process lives, so that they ask the user to close it before they replace or
+// remove its files (on Windows a running program's files are locked). The sign is a mutex named
+// "Local\Notara " followed by the folder in lower case with "/" for "\", which the installer builds
+// the same way from its own folder. Windows only; elsewhere nothing happens.
+void markProgramFolderInUse();
+
 } // namespace notara::platform
