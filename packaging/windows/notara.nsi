@@ -70,8 +70,8 @@ LangString notaraRunning ${LANG_KOREAN} "Notara가 $INSTDIR 에서 실행 중입
         StrCpy $R1 "$R1$R3"
         IntOp $R2 $R2 + 1
     ${Loop}
-    ; CharLower lowers the copy of the text in place and hands the same buffer back.
-    System::Call 'user32::CharLowerW(w R1) w .R1'
+    ; CharLower lowers the text in place: the buffer goes in from $R1 and comes back into it.
+    System::Call 'user32::CharLowerW(w R1 R1)'
     ${Do}
         ; SYNCHRONIZE access is all an open needs; no mutex means no Notara there.
         System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\Notara $R1") p .R4'
