@@ -7,7 +7,8 @@
 #  3. an older installer with a file the current one no longer ships installs silently, then the
 #     current installer (scripts/package-windows.sh) installs over it: the stale file is gone, the
 #     notes and settings are kept; the installed program starts with only its own libraries and
-#     shows Notara's icon; while it runs, the installer and the uninstaller refuse to go on; the
+#     shows Notara's icon; while it runs, the installer and the uninstaller refuse to go on (the
+#     installer's question in English and Korean is screenshotted); the
 #     silent uninstaller removes every file of the installation but leaves the notes in place;
 #  4. the portable zip, unpacked into a folder with Hangul and a space, keeps its notes in Notes\
 #     beside notara.exe and writes nothing into the user's profile;
@@ -265,6 +266,30 @@ run_installer "$installer" /S || status=$?
 status=0
 run_installer "$installed/uninstall.exe" /S "_?=$(drive_c_path "$installed")" || status=$?
 [ $status = 2 ] || fail "the uninstaller did not refuse to go on while Notara runs (exit $status)"
+# The question a user sees instead, in both languages: Install on the first page, then Cancel.
+program_window=$window
+for language in en:1033 ko:1042; do
+    "$WINE" reg add 'HKCU\Software\Notara' /v InstallerLanguage /t REG_SZ /d "${language#*:}" /f >/dev/null 2>&1
+    "$WINE" "$installer" >>"$out/install.log" 2>&1 &
+    setup=$!
+    # The installer's windows are "Notara Setup" or "Notara 설치"; the program's is "Notara".
+    setup_window=$(timeout 90 xdotool search --sync --onlyvisible --name '^Notara .' | head -n 1) ||
+        fail "no installer window within 90 s"
+    xdotool windowactivate --sync "$setup_window" key --clearmodifiers Return
+    question=""
+    for _ in $(seq 1 120); do
+        question=$(xdotool search --onlyvisible --name '^Notara .' | grep -v -x "$setup_window" | head -n 1) && break
+        sleep 0.25
+    done
+    [ -n "$question" ] || fail "the installer asked nothing while Notara ran (${language%%:*})"
+    sleep 1
+    import -window "$question" "$out/installer-running-${language%%:*}.png"
+    xdotool windowactivate --sync "$question" key --clearmodifiers Escape
+    status=0
+    wait "$setup" || status=$?
+    [ $status = 2 ] || fail "Cancel did not end the installer with exit code 2 (${language%%:*}: $status)"
+done
+window=$program_window
 [ "$(md5sum <"$installed/notara.exe")" = "$notara_exe" ] || fail "notara.exe was replaced while it ran"
 close_window
 export WINEPATH=$saved_path
@@ -317,4 +342,4 @@ for language in en:1033 ko:1042; do
     wait "$setup" 2>/dev/null || true
 done
 echo "ok      the installer's first page in English and Korean"
-echo "Screenshots: $out/wine-en.png $out/wine-ko.png $out/wine-installed.png $out/installer-en.png $out/installer-ko.png"
+echo "Screenshots: $out/wine-en.png $out/wine-ko.png $out/wine-installed.png $out/installer-en.png $out/installer-ko.png $out/installer-running-en.png $out/installer-running-ko.png"
