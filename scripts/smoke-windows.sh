@@ -209,6 +209,18 @@ screenshot wine-ko
 close_window
 echo "ok      the Korean interface opens on sample notes (dark appearance)"
 
+# open_installer LANGUAGE-ID: starts the installer with its pages in that language (1033 English,
+# 1042 Korean) and waits for its first page (sets $setup and $setup_window).
+open_installer() {
+    # The language remembered from an earlier installation skips the language question.
+    "$WINE" reg add 'HKCU\Software\Notara' /v InstallerLanguage /t REG_SZ /d "$1" /f >/dev/null 2>&1
+    "$WINE" "$installer" >>"$out/install.log" 2>&1 &
+    setup=$!
+    # The installer's windows are "Notara Setup" or "Notara 설치"; the program's is "Notara".
+    setup_window=$(timeout 90 xdotool search --sync --onlyvisible --name '^Notara .' | head -n 1) ||
+        fail "no installer window within 90 s"
+}
+
 # ---- 3. Upgrade, running program, uninstaller ---------------------------------------------------
 # run_installer EXE ARGS...: runs an installer or an uninstaller and answers its exit status.
 run_installer() { "$WINE" "$@" >>"$out/install.log" 2>&1; }
@@ -269,12 +281,7 @@ run_installer "$installed/uninstall.exe" /S "_?=$(drive_c_path "$installed")" ||
 # The question a user sees instead, in both languages: Install on the first page, then Cancel.
 program_window=$window
 for language in en:1033 ko:1042; do
-    "$WINE" reg add 'HKCU\Software\Notara' /v InstallerLanguage /t REG_SZ /d "${language#*:}" /f >/dev/null 2>&1
-    "$WINE" "$installer" >>"$out/install.log" 2>&1 &
-    setup=$!
-    # The installer's windows are "Notara Setup" or "Notara 설치"; the program's is "Notara".
-    setup_window=$(timeout 90 xdotool search --sync --onlyvisible --name '^Notara .' | head -n 1) ||
-        fail "no installer window within 90 s"
+    open_installer "${language#*:}"
     xdotool windowactivate --sync "$setup_window" key --clearmodifiers Return
     question=""
     for _ in $(seq 1 120); do
@@ -330,12 +337,8 @@ echo "ok      the portable program keeps its notes in Notes beside notara.exe"
 
 # ---- 5. The installer's pages in both languages ---------------------------------------------------
 for language in en:1033 ko:1042; do
-    # The language remembered from an earlier installation skips the language question.
-    "$WINE" reg add 'HKCU\Software\Notara' /v InstallerLanguage /t REG_SZ /d "${language#*:}" /f >/dev/null 2>&1
-    "$WINE" "$installer" >>"$out/install.log" 2>&1 &
-    setup=$!
-    window=$(timeout 90 xdotool search --sync --onlyvisible --name 'Notara' | head -n 1) ||
-        fail "no installer window within 90 s"
+    open_installer "${language#*:}"
+    window=$setup_window
     sleep 2
     screenshot "installer-${language%%:*}"
     kill "$setup" 2>/dev/null

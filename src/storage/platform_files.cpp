@@ -38,12 +38,32 @@ void setFileFaultHook(FileFaultHook hook) {
 #endif
 #include <windows.h>
 
+#include <sqlite3.h>
+
+#include <cstring>
+
 namespace notara::platform {
 
 namespace {
 
+// The extended-length form of a path. Windows limits plain paths to 260 characters unless both the
+// program's manifest and the system's settings allow more; "\\?\" lifts the limit everywhere, but
+// Windows then takes the rest as it is, so it has to be absolute, with backslashes only and no "."
+// or "..".
+QString extendedLengthPath(const QString& path) {
+    const QString absolute = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (absolute.startsWith(QStringLiteral("\\\\?\\")) || absolute.startsWith(QStringLiteral("\\\\.\\"))) {
+        return absolute;
+    }
+    if (absolute.startsWith(QStringLiteral("\\\\"))) {
+        // \\server\share\... is \\?\UNC\server\share\...
+        return QStringLiteral("\\\\?\\UNC\\") + absolute.mid(2);
+    }
+    return QStringLiteral("\\\\?\\") + absolute;
+}
+
 std::wstring nativePath(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
+    return extendedLengthPath(path).toStdWString();
 }
 
 [[noreturn]] void raiseLastError(const char* what, const QString& path, DWORD code = GetLastError()) {
@@ -184,6 +204,20 @@ bool isProcessRunning(std::int64_t processId) {
     const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
     CloseHandle(process);
     return running;
+}
+
+std::string sqliteFileName(const QString& path) {
+    // Once, before the first database opens; a connection keeps the VFS it was opened with.
+    static const bool longNamesPreferred = [] {
+        sqlite3_vfs* current = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs* longNames = sqlite3_vfs_find("win32-longpath");
+        if (current != nullptr && longNames != nullptr && std::strcmp(current->zName, "win32") == 0) {
+            sqlite3_vfs_register(longNames, 1);
+        }
+        return true;
+    }();
+    Q_UNUSED(longNamesPreferred);
+    return extendedLengthPath(path).toStdString();
 }
 
 void markProgramFolderInUse() {
@@ -392,6 +426,10 @@ bool isProcessRunning(std::int64_t processId) {
 }
 
 void markProgramFolderInUse() {}
+
+std::string sqliteFileName(const QString& path) {
+    return path.toStdString();
+}
 
 } // namespace notara::platform
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The few file operations whose durable and atomic forms differ between Windows and POSIX systems.
@@ -31,6 +32,12 @@ enum class FileStep { create, write, sync, close, rename, folderSync };
 // program never sets one. Windows has no separate folder step.
 using FileFaultHook = int (*)(FileStep step);
 void setFileFaultHook(FileFaultHook hook);
+
+// The name SQLite is to open the database file at `path` by, in UTF-8. On Windows the extended-length
+// form ("\\?\C:\..."), which no 260-character limit applies to, and the first call makes SQLite's
+// VFS for such names the default, unless something else (a test's VFS) has been made the default
+// already; SQLite's plain Windows VFS takes no name past 1040 bytes of UTF-8. Elsewhere the path.
+std::string sqliteFileName(const QString& path);
 
 // A number that tells running instances of the program apart.
 std::int64_t currentProcessId();
