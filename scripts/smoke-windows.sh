@@ -4,6 +4,7 @@
 #     the SQLite file (read with the Linux sqlite3) once the window is closed; a screenshot in English;
 #  2. the Korean interface on a store of sample notes, with Windows set to dark apps; a screenshot;
 #  0. notara.exe carries its icon, its version and its manifest, and the installer its icon;
+#     then the settings dialog in Korean (dark) and English (light); a screenshot of each;
 #  3. an older installer with a file the current one no longer ships installs silently, then the
 #     current installer (scripts/package-windows.sh) installs over it: the stale file is gone, the
 #     notes and settings are kept; the installed program starts with only its own libraries and
@@ -209,6 +210,25 @@ screenshot wine-ko
 close_window
 echo "ok      the Korean interface opens on sample notes (dark appearance)"
 
+# ---- 2b. The settings dialog in both languages --------------------------------------------------
+# dialog_screenshot NAME TITLE-REGEX DIALOG THEME: a dialog that the preview tool opens over the real
+# window, as the user sees it.
+dialog_screenshot() {
+    (cd "$build/tools" && exec "$WINE" "$build/tools/notara_dialog_preview.exe" "$3" "$4" >"$out/$1.log" 2>&1) &
+    local preview=$!
+    window=$(timeout 90 xdotool search --sync --onlyvisible --name "$2" | head -n 1) ||
+        fail "no $3 dialog within 90 s"
+    settled
+    screenshot "$1"
+    kill "$preview" 2>/dev/null
+    wait "$preview" 2>/dev/null || true
+}
+dialog_screenshot settings-ko '^설정( - Notara)?$' settings dark
+rm -rf "$data"
+settings en
+dialog_screenshot settings-en '^Settings( - Notara)?$' settings light
+echo "ok      the settings dialog in Korean and English"
+
 # open_installer LANGUAGE-ID: starts the installer with its pages in that language (1033 English,
 # 1042 Korean) and waits for its first page (sets $setup and $setup_window).
 open_installer() {
@@ -345,4 +365,4 @@ for language in en:1033 ko:1042; do
     wait "$setup" 2>/dev/null || true
 done
 echo "ok      the installer's first page in English and Korean"
-echo "Screenshots: $out/wine-en.png $out/wine-ko.png $out/wine-installed.png $out/installer-en.png $out/installer-ko.png $out/installer-running-en.png $out/installer-running-ko.png"
+echo "Screenshots: $out/wine-en.png $out/wine-ko.png $out/settings-en.png $out/settings-ko.png $out/wine-installed.png $out/installer-en.png $out/installer-ko.png $out/installer-running-en.png $out/installer-running-ko.png"
