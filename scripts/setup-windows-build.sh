@@ -14,5 +14,6 @@ exec scripts/setup-debian.sh \
     xdotool \
     imagemagick \
     sqlite3 \
+    python3 \
     osslsigncode \
     icoutils

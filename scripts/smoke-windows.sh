@@ -222,6 +222,11 @@ dialog_screenshot() {
     screenshot "$1"
     kill "$preview" 2>/dev/null
     wait "$preview" 2>/dev/null || true
+    # Its window, also called "Notara", must be gone before the next program's is looked for.
+    for _ in $(seq 1 40); do
+        xdotool search --onlyvisible --name '^Notara$' >/dev/null 2>&1 || break
+        sleep 0.25
+    done
 }
 dialog_screenshot settings-ko '^설정( - Notara)?$' settings dark
 rm -rf "$data"
