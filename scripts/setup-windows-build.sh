@@ -15,5 +15,6 @@ exec scripts/setup-debian.sh \
     imagemagick \
     sqlite3 \
     python3 \
+    openssl \
     osslsigncode \
     icoutils

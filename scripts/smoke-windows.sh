@@ -3,7 +3,8 @@
 #  1. build-windows/notara.exe opens its window; Control+N and a typed title make a note, which is in
 #     the SQLite file (read with the Linux sqlite3) once the window is closed; a screenshot in English;
 #  2. the Korean interface on a store of sample notes, with Windows set to dark apps; a screenshot;
-#  0. notara.exe carries its icon, its version and its manifest, and the installer its icon;
+#  0. notara.exe carries its icon, its version and its manifest, and the installer its icon; the
+#     signing hook signs with a certificate made for the run and says when it does not sign;
 #     then the settings dialog in Korean (dark) and English (light); a screenshot of each;
 #  3. an older installer with a file the current one no longer ships installs silently, then the
 #     current installer (scripts/package-windows.sh) installs over it: the stale file is gone, the
@@ -51,6 +52,28 @@ for expected in '<longPathAware[^>]*>true<' '<dpiAwareness[^>]*>PerMonitorV2<' '
 done
 resources "$installer" | grep -q 'type=group_icon' || { echo "SMOKE FAILED: the installer has no icon" >&2; exit 1; }
 echo "ok      notara.exe has its icon, version $version and manifest; the installer has its icon"
+
+# The signing hook, with a certificate made for this run: it signs when the certificate and its
+# password come from the environment, never shows the password, and says so when it cannot sign.
+signing=$out/signing
+mkdir -p "$signing"
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=Notara smoke test" \
+    -keyout "$signing/key.pem" -out "$signing/cert.pem" >/dev/null 2>&1
+password="smoke $RANDOM$RANDOM"
+openssl pkcs12 -export -inkey "$signing/key.pem" -in "$signing/cert.pem" -out "$signing/test.pfx" \
+    -passout fd:3 3<<<"$password" >/dev/null 2>&1 || { echo "SMOKE FAILED: no test certificate" >&2; exit 1; }
+cp "$build/notara_update_fetch.dll" "$signing/signed.dll"
+cp "$build/notara_update_fetch.dll" "$signing/unsigned.dll"
+NOTARA_SIGN_PFX=$signing/test.pfx NOTARA_SIGN_PASSWORD=$password packaging/windows/sign.sh "$signing/signed.dll" \
+    >"$signing/signed.log" 2>&1 || { echo "SMOKE FAILED: signing failed ($signing/signed.log)" >&2; exit 1; }
+osslsigncode verify -CAfile "$signing/cert.pem" -in "$signing/signed.dll" 2>&1 | grep -q "CN=Notara smoke test" ||
+    { echo "SMOKE FAILED: the signed DLL carries no signature of the test certificate" >&2; exit 1; }
+env -u NOTARA_SIGN_PFX -u NOTARA_SIGN_PASSWORD packaging/windows/sign.sh "$signing/unsigned.dll" >"$signing/unsigned.log"
+grep -q "^NOT SIGNED: unsigned.dll" "$signing/unsigned.log" && cmp -s "$signing/unsigned.dll" "$build/notara_update_fetch.dll" ||
+    { echo "SMOKE FAILED: without a certificate the hook did not say so or changed the file" >&2; exit 1; }
+grep -r -q -F "$password" "$signing"/*.log && { echo "SMOKE FAILED: the signing password was printed" >&2; exit 1; }
+rm -f "$signing/key.pem" "$signing/test.pfx"
+echo "ok      the signing hook signs with a configured certificate and says NOT SIGNED without one"
 
 # Another X server on the display would take the windows of this run, and a display that answers
 # slowly would be reported as a window that never came: check that the display is free, then wait
@@ -151,12 +174,25 @@ settled() {
     fail "the window kept changing for 2 minutes"
 }
 
+# find_window REGEX: the first visible window whose title matches, waiting up to 90 s for one; fails
+# otherwise. xdotool's own waiting (--sync) gives up with an X error when another window goes away
+# while it looks, as the windows of an ending program do.
+find_window() {
+    local found
+    for _ in $(seq 1 360); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$found" ] && echo "$found" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
 # start_window EXE NAME: starts a Windows program with a window and waits until it shows (sets $app
 # and $window).
 start_window() {
     (cd "$(dirname "$1")" && exec "$WINE" "$1" >"$out/$2.log" 2>&1) &
     app=$!
-    window=$(timeout 90 xdotool search --sync --onlyvisible --name '^Notara$' | head -n 1) ||
+    window=$(find_window '^Notara$') ||
         fail "no window of $1 within 90 s"
     xdotool windowactivate --sync "$window"
 }
@@ -216,7 +252,7 @@ echo "ok      the Korean interface opens on sample notes (dark appearance)"
 dialog_screenshot() {
     (cd "$build/tools" && exec "$WINE" "$build/tools/notara_dialog_preview.exe" "$3" "$4" >"$out/$1.log" 2>&1) &
     local preview=$!
-    window=$(timeout 90 xdotool search --sync --onlyvisible --name "$2" | head -n 1) ||
+    window=$(find_window "$2") ||
         fail "no $3 dialog within 90 s"
     settled
     screenshot "$1"
@@ -242,7 +278,7 @@ open_installer() {
     "$WINE" "$installer" >>"$out/install.log" 2>&1 &
     setup=$!
     # The installer's windows are "Notara Setup" or "Notara 설치"; the program's is "Notara".
-    setup_window=$(timeout 90 xdotool search --sync --onlyvisible --name '^Notara .' | head -n 1) ||
+    setup_window=$(find_window '^Notara .') ||
         fail "no installer window within 90 s"
 }
 
@@ -310,7 +346,8 @@ for language in en:1033 ko:1042; do
     xdotool windowactivate --sync "$setup_window" key --clearmodifiers Return
     question=""
     for _ in $(seq 1 120); do
-        question=$(xdotool search --onlyvisible --name '^Notara .' | grep -v -x "$setup_window" | head -n 1) && break
+        question=$(xdotool search --onlyvisible --name '^Notara .' 2>/dev/null | grep -v -x "$setup_window" | head -n 1) &&
+            break
         sleep 0.25
     done
     [ -n "$question" ] || fail "the installer asked nothing while Notara ran (${language%%:*})"
