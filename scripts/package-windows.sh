@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Windows installer build-windows/Notara-<version>-setup.exe from build-windows/notara.exe
-# (scripts/build-windows.sh): the program, every DLL it loads from Qt, SQLite and the MinGW runtime
+# Builds the Windows installer build-windows/Notara-<version>-setup.exe and the portable zip
+# build-windows/Notara-<version>-portable.zip from build-windows/notara.exe (scripts/build-windows.sh):
+# the program, every DLL it loads from Qt, SQLite and the MinGW runtime
 # (found by following the imports of the program and of its plugins, with objdump), the Qt plugins it
 # needs, and the licence texts of each bundled part. The staged files are in build-windows/package/.
+# The program, the update check's DLL and the installer are signed when NOTARA_SIGN_PFX and
+# NOTARA_SIGN_PASSWORD are set (packaging/windows/sign.sh); otherwise the script says they are not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -10,13 +13,14 @@ build=$root/build-windows
 deps=$root/build-windows-deps/notara-mingw-deps
 stage=$build/package
 objdump=x86_64-w64-mingw32-objdump
-for file in notara.exe notara_update_fetch.dll; do
+for file in notara.exe notara_update_fetch.dll notara.ico installer-info.nsh; do
     [ -f "$build/$file" ] || { echo "No build-windows/$file: run scripts/build-windows.sh first" >&2; exit 2; }
 done
 command -v makensis >/dev/null || { echo "makensis is missing (scripts/setup-windows-build.sh installs nsis)" >&2; exit 2; }
 
-version=$(sed -n 's/^project(Notara VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "No project VERSION in CMakeLists.txt" >&2; exit 2; }
+info=$build/installer-info.nsh
+version=$(sed -n 's/^!define VERSION "\(.*\)"$/\1/p' "$info")
+[ -n "$version" ] || { echo "No VERSION in $info" >&2; exit 2; }
 
 # Where the libraries of the build come from; a DLL found in none of them is one of Windows' own.
 search=("$deps/qt6-mingw/bin" "$deps/sqlite3-mingw/bin")
@@ -58,6 +62,8 @@ while [ ${#queue[@]} -gt 0 ]; do
 done
 # The copies lose their debugging sections (the runtime DLLs carry tens of megabytes of them).
 find "$stage" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-debug {} +
+# Signed after stripping, which would break a signature.
+packaging/windows/sign.sh "$stage/notara.exe" "$stage/notara_update_fetch.dll"
 echo "Bundled: $(cd "$stage" && find . -name '*.dll' | sort | tr '\n' ' ')"
 echo "From Windows itself: ${system_dlls[*]}"
 # A DLL the build links with must never be taken for Windows' own.
@@ -81,17 +87,27 @@ licence /usr/share/doc/gcc-mingw-w64-base/copyright MinGW-GCC-runtime-copyright.
 licence /usr/share/doc/mingw-w64-common/copyright MinGW-w64-winpthreads-copyright.txt
 licence docs/licenses/NanumPen-OFL-1.1.txt NanumPen-OFL-1.1.txt
 licence /usr/share/common-licenses/Apache-2.0 MaterialIcons-Apache-2.0.txt
+licence docs/licenses/nlohmann-json-MIT.txt nlohmann-json-MIT.txt
+licence packaging/windows/licenses-README.txt README.txt
+# Each licence text the list names is there, and each bundled DLL is on the list.
+for named in $(grep -o '[A-Za-z0-9.+-]*\.txt' packaging/windows/licenses-README.txt | sort -u); do
+    [ -f "$stage/licenses/$named" ] || { echo "licenses/README.txt names $named, which is not staged" >&2; exit 1; }
+done
+for dll in $(cd "$stage" && find . -name '*.dll' -printf '%f\n'); do
+    grep -q -F "$dll" packaging/windows/licenses-README.txt ||
+        { echo "$dll is bundled but licenses/README.txt does not say what it is" >&2; exit 1; }
+done
 
-# The uninstaller removes exactly the staged files and folders, deepest first.
-list=$build/package-files.nsh
-(
-    cd "$stage"
-    find . -type f | sed 's|^\./||' | sort | while read -r f; do printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}"; done
-    find . -mindepth 1 -type d | sed 's|^\./||' | sort -r | while read -r d; do printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}"; done
-) >"$list"
+packaging/windows/make-installer.sh "$stage" "$info" "$build/notara.ico" "$build/Notara-$version-setup.exe"
 
-installed_kb=$(du -sk "$stage" | cut -f1)
-out=$build/Notara-$version-setup.exe
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DSTAGE_LIST="$list" -DINSTALLED_KB="$installed_kb" \
-    -DOUTFILE="$out" packaging/windows/notara.nsi
-echo "Installer: $out ($(du -k "$out" | cut -f1) KiB); installed program: $installed_kb KiB"
+# The portable zip: the same files in a folder Notara\, with the marker that makes the program keep
+# its notes and settings in Notes\ beside itself.
+zip=$build/Notara-$version-portable.zip
+portable=$build/portable/Notara
+rm -rf "$build/portable" "$zip"
+mkdir -p "$portable"
+cp -r "$stage"/. "$portable/"
+printf 'This file makes Notara keep its notes and settings in the Notes folder beside notara.exe.\r\n' \
+    >"$portable/portable"
+(cd "$build/portable" && python3 -m zipfile -c "$zip" Notara)
+echo "Portable zip: $zip ($(du -k "$zip" | cut -f1) KiB)"

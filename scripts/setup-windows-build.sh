@@ -13,4 +13,8 @@ exec scripts/setup-debian.sh \
     x11-utils \
     xdotool \
     imagemagick \
-    sqlite3
+    sqlite3 \
+    python3 \
+    openssl \
+    osslsigncode \
+    icoutils

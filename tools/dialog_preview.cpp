@@ -1,5 +1,5 @@
 // Opens the real window on the per-user folders of the environment and shows one of its dialogs,
-// for the screenshots: help, guide, update, export-json, export-txt or restore (which types the
+// for the screenshots: help, guide, update, settings, export-json, export-txt or restore (which types the
 // given backup path into the prompt and confirms it, so the restore question appears), or
 // write-backup, which writes a backup to the given path and quits.
 // Usage: notara_dialog_preview <dialog> <light|dark> [backup file]
@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
                     app.dialogs().showUpdateNotice({text.updateAvailableTitle(),
                                                     text.updateAvailableBody(QStringLiteral("1.3.0")),
                                                     text.later(), text.update()});
+                } else if (dialog == u"settings") {
+                    state.openAppSettings();
                 } else if (dialog == u"export-json") {
                     state.exportJsonBackup();
                 } else if (dialog == u"export-txt") {

@@ -114,7 +114,7 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     // Should anything below raise, unwinding finalizes the statements and then closes the
     // connection before the error leaves the constructor. The file is never created here: a
     // database that vanished since the test above is an error, not a new empty file.
-    database_ = SqliteDatabase::openReadWrite(databasePath.toStdString());
+    database_ = SqliteDatabase::openReadWrite(platform::sqliteFileName(databasePath));
     database_.execute("PRAGMA busy_timeout = 1500");
     database_.execute("PRAGMA synchronous = FULL");
     // A save of a note of many megabytes dirties more pages than the cache holds; spilling them in
@@ -276,7 +276,7 @@ bool NoteStore::createDatabase(const QString& databasePath, const std::optional<
         QFile::remove(temporary + "-journal");
     };
     try {
-        SqliteDatabase database = SqliteDatabase::openReadWriteCreate(temporary.toStdString());
+        SqliteDatabase database = SqliteDatabase::openReadWriteCreate(platform::sqliteFileName(temporary));
         database.execute("PRAGMA synchronous = FULL");
         createSchema(database, importList);
         database.close();

@@ -38,12 +38,32 @@ void setFileFaultHook(FileFaultHook hook) {
 #endif
 #include <windows.h>
 
+#include <sqlite3.h>
+
+#include <cstring>
+
 namespace notara::platform {
 
 namespace {
 
+// The extended-length form of a path. Windows limits plain paths to 260 characters unless both the
+// program's manifest and the system's settings allow more; "\\?\" lifts the limit everywhere, but
+// Windows then takes the rest as it is, so it has to be absolute, with backslashes only and no "."
+// or "..".
+QString extendedLengthPath(const QString& path) {
+    const QString absolute = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (absolute.startsWith(QStringLiteral("\\\\?\\")) || absolute.startsWith(QStringLiteral("\\\\.\\"))) {
+        return absolute;
+    }
+    if (absolute.startsWith(QStringLiteral("\\\\"))) {
+        // \\server\share\... is \\?\UNC\server\share\...
+        return QStringLiteral("\\\\?\\UNC\\") + absolute.mid(2);
+    }
+    return QStringLiteral("\\\\?\\") + absolute;
+}
+
 std::wstring nativePath(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
+    return extendedLengthPath(path).toStdWString();
 }
 
 [[noreturn]] void raiseLastError(const char* what, const QString& path, DWORD code = GetLastError()) {
@@ -184,6 +204,41 @@ bool isProcessRunning(std::int64_t processId) {
     const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
     CloseHandle(process);
     return running;
+}
+
+std::string sqliteFileName(const QString& path) {
+    // Once, before the first database opens; a connection keeps the VFS it was opened with.
+    static const bool longNamesPreferred = [] {
+        sqlite3_vfs* current = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs* longNames = sqlite3_vfs_find("win32-longpath");
+        if (current != nullptr && longNames != nullptr && std::strcmp(current->zName, "win32") == 0) {
+            sqlite3_vfs_register(longNames, 1);
+        }
+        return true;
+    }();
+    Q_UNUSED(longNamesPreferred);
+    return extendedLengthPath(path).toStdString();
+}
+
+void markProgramFolderInUse() {
+    std::wstring folder(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, folder.data(), DWORD(folder.size()));
+    const auto lastSeparator = folder.find_last_of(L'\\', length);
+    if (length == 0 || length >= folder.size() || lastSeparator == std::wstring::npos) {
+        return;
+    }
+    folder.resize(lastSeparator);
+    // Started through a long path, the program may see its own with the "\\?\" prefix.
+    if (folder.starts_with(L"\\\\?\\")) {
+        folder.erase(0, 4);
+    }
+    // A backslash in a mutex name would name a namespace; the case is Windows' own lower case, as
+    // CharLower gives it to the installer.
+    std::replace(folder.begin(), folder.end(), L'\\', L'/');
+    CharLowerBuffW(folder.data(), DWORD(folder.size()));
+    // The handle is never closed: the mutex lasts exactly as long as the process. A name past the
+    // system's limit makes no mutex, and the installer then cannot tell.
+    CreateMutexW(nullptr, FALSE, (L"Local\\Notara " + folder).c_str());
 }
 
 } // namespace notara::platform
@@ -368,6 +423,12 @@ bool isProcessRunning(std::int64_t processId) {
     // Signal 0 only asks whether the process could be signalled; a process of another user
     // answers with EPERM, and still runs.
     return ::kill(pid_t(processId), 0) == 0 || errno == EPERM;
+}
+
+void markProgramFolderInUse() {}
+
+std::string sqliteFileName(const QString& path) {
+    return path.toStdString();
 }
 
 } // namespace notara::platform

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The few file operations whose durable and atomic forms differ between Windows and POSIX systems.
@@ -32,11 +33,24 @@ enum class FileStep { create, write, sync, close, rename, folderSync };
 using FileFaultHook = int (*)(FileStep step);
 void setFileFaultHook(FileFaultHook hook);
 
+// The name SQLite is to open the database file at `path` by, in UTF-8. On Windows the extended-length
+// form ("\\?\C:\..."), which no 260-character limit applies to, and the first call makes SQLite's
+// VFS for such names the default, unless something else (a test's VFS) has been made the default
+// already; SQLite's plain Windows VFS takes no name past 1040 bytes of UTF-8. Elsewhere the path.
+std::string sqliteFileName(const QString& path);
+
 // A number that tells running instances of the program apart.
 std::int64_t currentProcessId();
 
 // Whether a process with this number runs now, as far as this system can tell. A process that
 // exists but may not be looked at counts as running.
 bool isProcessRunning(std::int64_t processId);
+
+// Tells the installer and the uninstaller of the program's folder that the program runs from there,
+// for as long as this process lives, so that they ask the user to close it before they replace or
+// remove its files (on Windows a running program's files are locked). The sign is a mutex named
+// "Local\Notara " followed by the folder in lower case with "/" for "\", which the installer builds
+// the same way from its own folder. Windows only; elsewhere nothing happens.
+void markProgramFolderInUse();
 
 } // namespace notara::platform

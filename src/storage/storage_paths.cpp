@@ -2,6 +2,8 @@
 
 #include "model/errors.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 namespace notara {
@@ -48,6 +50,13 @@ QString expandUserPath(const QString& path, const EnvironmentVariables& environm
 
 QString applicationDirectoryPath(const QString& basePath) {
     return basePath + QStringLiteral("/Notara");
+}
+
+QString portableApplicationDirectoryPath(const QString& programFolder) {
+    if (programFolder.isEmpty() || !QFileInfo(programFolder + QStringLiteral("/portable")).isFile()) {
+        return QString();
+    }
+    return programFolder + QStringLiteral("/Notes");
 }
 
 } // namespace notara

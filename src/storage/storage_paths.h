@@ -20,4 +20,10 @@ QString expandUserPath(const QString& path, const EnvironmentVariables& environm
 // The program's own folder below the base folder. Paths are joined with "/" and not normalised.
 QString applicationDirectoryPath(const QString& basePath);
 
+// A portable copy of the program (one unpacked from the portable zip, for users who cannot install)
+// has a file named "portable" beside the program and keeps everything the application folder would
+// hold, the notes included, in a folder "Notes" beside itself. The path of that folder when the
+// marker file is there, else an empty text (also for an empty program folder).
+QString portableApplicationDirectoryPath(const QString& programFolder);
+
 } // namespace notara

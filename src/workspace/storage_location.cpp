@@ -60,14 +60,20 @@ QString StorageLocation::loadStorageDirectoryPath() const {
     return defaultStorageDirectoryPath();
 }
 
+QString StorageLocation::applicationFolder() const {
+    const QString portable =
+        portableApplicationDirectoryPath(seams_.programFolder ? seams_.programFolder() : QString());
+    return portable.isEmpty() ? applicationDirectoryPath(defaultBasePath()) : portable;
+}
+
 QString StorageLocation::configFile() const {
-    const QString folder = applicationDirectoryPath(defaultBasePath());
+    const QString folder = applicationFolder();
     QDir().mkpath(folder);
     return folder + u'/' + kStorageLocationFileName;
 }
 
 QString StorageLocation::settingsFile() const {
-    const QString folder = applicationDirectoryPath(defaultBasePath());
+    const QString folder = applicationFolder();
     QDir().mkpath(folder);
     return folder + u'/' + kSettingsFileName;
 }
@@ -85,13 +91,13 @@ QString StorageLocation::defaultBasePath() const {
 }
 
 QString StorageLocation::defaultStorageDirectoryPath() const {
-    return applicationDirectoryPath(defaultBasePath());
+    return applicationFolder();
 }
 
 QStringList StorageLocation::recoveryFolders(const QString& storageFolder) const {
     QStringList folders{storageFolder};
     try {
-        const QString application = applicationDirectoryPath(defaultBasePath());
+        const QString application = applicationFolder();
         if (QDir::cleanPath(application) != QDir::cleanPath(storageFolder)) {
             folders.append(application);
         }

@@ -8,8 +8,8 @@
 
 namespace notara {
 
-// Where the program keeps its files: the application folder under the user's local data folder
-// holds the side files (the chosen storage folder and the settings of versions that kept them in a
+// Where the program keeps its files: the application folder under the user's local data folder (or,
+// for a portable copy, the "Notes" folder beside the program) holds the side files (the chosen storage folder and the settings of versions that kept them in a
 // file), and the storage folder holds the store. Paths come from the environment of the seams.
 class StorageLocation {
 public:
@@ -37,6 +37,10 @@ public:
     AppSettings loadSettings() const;
 
 private:
+    // Where the side files and the default storage folder are: "Notes" beside a portable program,
+    // else the application folder below the per-user base folder.
+    QString applicationFolder() const;
+
     const WorkspaceSeams& seams_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "model/errors.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
 #include <QProcess>
@@ -59,6 +60,7 @@ WorkspaceSeams WorkspaceSeams::system() {
     // paint of the window.
     seams.afterNextFrame = [](std::function<void()> task) { QTimer::singleShot(0, std::move(task)); };
     seams.updateCheckOptions.startDelay = kUpdateCheckStartDelay;
+    seams.programFolder = [] { return QCoreApplication::applicationDirPath(); };
     seams.fallbackBasePath = [] {
 #ifdef Q_OS_WIN
         // LOCALAPPDATA and USERPROFILE are the only folders Windows guarantees to be the user's own.

@@ -31,6 +31,9 @@ struct WorkspaceSeams {
     // The per-user base folder when neither LOCALAPPDATA nor USERPROFILE is set; empty means none
     // (as on Windows, where those variables always identify the user's folders).
     std::function<QString()> fallbackBasePath;
+    // The folder of the running program, where a portable copy has its marker file; unset in tests
+    // that are not about a portable copy.
+    std::function<QString()> programFolder;
     QString manifestUrl = updateManifestUrl();
     QString websiteUrl = updateWebsiteUrl();
     QString englishFeedbackFormUrl = feedbackFormUrl(QStringLiteral("en"));

@@ -1,7 +1,10 @@
 #include "model/errors.h"
 #include "storage/storage_paths.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include <vector>
 
@@ -62,6 +65,31 @@ TEST(StoragePathsTest, TildeExpandsOnlyAloneOrBeforeASlash) {
     for (const Case& c : cases) {
         EXPECT_EQ(expandUserPath(c.path, c.environment), c.expected) << c.path.toStdString();
     }
+}
+
+TEST(StoragePathsTest, OnlyAFileNamedPortableBesideTheProgramMakesItPortable) {
+    const test::TempDir dir;
+    struct Case {
+        const char* name;
+        QString programFolder;
+        QString expected;
+    };
+    dir.writeFile("portable copy 메모/portable", "");
+    dir.writeFile("installed/notara.exe", "");
+    dir.writeFile("marker is a folder/portable/readme.txt", "");
+    dir.writeFile("other case/Portable.txt", "");
+    const std::vector<Case> cases = {
+        {"marker file", dir.file("portable copy 메모"), dir.file("portable copy 메모/Notes")},
+        {"no marker", dir.file("installed"), QString()},
+        {"a folder named portable", dir.file("marker is a folder"), QString()},
+        {"another name", dir.file("other case"), QString()},
+        {"missing folder", dir.file("gone"), QString()},
+        {"no program folder", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(portableApplicationDirectoryPath(c.programFolder), c.expected) << c.name;
+    }
+    EXPECT_FALSE(dir.exists("portable copy 메모/Notes")) << "only a path: nothing is created";
 }
 
 } // namespace

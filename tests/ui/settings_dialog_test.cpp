@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -254,6 +255,21 @@ TEST_F(SettingsDialogTest, BackupButtonsCloseTheDialogBeforeTheirOperationStarts
         EXPECT_EQ(state().settings(), before) << "the dialog's changes are discarded";
         EXPECT_EQ(storedSettings(fx), before);
     }
+}
+
+TEST_F(SettingsDialogTest, OverAShortWindowTheDialogTakesTheScreensHeightBeforeItScrolls) {
+    startInEnglish();
+    app->window().resize(1200, 300);
+    QApplication::processEvents();
+    int dialogHeight = 0;
+    onNextDialog([&](QDialog* dialog) {
+        dialogHeight = dialog->height();
+        dialog->reject();
+    });
+    state().openAppSettings();
+    // The content is taller than the screen leaves room for, so the dialog takes all of that room.
+    EXPECT_EQ(dialogHeight, app->window().screen()->availableGeometry().height() - 64);
+    EXPECT_GT(dialogHeight, 300);
 }
 
 TEST_F(SettingsDialogTest, TheHandwritingFontIsCompiledIn) {

@@ -146,6 +146,33 @@ TEST_F(LoadingTest, ChosenFolderHoldsTheStoreWhileSideFilesStayInTheApplicationF
     EXPECT_TRUE(fx.dialogs.messages.isEmpty());
 }
 
+TEST_F(LoadingTest, APortableProgramKeepsEverythingInNotesBesideItselfAndNothingInTheProfile) {
+    fx.dir.writeFile("usb stick/Notara/portable", "");
+    fx.seams.programFolder = [this] { return fx.dir.file("usb stick/Notara"); };
+    // A portable copy runs where the profile's folders may be missing or not the user's own.
+    fx.environment.remove("LOCALAPPDATA");
+    fx.environment.remove("USERPROFILE");
+    fx.dir.writeFile("usb stick/Notara/Notes/settings.json", R"({"languageCode":"ko"})");
+    const QString notes = fx.dir.file("usb stick/Notara/Notes");
+    const auto state = start();
+    EXPECT_FALSE(state->loadError().has_value());
+    EXPECT_EQ(state->storageDirectoryPath(), notes);
+    EXPECT_TRUE(fx.dir.exists("usb stick/Notara/Notes/notara.sqlite3"));
+    EXPECT_EQ(state->settings().languageCode, std::optional<QString>("ko")) << "the side settings come from Notes too";
+
+    const StorageLocation location(fx.seams);
+    EXPECT_EQ(location.configFile(), notes + "/storage_location.json");
+    EXPECT_EQ(location.defaultStorageDirectoryPath(), notes);
+    EXPECT_EQ(location.recoveryFolders(notes).first(), notes);
+    EXPECT_FALSE(fx.dir.exists("base")) << "nothing is written into the user's profile";
+
+    // A folder the portable user chose holds the store; the record of it stays beside the program.
+    const QString chosen = fx.dir.file("chosen");
+    location.saveStorageDirectoryPath(chosen);
+    EXPECT_TRUE(fx.dir.exists("usb stick/Notara/Notes/storage_location.json"));
+    EXPECT_EQ(start()->storageDirectoryPath(), chosen);
+}
+
 TEST_F(LoadingTest, DamagedLocationFileOpensTheDefaultFolderSilently) {
     fx.dir.writeFile("base/Notara/storage_location.json", "{\"storageDirectoryPath\":");
     const auto state = start();

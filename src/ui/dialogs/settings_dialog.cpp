@@ -263,18 +263,25 @@ void SettingsDialog::applyTheme() {
 }
 
 void SettingsDialog::fitHeight() {
-    // As tall as the content, up to the window it opens over (or the screen); beyond that it scrolls.
+    // As tall as the content, up to the taller of the window it opens over and the screen; beyond
+    // that it scrolls. A dialog may reach past a short window: capped at the window alone, a window
+    // a little shorter than the content (Windows' fonts run taller than Linux's) cut the last row
+    // of buttons in half at the bottom of the scroll area although the screen had room for it.
     auto* scroll = findChild<QScrollArea*>(QStringLiteral("settingsScroll"));
     QWidget* content = scroll->widget();
     const int chrome = layout()->sizeHint().height() - scroll->sizeHint().height();
     const int wanted = chrome + content->heightForWidth(kWidth);
     int room = 0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
     if (parentWidget() != nullptr) {
         room = parentWidget()->window()->height() - 32;
+        screen = parentWidget()->window()->screen();
+    }
+    if (screen != nullptr) {
+        room = std::max(room, screen->availableGeometry().height() - 64);
     }
     if (room <= 0) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        room = screen != nullptr ? screen->availableGeometry().height() - 64 : wanted;
+        room = wanted;
     }
     resize(kWidth, std::max(240, std::min(wanted, room)));
 }
