@@ -9,6 +9,32 @@
 
 namespace notara {
 
+// What an import could not bring over as it was. Each loss counts either items (images) or notes
+// (notes with tables), as its text says.
+enum class ImportLoss : std::uint8_t {
+    images,
+    attachments,
+    tables,
+    bold,
+    strikethrough,
+    encryptedText,
+    unreadableNotes,
+    longTextCut,
+};
+inline constexpr std::size_t kImportLossCount = std::size_t(ImportLoss::longTextCut) + 1;
+
+// Why a source could not be imported at all.
+enum class ImportFailure : std::uint8_t {
+    notFound,
+    unrecognised,
+    notaraBackup,
+    tooLarge,
+    damaged,
+    unsafeArchive,
+    malformed,
+};
+inline constexpr std::size_t kImportFailureCount = std::size_t(ImportFailure::malformed) + 1;
+
 // The user-visible texts that exist in English and Korean. An instance only remembers its language
 // code; the texts themselves are static data, so views may build one whenever they redraw.
 class AppStrings {
@@ -343,6 +369,12 @@ public:
     QString deleteConfirmBody(const QString& title) const;
     // The same plural form for every n, 1 included.
     QString daysLeft(int n) const;
+
+    // Importing from other applications: the folder that archived notes arrive in, one line of the
+    // preview's list of what could not come over, and the message of a source that was refused.
+    QString importArchiveFolder() const;
+    QString importLoss(ImportLoss loss, std::size_t count) const;
+    QString importFailed(ImportFailure failure) const;
 
 private:
     QString languageCode_;

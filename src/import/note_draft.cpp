@@ -1,0 +1,285 @@
+#include "import/note_draft.h"
+
+#include "model/note.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace notara::import_detail {
+
+namespace {
+
+// A cut never leaves half of a surrogate pair at the end.
+qsizetype cutPoint(const QString& text, qsizetype limit) {
+    if (limit > 0 && limit < text.size() && text[limit - 1].isHighSurrogate()) {
+        return limit - 1;
+    }
+    return limit;
+}
+
+QString capped(const QString& text, qsizetype limit, bool& cut) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    cut = true;
+    return text.left(cutPoint(text, limit));
+}
+
+QString contentKey(const Note& note) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const QString& text) {
+        hash.addData(text.toUtf8());
+        hash.addData(QByteArrayView("\x1f", 1));
+    };
+    add(note.title);
+    add(note.body);
+    for (const ChecklistItem& item : note.checklistItems) {
+        add(item.isChecked ? QStringLiteral("[x]") : QStringLiteral("[ ]"));
+        add(item.text);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+const QRegularExpression& checklistLine() {
+    static const QRegularExpression pattern(QStringLiteral("^\\s*[-*+]\\s+\\[([ xX])\\]\\s?(.*)$"));
+    return pattern;
+}
+
+const QRegularExpression& headingLine() {
+    static const QRegularExpression pattern(QStringLiteral("^#{1,6}\\s+(.*)$"));
+    return pattern;
+}
+
+} // namespace
+
+void StyledTextBuilder::append(QStringView text, StyleMask mask) {
+    text_.append(text);
+    styles_.insert(styles_.end(), std::size_t(text.size()), mask);
+}
+
+void StyledTextBuilder::endLine() {
+    if (!text_.isEmpty() && !text_.endsWith(u'\n')) {
+        append(u"\n");
+    }
+}
+
+void StyledTextBuilder::truncate(qsizetype length) {
+    text_.truncate(length);
+    styles_.resize(std::size_t(text_.size()));
+}
+
+StyledBody StyledTextBuilder::take() {
+    StyledBody body(std::move(text_), std::move(styles_));
+    text_.clear();
+    styles_.clear();
+    return body;
+}
+
+std::int64_t nearestPaletteColour(std::uint32_t rgb, const std::vector<std::int64_t>& palette) {
+    const auto channel = [](std::uint64_t colour, int shift) { return int((colour >> shift) & 0xFF); };
+    std::int64_t best = palette.front();
+    std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+    for (const std::int64_t candidate : palette) {
+        const int r1 = channel(rgb, 16), g1 = channel(rgb, 8), b1 = channel(rgb, 0);
+        const int r2 = channel(std::uint64_t(candidate), 16), g2 = channel(std::uint64_t(candidate), 8),
+                  b2 = channel(std::uint64_t(candidate), 0);
+        // The "red mean" weighting: red differences count more in reds, blue ones in blues.
+        const std::int64_t meanRed = (r1 + r2) / 2;
+        const std::int64_t dr = r1 - r2, dg = g1 - g2, db = b1 - b2;
+        const std::int64_t distance =
+            ((512 + meanRed) * dr * dr >> 8) + 4 * dg * dg + ((767 - meanRed) * db * db >> 8);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+std::optional<ColourDraft> namedColour(std::span<const NamedColour> colours, const QString& name) {
+    for (const NamedColour& entry : colours) {
+        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) {
+            return entry.colour;
+        }
+    }
+    return std::nullopt;
+}
+
+std::pair<QString, QString> splitTitleLine(const QString& content) {
+    qsizetype start = 0;
+    while (start < content.size()) {
+        const qsizetype end = content.indexOf(u'\n', start);
+        const qsizetype lineEnd = end < 0 ? content.size() : end;
+        const QString line = content.mid(start, lineEnd - start).trimmed();
+        if (!line.isEmpty()) {
+            return {line, end < 0 ? QString() : content.mid(end + 1)};
+        }
+        if (end < 0) {
+            break;
+        }
+        start = end + 1;
+    }
+    return {QString(), QString()};
+}
+
+ImportContext::ImportContext(const ImportOptions& options)
+    : options_(options), importTime_(options.clock->now()) {
+    for (std::size_t i = 0; i < kImportLossCount; ++i) {
+        losses_.push_back(ImportLossEntry{ImportLoss(i), 0, {}});
+    }
+}
+
+QString ImportContext::archiveFolder() const {
+    return AppStrings(options_.languageCode).importArchiveFolder();
+}
+
+void ImportContext::addLoss(ImportLoss loss, const QString& sourceName, std::size_t count) {
+    ImportLossEntry& entry = losses_[std::size_t(loss)];
+    entry.count += count;
+    // A note's losses are reported while it is read, so its name repeats only back to back.
+    if (entry.affectedNotes.isEmpty() || entry.affectedNotes.last() != sourceName) {
+        entry.affectedNotes.append(sourceName);
+    }
+}
+
+void ImportContext::progress(std::int64_t done, std::int64_t total) const {
+    if (options_.progress && !options_.progress(done, total)) {
+        throw ImportCancelled();
+    }
+}
+
+QString ImportContext::nextId() {
+    return microsecondIdentifier(
+        DateTime::fromMicrosecondsSinceEpoch(importTime_.microsecondsSinceEpoch() + idCounter_++));
+}
+
+void ImportContext::readMarkdown(const QString& text, const MarkdownOptions& markdown, NoteDraft& draft) {
+    StyledTextBuilder body;
+    bool firstLine = true;
+    bool sawBold = false;
+    const auto appendInline = [&](QStringView line, StyleMask mask) {
+        if (!markdown.headingsAndBold) {
+            body.append(line, mask);
+            return;
+        }
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype open = line.indexOf(u"**", at);
+            const qsizetype close = open < 0 ? -1 : line.indexOf(u"**", open + 2);
+            if (close < 0) {
+                body.append(line.sliced(at), mask);
+                return;
+            }
+            body.append(line.sliced(at, open - at), mask);
+            body.append(line.sliced(open + 2, close - open - 2), mask);
+            sawBold = sawBold || close > open + 2;
+            at = close + 2;
+        }
+    };
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r')) {
+            line.chop(1);
+        }
+        const QString lineText = line.toString();
+        const auto item = checklistLine().match(lineText);
+        if (item.hasMatch()) {
+            draft.checklist.push_back(ChecklistDraft{item.captured(2), item.captured(1) != u" "});
+            continue;
+        }
+        if (!firstLine) {
+            body.append(u"\n");
+        }
+        firstLine = false;
+        const auto heading = markdown.headingsAndBold ? headingLine().match(lineText) : QRegularExpressionMatch();
+        if (heading.hasMatch()) {
+            appendInline(heading.capturedView(1), styleBit(NoteStyle::large));
+        } else {
+            appendInline(line, 0);
+        }
+    }
+    if (sawBold) {
+        addLoss(ImportLoss::bold, draft.sourceName);
+    }
+    draft.body = body.take();
+}
+
+void ImportContext::addNote(NoteDraft draft) {
+    bool cut = false;
+    const DateTime created = draft.createdAt.value_or(draft.updatedAt.value_or(importTime_));
+    const DateTime updated = draft.updatedAt.value_or(created);
+
+    StyledBody body = std::move(draft.body);
+    if (body.text.size() > kMaxBodyLength) {
+        cut = true;
+        const qsizetype length = cutPoint(body.text, kMaxBodyLength);
+        body.text.truncate(length);
+        body.styles.resize(std::size_t(length));
+    }
+    QStringList tags;
+    for (const QString& raw : draft.tags) {
+        // The tag field separates tags with commas, so a comma inside a label would split it.
+        const QString tag = capped(QString(raw).replace(u',', u' ').simplified(), kMaxTagLength, cut);
+        if (!tag.isEmpty() && !tags.contains(tag) && tags.size() < kMaxTags) {
+            tags.append(tag);
+        }
+    }
+
+    Note note = Note::make(nextId(), capped(draft.title.trimmed(), kMaxTitleLength, cut), body.text,
+                           draft.folder, tags, kDefaultLightNoteColor, created, updated);
+    note.bodyStyles = StyledBody::isPlain(body.styles) ? std::vector<StyleMask>() : std::move(body.styles);
+    if (note.title.isEmpty()) {
+        note.title = automaticNoteTitle(created, options_.languageCode);
+        note.hasAutomaticTitle = true;
+    }
+    if (qsizetype(draft.checklist.size()) > kMaxChecklistItems) {
+        cut = true;
+        draft.checklist.resize(std::size_t(kMaxChecklistItems));
+    }
+    for (ChecklistDraft& item : draft.checklist) {
+        note.checklistItems.push_back(
+            ChecklistItem{nextId(), capped(item.text, kMaxChecklistItemLength, cut), item.isChecked});
+    }
+    if (draft.colour) {
+        note.colorValue = nearestPaletteColour(draft.colour->light, defaultLightPalette());
+        note.darkColorValue = nearestPaletteColour(draft.colour->dark, defaultDarkPalette());
+    }
+    note.isPinned = draft.isPinned;
+    if (draft.isTrashed) {
+        note.deletedAt = importTime_;
+    }
+    if (cut) {
+        addLoss(ImportLoss::longTextCut, draft.sourceName);
+    }
+    QString key = contentKey(note);
+    notes_.push_back(ImportedNote{std::move(note), std::move(draft.sourceId), std::move(key),
+                                  std::move(draft.sourceName)});
+}
+
+ImportResult ImportContext::finish(ImportSourceKind kind) {
+    ImportResult result;
+    result.kind = kind;
+    result.notes = std::move(notes_);
+    for (ImportLossEntry& entry : losses_) {
+        if (entry.count > 0) {
+            result.report.losses.push_back(std::move(entry));
+        }
+    }
+    return result;
+}
+
+} // namespace notara::import_detail
+
+namespace notara {
+
+QStringList ImportReport::lines(const AppStrings& strings) const {
+    QStringList lines;
+    for (const ImportLossEntry& entry : losses) {
+        lines.append(strings.importLoss(entry.loss, entry.count));
+    }
+    return lines;
+}
+
+} // namespace notara
