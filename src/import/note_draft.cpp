@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 
 namespace notara::import_detail {
@@ -41,6 +43,22 @@ QString contentKey(const Note& note) {
         add(item.text);
     }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+// Björn Ottosson's Oklab: distances in it follow how different two colours look, so a red note
+// lands on the pink swatch rather than on whichever swatch shares its blue.
+std::array<double, 3> oklab(std::uint32_t rgb) {
+    const auto linear = [rgb](int shift) {
+        const double c = double((rgb >> shift) & 0xFF) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(16), g = linear(8), b = linear(0);
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
 const QRegularExpression& checklistLine() {
@@ -79,24 +97,12 @@ StyledBody StyledTextBuilder::take() {
 }
 
 std::int64_t nearestPaletteColour(std::uint32_t rgb, const std::vector<std::int64_t>& palette) {
-    const auto channel = [](std::uint64_t colour, int shift) { return int((colour >> shift) & 0xFF); };
-    std::int64_t best = palette.front();
-    std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
-    for (const std::int64_t candidate : palette) {
-        const int r1 = channel(rgb, 16), g1 = channel(rgb, 8), b1 = channel(rgb, 0);
-        const int r2 = channel(std::uint64_t(candidate), 16), g2 = channel(std::uint64_t(candidate), 8),
-                  b2 = channel(std::uint64_t(candidate), 0);
-        // The "red mean" weighting: red differences count more in reds, blue ones in blues.
-        const std::int64_t meanRed = (r1 + r2) / 2;
-        const std::int64_t dr = r1 - r2, dg = g1 - g2, db = b1 - b2;
-        const std::int64_t distance =
-            ((512 + meanRed) * dr * dr >> 8) + 4 * dg * dg + ((767 - meanRed) * db * db >> 8);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = candidate;
-        }
-    }
-    return best;
+    const auto distance = [a = oklab(rgb)](std::int64_t candidate) {
+        const auto b = oklab(std::uint32_t(candidate & 0xFFFFFF));
+        return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
+    };
+    return *std::min_element(palette.begin(), palette.end(),
+                             [&](std::int64_t x, std::int64_t y) { return distance(x) < distance(y); });
 }
 
 std::optional<ColourDraft> namedColour(std::span<const NamedColour> colours, const QString& name) {

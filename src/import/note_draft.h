@@ -75,8 +75,7 @@ struct NoteDraft {
     QString sourceName;
 };
 
-// The nearest of `palette` (0xAARRGGBB values) to an 0xRRGGBB colour, by a weighted RGB distance
-// that follows how different two colours look closely enough for pastel swatches.
+// The nearest of `palette` (0xAARRGGBB values) to an 0xRRGGBB colour, as the eye judges it.
 std::int64_t nearestPaletteColour(std::uint32_t rgb, const std::vector<std::int64_t>& palette);
 
 // Splits off the first line as the title, the rest being the body: for sources whose notes have

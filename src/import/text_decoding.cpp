@@ -8,12 +8,23 @@ namespace {
 
 #include "import/cp949_table.inc"
 
-// Qt's decoders mark malformed input instead of refusing it; a file that needs a replacement
-// character was not in that encoding.
+bool pairsEverySurrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Qt's decoders mark malformed input instead of refusing it, and pass a lone UTF-16 surrogate
+// through; a file that needs either was not in that encoding.
 std::optional<QString> strictDecode(QStringConverter::Encoding encoding, QByteArrayView bytes) {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
+    if (decoder.hasError() || !pairsEverySurrogate(text)) {
         return std::nullopt;
     }
     return text;

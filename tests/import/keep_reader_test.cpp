@@ -1,0 +1,84 @@
+#include "import/import_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace notara {
+namespace {
+
+using test::ExpectedNote;
+
+DateTime usec(std::int64_t value) {
+    return DateTime::fromMicrosecondsSinceEpoch(value, false);
+}
+
+// The Takeout fixture: three notes, a file that is cut off, and JSON and text that are no notes.
+void expectKeepFixture(const ImportResult& result, const test::FakeClock& clock, const QString& archive) {
+    ASSERT_EQ(result.kind, ImportSourceKind::keep);
+    ASSERT_EQ(result.notes.size(), 3u) << test::titles(result).join(u", ").toStdString();
+    const ExpectedNote expected[] = {
+        {QStringLiteral("Old plans"), QStringLiteral("Line one\nLine two\nhttps://example.com/page"), archive, {}, {}},
+        {automaticNoteTitle(usec(1650000000000000), QStringLiteral("en")), QStringLiteral("Gone soon"), {}, {}, {},
+         false, true, true, 0xFFFFD6E0, 0xFF5A1F2E},
+        {QString::fromUtf8("장보기"), QString(), {}, {QString::fromUtf8("집"), QString::fromUtf8("할 일")},
+         {{QString::fromUtf8("우유"), false}, {QString::fromUtf8("달걀"), true}, {QString::fromUtf8("두부"), false}},
+         true, false, false, 0xFFFFF7AE, 0xFF1F4D3A},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        test::expectNote(result.notes[i], expected[i]);
+        EXPECT_TRUE(result.notes[i].sourceId.isEmpty());
+    }
+    EXPECT_EQ(result.notes[0].note.createdAt, usec(1600000000000000));
+    EXPECT_EQ(result.notes[0].note.updatedAt, usec(1600000100000000));
+    EXPECT_EQ(result.notes[1].note.deletedAt, clock.now());
+    EXPECT_EQ(result.notes[2].note.createdAt, usec(1700000000000000));
+
+    test::expectLosses(result, {
+                                   {ImportLoss::images, 2, {QStringLiteral("Old plans")}},
+                                   {ImportLoss::attachments, 1, {QStringLiteral("Old plans")}},
+                                   {ImportLoss::unreadableNotes, 1, {QStringLiteral("broken.json")}},
+                               });
+}
+
+TEST(KeepReaderTest, TakeoutFolderImportsEveryNote) {
+    const test::TempDir dir;
+    const test::FakeClock clock;
+    const QString folder = test::copyFixtureFolder(dir, QStringLiteral("keep"), QStringLiteral("Takeout/Keep"));
+    // The Takeout folder itself, its Keep folder, and both in Korean.
+    expectKeepFixture(test::importPath(dir.file(QStringLiteral("Takeout")), clock), clock, QStringLiteral("Archive"));
+    expectKeepFixture(test::importPath(folder, clock), clock, QStringLiteral("Archive"));
+    const ImportResult korean = test::importPath(folder, clock, QStringLiteral("ko"));
+    EXPECT_EQ(korean.notes[0].note.folder, QString::fromUtf8("보관함"));
+    EXPECT_EQ(korean.notes[1].note.title, automaticNoteTitle(usec(1650000000000000), QStringLiteral("ko")));
+}
+
+TEST(KeepReaderTest, TakeoutZipImportsTheSameNotes) {
+    const test::TempDir dir;
+    const test::FakeClock clock;
+    std::vector<test::ZipItem> items{{"Takeout/", "", false}, {"Takeout/Keep/", "", false}};
+    for (const QString& name : QDir(QStringLiteral(NOTARA_IMPORT_FIXTURES "/keep")).entryList(QDir::Files, QDir::Name)) {
+        items.push_back({"Takeout/Keep/" + name.toUtf8(), test::fixture(QStringLiteral("keep/") + name), true});
+    }
+    items.push_back({"Takeout/Keep/1a2b3c.png", QByteArray("\x89PNG", 4), false});
+    dir.writeFile(QStringLiteral("takeout-20240101.zip"), test::makeZip(items));
+    expectKeepFixture(test::importPath(dir.file(QStringLiteral("takeout-20240101.zip")), clock), clock,
+                      QStringLiteral("Archive"));
+}
+
+TEST(KeepReaderTest, SameNotesGiveTheSameContentKeys) {
+    const test::TempDir dir;
+    test::FakeClock clock;
+    const QString folder = test::copyFixtureFolder(dir, QStringLiteral("keep"), QStringLiteral("Keep"));
+    const ImportResult first = test::importPath(folder, clock);
+    clock.advanceSeconds(60);
+    const ImportResult second = test::importPath(folder, clock);
+    ASSERT_EQ(first.notes.size(), second.notes.size());
+    for (std::size_t i = 0; i < first.notes.size(); ++i) {
+        EXPECT_EQ(first.notes[i].contentKey, second.notes[i].contentKey);
+        EXPECT_NE(first.notes[i].note.id, second.notes[i].note.id);
+    }
+}
+
+} // namespace
+} // namespace notara
