@@ -22,12 +22,23 @@ qsizetype cutPoint(const QString& text, qsizetype limit) {
     return limit;
 }
 
+// A text that starts with U+FEFF loses it when its stored UTF-8 is read back (it reads as a byte
+// order mark), so an imported text never starts with one: it is invisible anyway.
+qsizetype leadingMarks(QStringView text) {
+    qsizetype n = 0;
+    while (n < text.size() && text[n] == QChar(0xFEFF)) {
+        ++n;
+    }
+    return n;
+}
+
 QString capped(const QString& text, qsizetype limit, bool& cut) {
-    if (text.size() <= limit) {
-        return text;
+    const qsizetype marks = leadingMarks(text);
+    if (text.size() - marks <= limit) {
+        return text.sliced(marks);
     }
     cut = true;
-    return text.left(cutPoint(text, limit));
+    return text.sliced(marks).left(cutPoint(text.sliced(marks), limit));
 }
 
 QString contentKey(const Note& note) {
@@ -218,6 +229,10 @@ void ImportContext::addNote(NoteDraft draft) {
     const DateTime updated = draft.updatedAt.value_or(created);
 
     StyledBody body = std::move(draft.body);
+    if (const qsizetype marks = leadingMarks(body.text); marks > 0 && body.styles.size() >= std::size_t(marks)) {
+        body.text.remove(0, marks);
+        body.styles.erase(body.styles.begin(), body.styles.begin() + marks);
+    }
     if (body.text.size() > kMaxBodyLength) {
         cut = true;
         const qsizetype length = cutPoint(body.text, kMaxBodyLength);

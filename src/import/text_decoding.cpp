@@ -20,9 +20,10 @@ bool pairsEverySurrogate(const QString& text) {
 }
 
 // Qt's decoders mark malformed input instead of refusing it, and pass a lone UTF-16 surrogate
-// through; a file that needs either was not in that encoding.
+// through; a file that needs either was not in that encoding. The mark has been taken off by then,
+// so a second one is text (a zero-width no-break space) and stays.
 std::optional<QString> strictDecode(QStringConverter::Encoding encoding, QByteArrayView bytes) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError() || !pairsEverySurrogate(text)) {
         return std::nullopt;

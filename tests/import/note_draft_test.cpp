@@ -87,6 +87,26 @@ TEST(NoteDraftTest, NotesGetTitlesIdentifiersAndCappedTexts) {
     EXPECT_EQ(result.report.losses[0].count, 2u);
 }
 
+TEST(NoteDraftTest, LeadingZeroWidthMarksAreDroppedSoTheNoteStoresAsItReads) {
+    const test::FakeClock clock;
+    ImportOptions options;
+    options.clock = &clock;
+    ImportContext context(options);
+    const QString mark(QChar(0xFEFF));
+    NoteDraft draft;
+    draft.title = mark + QStringLiteral("Title");
+    draft.body = StyledBody(mark + mark + QStringLiteral("body") + mark);
+    draft.tags = {mark, mark + QStringLiteral("tag")};
+    draft.checklist = {{mark + QStringLiteral("item"), false}};
+    context.addNote(draft);
+    const Note note = context.finish(ImportSourceKind::textFolder).notes.at(0).note;
+    EXPECT_EQ(note.title, QStringLiteral("Title"));
+    EXPECT_EQ(note.body, QStringLiteral("body") + mark);
+    EXPECT_EQ(note.tags, QStringList{QStringLiteral("tag")});
+    EXPECT_EQ(note.checklistItems.at(0).text, QStringLiteral("item"));
+    EXPECT_EQ(Note::fromJson(note.toJson(), clock), note);
+}
+
 TEST(NoteDraftTest, MarkdownMarksBecomeChecklistAndLargeText) {
     const test::FakeClock clock;
     ImportOptions options;

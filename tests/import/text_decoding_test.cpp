@@ -32,6 +32,10 @@ TEST(TextDecodingTest, EachEncodingIsRecognisedAndDecoded) {
         // 가 and 힣 ends of the KS X 1001 syllables; 갂 the first of the extended ones.
         {"CP949 table ends", "\xB0\xA1\xC8\xFE\x81\x41", TextEncoding::cp949, QString::fromUtf8("가힝갂")},
         {"empty", "", TextEncoding::utf8, QString()},
+        // Only the first mark is one; a second is a character of the text.
+        {"UTF-16 LE, two marks", QByteArray("\xFF\xFE\xFF\xFE\x41\x00", 6), TextEncoding::utf16LeBom,
+         QString(QChar(0xFEFF)) + u'A'},
+        {"UTF-8, two marks", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", TextEncoding::utf8Bom, QString(QChar(0xFEFF)) + u'a'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
