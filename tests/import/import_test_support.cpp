@@ -42,12 +42,12 @@ QByteArray makeZip(const std::vector<ZipItem>& items) {
     QByteArray archive;
     QByteArray directory;
     for (const ZipItem& item : items) {
-        const QByteArray stored = item.deflate ? rawDeflate(item.data) : item.data;
+        const QByteArray stored = item.deflated ? rawDeflate(item.data) : item.data;
         const auto crc = item.crc.value_or(
             std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(item.data.constData()), uInt(item.data.size()))));
         const std::uint32_t size = item.declaredSize.value_or(std::uint32_t(item.data.size()));
         const auto offset = std::uint32_t(archive.size());
-        const std::uint32_t method = item.deflate ? 8 : 0;
+        const std::uint32_t method = item.deflated ? 8 : 0;
         // Local header, then the data.
         put32(archive, 0x04034b50);
         put16(archive, 20);

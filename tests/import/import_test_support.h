@@ -16,12 +16,12 @@ namespace notara::test {
 
 // One entry of a zip archive made by a test, with ways to make it lie about itself.
 struct ZipItem {
-    ZipItem(QByteArray name, QByteArray data, bool deflate = true, std::optional<std::uint32_t> crc = {},
+    ZipItem(QByteArray name, QByteArray data, bool deflated = true, std::optional<std::uint32_t> crc = {},
             std::optional<std::uint32_t> declaredSize = {})
-        : name(std::move(name)), data(std::move(data)), deflate(deflate), crc(crc), declaredSize(declaredSize) {}
+        : name(std::move(name)), data(std::move(data)), deflated(deflated), crc(crc), declaredSize(declaredSize) {}
     QByteArray name;
     QByteArray data;
-    bool deflate = true;
+    bool deflated = true;
     std::optional<std::uint32_t> crc;          // the real CRC when not given
     std::optional<std::uint32_t> declaredSize; // the real size when not given
 };
