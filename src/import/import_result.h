@@ -51,6 +51,16 @@ struct ImportResult {
     ImportReport report;
 };
 
+// What the preview says arrives: notes, notes with a checklist, and the distinct tags and folders
+// among them.
+struct ImportCounts {
+    std::size_t notes = 0;
+    std::size_t checklists = 0;
+    std::size_t tags = 0;
+    std::size_t folders = 0;
+};
+ImportCounts countImported(const ImportResult& result);
+
 // Called between notes with the work done and the work in all (0 when not known); answering false
 // stops the reading with ImportCancelled.
 using ImportProgress = std::function<bool(std::int64_t done, std::int64_t total)>;

@@ -197,6 +197,14 @@ void readKeepFolder(const QString& folder, ImportContext& context) {
     }
 }
 
+// A Takeout archive may hold other Google products beside Keep, some of them JSON too: where the
+// archive has a Keep folder, only the files directly in it are notes.
+bool inKeepFolder(const QString& name) {
+    const qsizetype slash = name.lastIndexOf(u'/');
+    return slash >= 4 && QStringView(name).first(slash).endsWith(u"Keep") &&
+           (slash == 4 || name[slash - 5] == u'/');
+}
+
 void readZip(const QString& path, ImportSourceKind kind, ImportContext& context) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -204,6 +212,8 @@ void readZip(const QString& path, ImportSourceKind kind, ImportContext& context)
     }
     const ZipArchive archive(file);
     const auto& entries = archive.entries();
+    const bool hasKeepFolder =
+        std::any_of(entries.begin(), entries.end(), [](const ZipEntry& entry) { return inKeepFolder(entry.name); });
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ZipEntry& entry = entries[i];
         context.progress(std::int64_t(i), std::int64_t(entries.size()));
@@ -216,6 +226,9 @@ void readZip(const QString& path, ImportSourceKind kind, ImportContext& context)
                 readSimplenote(std::string_view(bytes.constData(), std::size_t(bytes.size())), context);
                 return;
             }
+            continue;
+        }
+        if (hasKeepFolder && !inKeepFolder(entry.name)) {
             continue;
         }
         if (entry.size > kMaxKeepNoteBytes) {

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -294,6 +295,25 @@ ImportResult ImportContext::finish(ImportSourceKind kind) {
 } // namespace notara::import_detail
 
 namespace notara {
+
+ImportCounts countImported(const ImportResult& result) {
+    QSet<QString> tags;
+    QSet<QString> folders;
+    ImportCounts counts;
+    for (const ImportedNote& imported : result.notes) {
+        ++counts.notes;
+        counts.checklists += imported.note.checklistItems.empty() ? 0 : 1;
+        for (const QString& tag : imported.note.tags) {
+            tags.insert(tag);
+        }
+        if (!imported.note.folder.isEmpty()) {
+            folders.insert(imported.note.folder);
+        }
+    }
+    counts.tags = std::size_t(tags.size());
+    counts.folders = std::size_t(folders.size());
+    return counts;
+}
 
 QStringList ImportReport::lines(const AppStrings& strings) const {
     QStringList lines;

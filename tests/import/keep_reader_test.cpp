@@ -33,6 +33,11 @@ void expectKeepFixture(const ImportResult& result, const test::FakeClock& clock,
     EXPECT_EQ(result.notes[0].note.updatedAt, usec(1600000100000000));
     EXPECT_EQ(result.notes[1].note.deletedAt, clock.now());
     EXPECT_EQ(result.notes[2].note.createdAt, usec(1700000000000000));
+    const ImportCounts counts = countImported(result);
+    EXPECT_EQ(counts.notes, 3u);
+    EXPECT_EQ(counts.checklists, 1u);
+    EXPECT_EQ(counts.tags, 2u);
+    EXPECT_EQ(counts.folders, 1u);
 
     test::expectLosses(result, {
                                    {ImportLoss::images, 2, {QStringLiteral("Old plans")}},
@@ -61,6 +66,9 @@ TEST(KeepReaderTest, TakeoutZipImportsTheSameNotes) {
         items.push_back({"Takeout/Keep/" + name.toUtf8(), test::fixture(QStringLiteral("keep/") + name), true});
     }
     items.push_back({"Takeout/Keep/1a2b3c.png", QByteArray("\x89PNG", 4), false});
+    // Another product's JSON in the same Takeout is no Keep note, readable or not.
+    items.push_back({"Takeout/Drive/broken.json", "{\"textContent\": ", true});
+    items.push_back({"Takeout/Keep/Sub/inner.json", test::fixture(QStringLiteral("keep/trashed.json")), true});
     dir.writeFile(QStringLiteral("takeout-20240101.zip"), test::makeZip(items));
     expectKeepFixture(test::importPath(dir.file(QStringLiteral("takeout-20240101.zip")), clock), clock,
                       QStringLiteral("Archive"));
