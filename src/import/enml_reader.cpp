@@ -208,8 +208,12 @@ private:
     }
 
     // What a span's inline style says; colour and size have no Notara style and are left.
+    static QString css(const QString& style) {
+        return style.toLower().remove(u' ');
+    }
+
     StyleMask styleOf(const QString& style) {
-        const QString css = style.toLower().remove(u' ');
+        const QString css = EnmlConverter::css(style);
         StyleMask mask = 0;
         if (css.contains(u"background-color:") || css.contains(u"-evernote-highlight:true") ||
             css.contains(u"--en-highlight")) {
@@ -237,7 +241,7 @@ private:
             return;
         }
         if (isBlock(name)) {
-            finishLine();
+            finishLine(false, true);
         }
         Open open{name, 0, body_.size(), {}};
         if (name == u"b" || name == u"strong") {
@@ -262,15 +266,26 @@ private:
             }
             firstCell_ = false;
         } else if (name == u"ul" || name == u"ol") {
-            lists_.push_back(name == u"ol" ? 1 : 0);
+            // Evernote's newer checklists are lists styled as such, their items styled as checked.
+            const bool checklist = css(attribute(attributes, u"style")).contains(u"--en-todo:true");
+            lists_.push_back(name == u"ol" ? 1 : checklist ? kChecklist : 0);
         } else if (name == u"li") {
-            int& number = lists_.empty() ? unorderedItem_ : lists_.back();
-            appendText(number > 0 ? QString::number(number++) + QStringLiteral(". ") : QStringLiteral("- "));
+            if (!lists_.empty() && lists_.back() == kChecklist) {
+                todo_ = {body_.size(), css(attribute(attributes, u"style")).contains(u"--en-checked:true")};
+            } else {
+                int& number = lists_.empty() ? unorderedItem_ : lists_.back();
+                appendText(number > 0 ? QString::number(number++) + QStringLiteral(". ") : QStringLiteral("- "));
+                markerEnd_ = body_.size();
+            }
         } else if (name == u"br") {
             finishLine(true);
         } else if (name == u"en-todo") {
             takeTodo();
             const qsizetype lineStart = body_.text().lastIndexOf(u'\n') + 1;
+            // A check box at the start of a list item takes the item's place, bullet and all.
+            if (body_.size() == markerEnd_) {
+                body_.truncate(lineStart);
+            }
             todo_ = {lineStart, attribute(attributes, u"checked").toLower() == u"true"};
         } else if (name == u"en-media") {
             ++(attribute(attributes, u"type").startsWith(u"image/") ? images_ : attachments_);
@@ -370,9 +385,13 @@ private:
         body_.truncate(lineStart);
     }
 
-    void finishLine(bool lineBreak = false) {
+    // `blockStart`: a block opens, which inside a check box's item (its text in a <div> of its
+    // own) does not end the item before it has any text.
+    void finishLine(bool lineBreak = false, bool blockStart = false) {
         if (todo_) {
-            takeTodo();
+            if (!blockStart || !QStringView(body_.text()).sliced(todo_->first).trimmed().isEmpty()) {
+                takeTodo();
+            }
             return;
         }
         if (lineBreak) {
@@ -408,7 +427,9 @@ private:
     NoteDraft& draft_;
     StyledTextBuilder body_;
     std::vector<Open> stack_;
-    std::vector<int> lists_; // 0 for a bulleted list, else the next number
+    static constexpr int kChecklist = -1;
+    std::vector<int> lists_; // 0 for a bulleted list, kChecklist for check boxes, else the next number
+    qsizetype markerEnd_ = -1; // where the last list item's bullet or number ends
     int unorderedItem_ = 0;
     std::optional<std::pair<qsizetype, bool>> todo_;
     int skipping_ = 0;

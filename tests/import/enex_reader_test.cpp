@@ -24,7 +24,11 @@ TEST(EnexReaderTest, EveryStyleTableAndMediaComeOverAsFarAsTheyCan) {
         "Example (https://example.org/)");
     test::expectNote(result.notes[0],
                      ExpectedNote{QString::fromUtf8("모든 스타일"), styled, {}, {QString::fromUtf8("글꼴"), QStringLiteral("test")},
-                                  {{QString::fromUtf8("끝난 일"), true}, {QString::fromUtf8("남은 일"), false}}});
+                                  {{QString::fromUtf8("끝난 일"), true},
+                                   {QString::fromUtf8("남은 일"), false},
+                                   {QString::fromUtf8("새 목록의 끝난 일"), true},
+                                   {QStringLiteral("new open item"), false},
+                                   {QStringLiteral("bulleted box"), false}}});
     const auto bit = [](NoteStyle style) { return int(styleBit(style)); };
     EXPECT_EQ(result.notes[0].note.styledBody().ranges(), (std::vector<StyleRange>{
                                                               {5, 11, bit(NoteStyle::italic)},
