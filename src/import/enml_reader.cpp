@@ -95,7 +95,6 @@ public:
         }
         body_.truncate(end);
         draft_.body = body_.take();
-        report();
     }
 
 private:
@@ -212,11 +211,26 @@ private:
         return style.toLower().remove(u' ');
     }
 
+    // Editors write the page's own background on every run; only another colour marks text.
+    static bool hasBackground(const QString& css) {
+        const qsizetype at = css.indexOf(u"background-color:");
+        if (at < 0) {
+            return false;
+        }
+        const qsizetype start = at + qsizetype(std::char_traits<char16_t>::length(u"background-color:"));
+        const qsizetype end = css.indexOf(u';', start);
+        const QStringView value = QStringView(css).sliced(start, (end < 0 ? css.size() : end) - start);
+        static constexpr std::array<std::u16string_view, 9> kPlain = {
+            u"transparent", u"none", u"inherit", u"initial", u"white", u"#fff", u"#ffffff", u"rgb(255,255,255)",
+            u"rgba(0,0,0,0)"};
+        return !value.isEmpty() && std::find(kPlain.begin(), kPlain.end(),
+                                             std::u16string_view(value.utf16(), std::size_t(value.size()))) == kPlain.end();
+    }
+
     StyleMask styleOf(const QString& style) {
         const QString css = EnmlConverter::css(style);
         StyleMask mask = 0;
-        if (css.contains(u"background-color:") || css.contains(u"-evernote-highlight:true") ||
-            css.contains(u"--en-highlight")) {
+        if (hasBackground(css) || css.contains(u"-evernote-highlight:true") || css.contains(u"--en-highlight")) {
             mask |= styleBit(NoteStyle::highlight);
         }
         if (css.contains(u"font-style:italic")) {
@@ -401,6 +415,8 @@ private:
         }
     }
 
+public:
+    // The losses into the context, once the caller keeps what was read.
     void report() {
         const QString& name = draft_.sourceName;
         if (images_ > 0) {
@@ -423,6 +439,7 @@ private:
         }
     }
 
+private:
     ImportContext& context_;
     NoteDraft& draft_;
     StyledTextBuilder body_;
@@ -445,7 +462,27 @@ private:
 } // namespace
 
 void readEnml(const QString& enml, ImportContext& context, NoteDraft& draft) {
-    EnmlConverter(context, draft).run(enml);
+    EnmlConverter converter(context, draft);
+    converter.run(enml);
+    converter.report();
+}
+
+bool readHtmlBody(const QString& html, const QString& plainText, ImportContext& context, NoteDraft& draft) {
+    NoteDraft styled;
+    styled.sourceName = draft.sourceName;
+    EnmlConverter converter(context, styled);
+    converter.run(html);
+    QString expected = plainText;
+    expected.replace(QChar(0xA0), u' ');
+    while (expected.endsWith(u'\n')) {
+        expected.chop(1);
+    }
+    if (styled.body.text != expected || !styled.checklist.empty()) {
+        return false;
+    }
+    converter.report();
+    draft.body = std::move(styled.body);
+    return true;
 }
 
 } // namespace notara::import_detail

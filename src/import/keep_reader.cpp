@@ -66,7 +66,8 @@ void readNote(const Json& note, const QString& fileName, ImportContext& context)
     NoteDraft draft;
     draft.title = text(note, "title");
     draft.sourceName = draft.title.trimmed().isEmpty() ? fileName : draft.title.trimmed();
-    QString body = text(note, "textContent");
+    const QString plain = text(note, "textContent");
+    const QString html = text(note, "textContentHtml");
     for (const Json& item : array(note, "listContent")) {
         if (!item.is_object()) {
             throwWrongType("listContent", kBadValue);
@@ -74,13 +75,13 @@ void readNote(const Json& note, const QString& fileName, ImportContext& context)
         draft.checklist.push_back({text(item, "text"), flag(item, "isChecked")});
     }
     // A web link Keep found in the note is kept as its address, where the text lacks it.
+    QStringList links;
     for (const Json& annotation : array(note, "annotations")) {
         const QString url = annotation.is_object() ? text(annotation, "url") : QString();
-        if (!url.isEmpty() && !body.contains(url)) {
-            body += (body.isEmpty() ? QString() : QStringLiteral("\n")) + url;
+        if (!url.isEmpty() && !plain.contains(url) && !links.contains(url)) {
+            links.append(url);
         }
     }
-    draft.body = StyledBody(body);
     for (const Json& label : array(note, "labels")) {
         if (label.is_object()) {
             draft.tags.append(text(label, "name"));
@@ -100,7 +101,16 @@ void readNote(const Json& note, const QString& fileName, ImportContext& context)
     }
     draft.createdAt = usecTime(note, "createdTimestampUsec");
     draft.updatedAt = usecTime(note, "userEditedTimestampUsec");
-    // Losses are counted only once nothing more of the note can fail.
+
+    // Losses are counted only from here on, where nothing more of the note can fail.
+    if (html.isEmpty() || !readHtmlBody(html, plain, context, draft)) {
+        draft.body = StyledBody(plain);
+    }
+    if (!links.isEmpty()) {
+        const StyledBody addresses((draft.body.text.isEmpty() ? QString() : QStringLiteral("\n")) + links.join(u'\n'));
+        draft.body.text += addresses.text;
+        draft.body.styles.insert(draft.body.styles.end(), addresses.styles.begin(), addresses.styles.end());
+    }
     if (images > 0) {
         context.addLoss(ImportLoss::images, draft.sourceName, images);
     }

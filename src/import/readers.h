@@ -29,6 +29,11 @@ void readEnex(QIODevice& device, ImportContext& context);
 // The body of one Evernote note (ENML) into `draft`: text, styles, check boxes, and the losses.
 void readEnml(const QString& enml, ImportContext& context, NoteDraft& draft);
 
+// A rich text body written as HTML (Keep's textContentHtml): its styles into `draft` and its losses
+// counted, but only when its text is exactly `plainText`, the source's own plain form of it; false
+// (and nothing changed) otherwise, so the plain text is never traded for a misread.
+bool readHtmlBody(const QString& html, const QString& plainText, ImportContext& context, NoteDraft& draft);
+
 // One row of the Note table of Windows Sticky Notes, as far as it is read.
 struct StickyNoteRow {
     QString id;
