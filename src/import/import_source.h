@@ -23,6 +23,9 @@ struct ImportSource {
 // when the path cannot be read, and what the zip reader raises for a damaged or unsafe archive.
 ImportSource detectSource(const QString& path);
 
+// Both run on whichever thread calls them (an import runs on a worker, off the window's thread) and
+// share nothing with other threads but what options.progress itself touches.
+
 // Reads every note of the source, calling options.progress between notes. Changes nothing on
 // disk: a Sticky Notes database is copied with its write-ahead log to a temporary folder and the
 // copy opened read-only. Raises ImportError when the source as a whole cannot be read (and then

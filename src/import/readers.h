@@ -45,7 +45,8 @@ struct StickyNoteRow {
 };
 void readStickyNoteRow(const StickyNoteRow& row, ImportContext& context);
 // The rows of a database file, which must already be a private copy: it is opened read-only.
-// Raises ImportError (damaged) when it is no Sticky Notes database.
+// Raises ImportError: unrecognised for a database without Sticky Notes' table, damaged for a file
+// SQLite cannot read.
 void readStickyNotesDatabase(const QString& copyPath, ImportContext& context);
 
 // One .txt or .md file of a folder: `relativePath` is its path below the chosen folder.

@@ -122,7 +122,8 @@ void readStickyNotesDatabase(const QString& copyPath, ImportContext& context) {
         }
     }
     if (!present[1]) {
-        notStickyNotes("no Note table with a Text column");
+        // Another program's database (Notara's own store, say) is simply not a source.
+        throw ImportError(ImportFailure::unrecognised, "No Note table with a Text column.");
     }
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < kColumns.size(); ++i) {

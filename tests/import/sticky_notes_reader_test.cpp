@@ -135,15 +135,20 @@ TEST(StickyNotesReaderTest, DatabaseAndItsLogImportFromACopy) {
     }
 }
 
-TEST(StickyNotesReaderTest, AnotherDatabaseIsRefused) {
+TEST(StickyNotesReaderTest, AnotherOrADamagedDatabaseIsRefused) {
     const test::TempDir dir;
     const test::FakeClock clock;
-    const QString path = dir.file(QStringLiteral("plum.sqlite"));
+    const QString other = dir.file(QStringLiteral("other/plum.sqlite"));
+    dir.writeFile(QStringLiteral("other/.keep"), "");
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(other.toUtf8().constData(), &db), SQLITE_OK);
     exec(db, "CREATE TABLE Other (x)");
     sqlite3_close(db);
-    EXPECT_EQ(test::importFailure(path, clock), ImportFailure::damaged);
+    EXPECT_EQ(test::importFailure(other, clock), ImportFailure::unrecognised);
+
+    // A header and then nothing SQLite can read as pages.
+    dir.writeFile(QStringLiteral("damaged/plum.sqlite"), QByteArray("SQLite format 3\0", 16) + QByteArray(4000, '\x5A'));
+    EXPECT_EQ(test::importFailure(dir.file(QStringLiteral("damaged/plum.sqlite")), clock), ImportFailure::damaged);
 }
 
 } // namespace
