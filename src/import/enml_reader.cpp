@@ -56,8 +56,10 @@ QString decodeEntities(QStringView text) {
             break;
         }
         out.append(text.sliced(at, amp - at));
-        const qsizetype semicolon = text.indexOf(u';', amp);
-        const auto entity = semicolon > amp && semicolon - amp <= 10
+        // References are short; looking no further keeps a text of many bare '&' linear.
+        const qsizetype near = text.sliced(amp, std::min<qsizetype>(12, text.size() - amp)).indexOf(u';');
+        const qsizetype semicolon = near < 0 ? -1 : amp + near;
+        const auto entity = semicolon > amp
                                 ? entityText(text.sliced(amp + 1, semicolon - amp - 1))
                                 : std::nullopt;
         if (entity) {

@@ -238,6 +238,9 @@ void readZip(const QString& path, ImportSourceKind kind, ImportContext& context)
         const QByteArray bytes = archive.read(entry);
         readKeepNote(std::string_view(bytes.constData(), std::size_t(bytes.size())), baseName(entry.name), context);
     }
+    if (kind == ImportSourceKind::simplenote) {
+        fail(ImportFailure::malformed, "The archive has no notes.json.");
+    }
 }
 
 // The live database may be open in Sticky Notes, which writes to it and to its log at any time:
