@@ -16,6 +16,7 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     openssl
+    zlib1g-dev
     # The zone rules the local-time tests compare against in several zones.
     tzdata
     clang

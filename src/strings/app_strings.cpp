@@ -215,16 +215,17 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
     {Key::copyingNotes, "Copying the notes to the new folder…", "새 폴더로 메모를 복사하는 중…"},
 }};
 
-// text() indexes the table by key, so a row out of place would silently answer a neighbour's text.
-constexpr bool rowsFollowKeyOrder() {
-    for (std::size_t i = 0; i < kTexts.size(); ++i) {
-        if (std::size_t(kTexts[i].key) != i) {
+// Each table is indexed by its key, so a row out of place would silently answer a neighbour's text.
+template <typename Rows, typename Key>
+constexpr bool rowsFollowKeyOrder(const Rows& rows, Key Rows::value_type::*key) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::size_t(rows[i].*key) != i) {
             return false;
         }
     }
     return true;
 }
-static_assert(rowsFollowKeyOrder());
+static_assert(rowsFollowKeyOrder(kTexts, &Texts::key));
 
 } // namespace
 
@@ -334,6 +335,83 @@ QString AppStrings::versionSummary(const VersionChanges& changes) const {
         }
     }
     return parts.join(QStringLiteral(" · "));
+}
+
+QString AppStrings::importArchiveFolder() const {
+    return isKorean() ? QString::fromUtf8("보관함") : QStringLiteral("Archive");
+}
+
+namespace {
+
+// English has a singular and a plural form; Korean counts with one form.
+struct CountedTexts {
+    ImportLoss loss;
+    const char* englishOne;
+    const char* englishMany;
+    const char* korean;
+};
+
+constexpr std::array<CountedTexts, kImportLossCount> kImportLossTexts = {{
+    {ImportLoss::images, "1 image not imported", "%1 images not imported", "이미지 %1개를 가져오지 못했습니다"},
+    {ImportLoss::attachments, "1 attachment not imported", "%1 attachments not imported",
+     "첨부 파일 %1개를 가져오지 못했습니다"},
+    {ImportLoss::tables, "1 note with tables: kept as text", "%1 notes with tables: kept as text",
+     "표가 있는 메모 %1개: 표를 텍스트로 가져왔습니다"},
+    {ImportLoss::bold, "bold kept as plain text in 1 note", "bold kept as plain text in %1 notes",
+     "메모 %1개의 굵은 글씨를 보통 글씨로 가져왔습니다"},
+    {ImportLoss::strikethrough, "strikethrough kept as plain text in 1 note",
+     "strikethrough kept as plain text in %1 notes", "메모 %1개의 취소선을 보통 글씨로 가져왔습니다"},
+    {ImportLoss::encryptedText, "1 encrypted passage not imported", "%1 encrypted passages not imported",
+     "암호화된 내용 %1개를 가져오지 못했습니다"},
+    {ImportLoss::unreadableNotes, "1 note could not be read and was skipped",
+     "%1 notes could not be read and were skipped", "읽을 수 없는 메모 %1개를 건너뛰었습니다"},
+    {ImportLoss::longTextCut, "1 note was too long: its end was cut off",
+     "%1 notes were too long: their ends were cut off", "너무 긴 메모 %1개는 뒷부분을 잘라내고 가져왔습니다"},
+}};
+
+struct FailureTexts {
+    ImportFailure failure;
+    const char* english;
+    const char* korean;
+};
+
+constexpr std::array<FailureTexts, kImportFailureCount> kImportFailureTexts = {{
+    {ImportFailure::notFound, "Could not import: the file or folder cannot be opened.",
+     "파일이나 폴더를 열 수 없어서 가져오지 못했습니다."},
+    {ImportFailure::unrecognised,
+     "Could not import: this is not a Google Keep, Simplenote, Evernote or Sticky Notes export, nor a "
+     "folder of text files.",
+     "Google Keep, Simplenote, Evernote, 스티커 메모에서 내보낸 파일이나 텍스트 파일 폴더가 아니어서 "
+     "가져오지 못했습니다."},
+    {ImportFailure::notaraBackup, "This is a Notara backup. Bring it back with Restore JSON in Settings.",
+     "Notara 백업 파일입니다. 설정의 JSON 복원으로 되살려주세요."},
+    {ImportFailure::tooLarge, "Could not import: the file is too large.",
+     "파일이 너무 커서 가져오지 못했습니다."},
+    {ImportFailure::damaged, "Could not import: the file is damaged or incomplete. Nothing was imported.",
+     "파일이 손상되었거나 일부가 없어서 아무것도 가져오지 않았습니다."},
+    {ImportFailure::unsafeArchive,
+     "Could not import: the archive holds entries that are unsafe to unpack. Nothing was imported.",
+     "압축 파일에 안전하지 않은 항목이 있어서 아무것도 가져오지 않았습니다."},
+    {ImportFailure::malformed, "Could not import: the file is not in the format it claims. Nothing was imported.",
+     "파일 형식이 올바르지 않아서 아무것도 가져오지 않았습니다."},
+}};
+
+static_assert(rowsFollowKeyOrder(kImportLossTexts, &CountedTexts::loss));
+static_assert(rowsFollowKeyOrder(kImportFailureTexts, &FailureTexts::failure));
+
+} // namespace
+
+QString AppStrings::importLoss(ImportLoss loss, std::size_t count) const {
+    const CountedTexts& row = kImportLossTexts[std::size_t(loss)];
+    if (isKorean()) {
+        return QString::fromUtf8(row.korean).arg(count);
+    }
+    return count == 1 ? QString::fromUtf8(row.englishOne) : QString::fromUtf8(row.englishMany).arg(count);
+}
+
+QString AppStrings::importFailed(ImportFailure failure) const {
+    const FailureTexts& row = kImportFailureTexts[std::size_t(failure)];
+    return QString::fromUtf8(isKorean() ? row.korean : row.english);
 }
 
 QString resolveLanguageCode(const std::optional<QString>& setting, const QString& systemLocaleName) {

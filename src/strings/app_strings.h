@@ -23,6 +23,31 @@ struct VersionChanges {
     bool favorite = false;
     bool checklist = false;
 };
+// What an import could not bring over as it was. Each loss counts either items (images) or notes
+// (notes with tables), as its text says.
+enum class ImportLoss : std::uint8_t {
+    images,
+    attachments,
+    tables,
+    bold,
+    strikethrough,
+    encryptedText,
+    unreadableNotes,
+    longTextCut,
+};
+inline constexpr std::size_t kImportLossCount = std::size_t(ImportLoss::longTextCut) + 1;
+
+// Why a source could not be imported at all.
+enum class ImportFailure : std::uint8_t {
+    notFound,
+    unrecognised,
+    notaraBackup,
+    tooLarge,
+    damaged,
+    unsafeArchive,
+    malformed,
+};
+inline constexpr std::size_t kImportFailureCount = std::size_t(ImportFailure::malformed) + 1;
 
 // The user-visible texts that exist in English and Korean. An instance only remembers its language
 // code; the texts themselves are static data, so views may build one whenever they redraw.
@@ -363,6 +388,12 @@ public:
     // The one line under a version in the list of a note's versions, such as
     // "+12 −3 characters · tags · checklist"; empty when nothing changed.
     QString versionSummary(const VersionChanges& changes) const;
+
+    // Importing from other applications: the folder that archived notes arrive in, one line of the
+    // preview's list of what could not come over, and the message of a source that was refused.
+    QString importArchiveFolder() const;
+    QString importLoss(ImportLoss loss, std::size_t count) const;
+    QString importFailed(ImportFailure failure) const;
 
 private:
     QString languageCode_;

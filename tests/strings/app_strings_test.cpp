@@ -430,5 +430,57 @@ TEST(AppStringsTest, VersionSummaryNamesWhatChangedInOrder) {
     }
 }
 
+TEST(AppStringsTest, ImportLossesCountInBothLanguages) {
+    struct Case {
+        ImportLoss loss;
+        const char* englishOne;
+        const char* englishMany;
+        const char* korean;
+    };
+    // Every loss, with one and with seven of it; Korean counts alike for both.
+    const Case cases[] = {
+        {ImportLoss::images, "1 image not imported", "7 images not imported", "이미지 7개를 가져오지 못했습니다"},
+        {ImportLoss::attachments, "1 attachment not imported", "7 attachments not imported",
+         "첨부 파일 7개를 가져오지 못했습니다"},
+        {ImportLoss::tables, "1 note with tables: kept as text", "7 notes with tables: kept as text",
+         "표가 있는 메모 7개: 표를 텍스트로 가져왔습니다"},
+        {ImportLoss::bold, "bold kept as plain text in 1 note", "bold kept as plain text in 7 notes",
+         "메모 7개의 굵은 글씨를 보통 글씨로 가져왔습니다"},
+        {ImportLoss::strikethrough, "strikethrough kept as plain text in 1 note",
+         "strikethrough kept as plain text in 7 notes", "메모 7개의 취소선을 보통 글씨로 가져왔습니다"},
+        {ImportLoss::encryptedText, "1 encrypted passage not imported", "7 encrypted passages not imported",
+         "암호화된 내용 7개를 가져오지 못했습니다"},
+        {ImportLoss::unreadableNotes, "1 note could not be read and was skipped",
+         "7 notes could not be read and were skipped", "읽을 수 없는 메모 7개를 건너뛰었습니다"},
+        {ImportLoss::longTextCut, "1 note was too long: its end was cut off",
+         "7 notes were too long: their ends were cut off", "너무 긴 메모 7개는 뒷부분을 잘라내고 가져왔습니다"},
+    };
+    ASSERT_EQ(std::size(cases), kImportLossCount);
+    const AppStrings english(QStringLiteral("en"));
+    const AppStrings korean(QStringLiteral("ko"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(english.importLoss(c.loss, 1), QString::fromUtf8(c.englishOne));
+        EXPECT_EQ(english.importLoss(c.loss, 7), QString::fromUtf8(c.englishMany));
+        EXPECT_EQ(korean.importLoss(c.loss, 7), QString::fromUtf8(c.korean));
+    }
+}
+
+TEST(AppStringsTest, ImportFailuresAndTheArchiveFolderInBothLanguages) {
+    const AppStrings english(QStringLiteral("en"));
+    const AppStrings korean(QStringLiteral("ko"));
+    EXPECT_EQ(english.importArchiveFolder(), "Archive");
+    EXPECT_EQ(korean.importArchiveFolder(), QString::fromUtf8("보관함"));
+    EXPECT_EQ(english.importFailed(ImportFailure::notaraBackup),
+              "This is a Notara backup. Bring it back with Restore JSON in Settings.");
+    EXPECT_EQ(korean.importFailed(ImportFailure::notaraBackup),
+              QString::fromUtf8("Notara 백업 파일입니다. 설정의 JSON 복원으로 되살려주세요."));
+    // Every failure has a text of its own in each language.
+    std::set<QString> texts;
+    for (std::size_t i = 0; i < kImportFailureCount; ++i) {
+        EXPECT_TRUE(texts.insert(english.importFailed(ImportFailure(i))).second) << i;
+        EXPECT_TRUE(texts.insert(korean.importFailed(ImportFailure(i))).second) << i;
+    }
+}
+
 } // namespace
 } // namespace notara
