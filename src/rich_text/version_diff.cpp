@@ -748,6 +748,19 @@ TextDiff compareTexts(const QString& older, const QString& newer) {
 }
 
 TextDiff compareBodies(const StyledBody& older, const StyledBody& newer) {
+    // A version read back from a damaged file, or a note whose masks were not kept in step with its
+    // text, must not make the comparison read past its masks: missing masks count as plain.
+    const auto inStep = [](const StyledBody& body) {
+        std::vector<StyleMask> masks = body.styles;
+        masks.resize(std::size_t(body.text.size()), StyleMask(0));
+        return masks;
+    };
+    if (older.styles.size() != std::size_t(older.text.size()) ||
+        newer.styles.size() != std::size_t(newer.text.size())) {
+        const std::vector<StyleMask> olderMasks = inStep(older);
+        const std::vector<StyleMask> newerMasks = inStep(newer);
+        return compare(older.text, &olderMasks, newer.text, &newerMasks);
+    }
     return compare(older.text, &older.styles, newer.text, &newer.styles);
 }
 

@@ -475,5 +475,16 @@ TEST(VersionDiff, NoteBodyComparedWithItsStyles) {
     EXPECT_FALSE(diff.title.changed());
 }
 
+// A version read back from a damaged file may hold fewer or more masks than characters; the
+// comparison takes the missing ones as plain and reads nothing past them.
+TEST(VersionDiff, MasksOutOfStepWithTheirTextCountAsPlain) {
+    const StyledBody shortMasks(QStringLiteral("Buy oat milk"), std::vector<StyleMask>(3, StyleMask(0)));
+    const StyledBody longMasks(QStringLiteral("Buy milk"), std::vector<StyleMask>(40, StyleMask(0)));
+    const TextDiff diff = compareBodies(longMasks, shortMasks);
+    EXPECT_EQ(diff.insertedCharacters, 4);
+    EXPECT_FALSE(diff.stylesChanged());
+    EXPECT_EQ(diff.newer().text, "Buy oat milk");
+}
+
 } // namespace
 } // namespace notara
