@@ -247,9 +247,14 @@ void NotesHomePageState::afterLoad(std::function<void()> finished, std::vector<Q
         error = nullptr;
     }
     saveReported(error);
-    // Once the purged notes are gone from the store, their versions go too.
+    // Once the purged notes are gone from the store, their versions go too; that and the thinning
+    // read every version's entry, so they wait until the notes are on screen.
     if (!error) {
-        thinHistory(std::move(purged));
+        seams_.afterNextFrame([self = QPointer<NotesHomePageState>(this), purged = std::move(purged)]() mutable {
+            if (!self.isNull()) {
+                self->thinHistory(std::move(purged));
+            }
+        });
     }
 
     if (settings_.hasCompletedOnboarding) {

@@ -149,6 +149,30 @@ TEST_F(HistoryTest, ARestoredBackupKeepsWhatItReplacedAsVersions) {
     EXPECT_EQ(storedNote(fx, "a")->body, "after the restore");
 }
 
+TEST_F(HistoryTest, ANotePurgedFromTheTrashTakesItsVersionsWithIt) {
+    state->selectNote("a");
+    typeBody("changed");
+    state->selectNote("b");
+    fx.dialogs.confirmAnswers = {true};
+    state->selectNote("a");
+    state->deleteSelectedNote();
+    ASSERT_FALSE(state->versionsOf("a").empty());
+    state->waitForSaves();
+    state.reset();
+
+    // Eight days on, the next start purges it, and once the notes are shown its versions go.
+    fx.clock.advanceSeconds(8 * 24 * 3600);
+    fx.frameTasks.clear();
+    state = fx.makeState();
+    state->loadNotes();
+    EXPECT_FALSE(state->notes().indexOf("a"));
+    EXPECT_FALSE(NoteStore(fx.appFolder()).history()->versionsOf("a").empty());
+    for (const auto& task : std::exchange(fx.frameTasks, {})) {
+        task();
+    }
+    EXPECT_TRUE(NoteStore(fx.appFolder()).history()->versionsOf("a").empty());
+}
+
 TEST_F(HistoryTest, ADeletedParagraphIsFoundInHistory) {
     state->selectNote("a");
     typeBody("only this stays");
