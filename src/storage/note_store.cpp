@@ -151,6 +151,9 @@ NoteStore::NoteStore(const QString& folder) : statements_(std::make_unique<State
     database_.execute("PRAGMA mmap_size = 0");
     try {
         NoteHistory::attach(database_, folder);
+        database_.prepare("SELECT EXISTS (SELECT 1 FROM history.versions)").forEachRow([&](const SqliteStatement& row) {
+            historyHadVersions_ = row.columnInteger(0) != 0;
+        });
         NoteHistory::detach(database_);
         hasHistory_ = true;
         historyFolder_ = folder;

@@ -119,6 +119,8 @@ public:
     // Attached while the object lives; keep it no longer than one use.
     std::optional<NoteHistory> history() const;
     bool hasHistory() const { return hasHistory_; }
+    // Whether the history held any version when the store was opened.
+    bool historyHadVersions() const { return historyHadVersions_; }
 
     // Compares `payloads` (as they would be handed to save()) and the current rows with what this
     // store last read or wrote. Writes nothing.
@@ -202,6 +204,7 @@ private:
     std::unique_ptr<Statements> statements_;
     bool isNew_ = false;
     bool hasHistory_ = false;
+    bool historyHadVersions_ = false;
     QString historyFolder_;
     mutable int historyAttachments_ = 0;
 

@@ -249,7 +249,8 @@ void NotesHomePageState::afterLoad(std::function<void()> finished, std::vector<Q
     saveReported(error);
     // Once the purged notes are gone from the store, their versions go too; that and the thinning
     // read every version's entry, so they wait until the notes are on screen.
-    if (!error) {
+    if (!error && (!purged.empty() ||
+                   saver_.withStore([](const NoteStore& store) { return store.historyHadVersions(); }))) {
         seams_.afterNextFrame([self = QPointer<NotesHomePageState>(this), purged = std::move(purged)]() mutable {
             if (!self.isNull()) {
                 self->thinHistory(std::move(purged));
