@@ -27,7 +27,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // A Google Keep Takeout as its public description has it: one JSON file per note in Takeout/Keep.
-// A Hangul checklist with Hangul labels, an archived note, a trashed one and a plain one.
+// A Hangul checklist with Hangul labels, an archived note, a trashed one and a plain one with an
+// image.
 QString writeKeepTakeout(const TempDir& dir) {
     const QString keep = dir.file("Takeout/Keep");
     writeFile(keep + "/장보기.json", R"({"color": "GREEN", "isTrashed": false, "isPinned": true,
@@ -44,6 +45,7 @@ QString writeKeepTakeout(const TempDir& dir) {
         "createdTimestampUsec": 1650000000000000, "userEditedTimestampUsec": 1650000000000000})");
     writeFile(keep + "/plain.json", R"({"color": "DEFAULT", "isTrashed": false, "isPinned": false,
         "isArchived": false, "textContent": "Zebra crossing notes", "title": "Plain",
+        "attachments": [{"filePath": "photo.png", "mimetype": "image/png"}],
         "createdTimestampUsec": 1650000000000000, "userEditedTimestampUsec": 1650000000000000})");
     return dir.file("Takeout");
 }
@@ -118,7 +120,8 @@ TEST_F(ImportFlowTest, AKeepTakeoutArrivesAsExactlyTheExpectedNotes) {
                                                   {en.importCountChecklists(), "1"},
                                                   {en.importCountTags(), "3"},
                                                   {en.importCountFolders(), "1"}}));
-    EXPECT_TRUE(preview.losses.isEmpty());
+    // What cannot come over, with the note it concerns.
+    EXPECT_EQ(preview.losses, QStringList{"1 image not imported (Plain)"});
     EXPECT_EQ(fx.dialogs.messages, QStringList{en.importComplete(ImportSourceKind::keep, 4, 0)});
 
     // The SQLite rows: the note that was here, untouched, and the four that came over.
@@ -248,8 +251,15 @@ TEST_F(ImportFlowTest, ASecondImportOfTheSameSourceAddsNothingEvenAfterARestart)
                             [](const Note& n) { return n.title == "Plain"; }),
               2);
 
-    // Both forms of the changed source note are remembered.
+    // Both forms of the changed source note are remembered, also in a folder the notes move to.
     EXPECT_EQ(ImportLedger::read(fx.appFolder()).size(), 5U);
+    fx.dialogs.storageAnswers.push_back(fx.dir.file("moved"));
+    state->openStorageSettings();
+    ASSERT_EQ(state->storageDirectoryPath(), fx.dir.file("moved"));
+    fx.dialogs.messages.clear();
+    importFrom(takeout, std::nullopt);
+    EXPECT_EQ(fx.dialogs.messages, QStringList{AppStrings("en").importNothingNew(ImportSourceKind::keep)});
+    EXPECT_EQ(state->notes().size(), 6U);
 }
 
 TEST_F(ImportFlowTest, CancelAtThePreviewChangesNothing) {
