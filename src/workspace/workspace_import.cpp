@@ -111,7 +111,7 @@ void NotesHomePageState::importNotes() {
     }
 
     // Ten thousand Keep files take seconds to read and check: that happens on a worker, which gets
-    // copies of the ids in use and of what earlier imports brought.
+    // a copy of the ids in use and reads what earlier imports brought itself.
     PlannedImport plan;
     {
         std::unordered_set<QString> takenIds;
@@ -121,11 +121,12 @@ void NotesHomePageState::importNotes() {
         }
         const QString source = location_.expandUserPath(path->trimmed());
         const Clock& clock = this->clock();
-        BackgroundTask task(
-            [&plan, source, language = resolvedLanguageCode(), &clock, takenIds = std::move(takenIds),
-             ledger = ImportLedger::read(storageDirectoryPath_)](TaskProgress& progress) mutable {
-                plan = planImport(source, language, clock, std::move(takenIds), std::move(ledger), progress);
-            });
+        BackgroundTask task([&plan, source, language = resolvedLanguageCode(), &clock,
+                             takenIds = std::move(takenIds),
+                             folder = storageDirectoryPath_](TaskProgress& progress) mutable {
+            plan = planImport(source, language, clock, std::move(takenIds), ImportLedger::read(folder),
+                              progress);
+        });
         if (!dialogs_.waitForTask({texts.importTitle(), {texts.readingImport()}, texts.cancel()}, task)) {
             return;
         }

@@ -307,5 +307,48 @@ TEST_F(ImportFlowTest, ABrokenOrForeignSourceSaysWhyAndChangesNothing) {
     EXPECT_EQ(state->notes().size(), 1U);
 }
 
+// The ledger survives what a source may call its notes, and a damaged file recognises nothing
+// rather than failing the import.
+TEST(ImportLedgerTest, RoundTripsAnyIdentifierAndForgetsADamagedFile) {
+    const TempDir dir;
+    const FakeClock clock;
+    const auto imported = [](const QString& sourceId, const QString& contentKey) {
+        ImportedNote note;
+        note.sourceId = sourceId;
+        note.contentKey = contentKey;
+        return note;
+    };
+    const ImportedNote cases[] = {
+        imported("", QString(64, u'a')),
+        imported("id\nwith\nbreaks", QString(64, u'b')),
+        imported(QString::fromUtf8("\"quoted\" 메모 \\ id"), QString(64, u'c')),
+    };
+    ImportLedger ledger;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ledger.record(ImportSourceKind::simplenote, cases[i], QString::number(i));
+    }
+    ledger.write(dir.path(), clock);
+    const ImportLedger read = ImportLedger::read(dir.path());
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(read.noteFor(ImportSourceKind::simplenote, cases[i]), QString::number(i)) << i;
+        // Another source, or the same note with other content, is not recognised.
+        EXPECT_FALSE(read.noteFor(ImportSourceKind::evernote, cases[i]).has_value()) << i;
+        EXPECT_FALSE(
+            read.noteFor(ImportSourceKind::simplenote, imported(cases[i].sourceId, QString(64, u'f')))
+                .has_value())
+            << i;
+    }
+    EXPECT_EQ(read.sourceOf("1"), ImportSourceKind::simplenote);
+    EXPECT_FALSE(read.sourceOf("9").has_value());
+
+    for (const QByteArray& damaged :
+         {QByteArray("{\"version\": 1, \"notes\": [{\"kind\": 0}]}"), QByteArray("not json"),
+          QByteArray("{\"version\": 2, \"notes\": []}")}) {
+        dir.writeFile(ImportLedger::kFileName, damaged);
+        EXPECT_EQ(ImportLedger::read(dir.path()).size(), 0U) << damaged.toStdString();
+    }
+}
+
 } // namespace
 } // namespace notara::test
