@@ -42,6 +42,7 @@ public:
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
     SettingsDialogResult showSettings(const SettingsDialogRequest&) override { return {}; }
     std::optional<bool> showHelp(const HelpRequest&) override { return std::nullopt; }
+    bool previewImport(const ImportPreviewRequest&) override { return confirmAnswer; }
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest&) override {
         return UnsavedCloseAnswer::cancel;
     }

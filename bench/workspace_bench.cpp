@@ -1,7 +1,7 @@
 // What the user feels on a large note collection: a body keystroke (edit and full save, beside
 // the one-row commit floor measured in the same loop), a search keystroke (the sidebar's list for
-// a query one letter longer) and the start-up load, with the file in the OS cache and without, and
-// the memory the loaded workspace holds.
+// a query one letter longer), an import of a Keep Takeout, the start-up load, with the file in
+// the OS cache and without, and the memory the loaded workspace holds.
 //
 //   workspace_bench --benchmark_format=json
 
@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -20,6 +21,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace notara::bench {
@@ -284,6 +288,75 @@ void BM_ReplaceAllNotes(benchmark::State& state) {
     state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
 }
 
+// A Google Keep Takeout of `count` notes, one JSON file each, in a temporary folder made once:
+// text with a Hangul line, every fifth a checklist, every third with labels.
+const QString& keepTakeout(std::int64_t count) {
+    static std::map<std::int64_t, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[count];
+    if (!folder) {
+        folder = std::make_unique<QTemporaryDir>();
+        QDir().mkpath(folder->path() + "/Takeout/Keep");
+        for (std::int64_t i = 0; i < count; ++i) {
+            Json note = {{"color", "DEFAULT"},
+                         {"isTrashed", i % 50 == 0},
+                         {"isPinned", i % 97 == 0},
+                         {"isArchived", i % 20 == 0},
+                         {"title", "Keep note " + std::to_string(i)},
+                         {"textContent", std::string(kWords[std::size_t(i % 12)]) + " notes for the week.\n" +
+                                             toUtf8(QString::fromUtf16(kKoreanWords[std::size_t(i % 12)])) +
+                                             " 메모 " + std::to_string(i)},
+                         {"createdTimestampUsec", 1'600'000'000'000'000 + i},
+                         {"userEditedTimestampUsec", 1'600'000'000'000'000 + i}};
+            if (i % 5 == 0) {
+                note["listContent"] = Json::array(
+                    {{{"text", "Call back"}, {"isChecked", false}}, {{"text", "우유"}, {"isChecked", true}}});
+            }
+            if (i % 3 == 0) {
+                note["labels"] = Json::array({{{"name", kWords[std::size_t((i / 3) % 12)]}}});
+            }
+            QFile file(folder->path() + "/Takeout/Keep/note-" + QString::number(i) + ".json");
+            if (!file.open(QIODevice::WriteOnly)) {
+                throw std::runtime_error("cannot write the Keep fixture");
+            }
+            file.write(QByteArray::fromStdString(note.dump()));
+        }
+    }
+    static QString path;
+    path = folder->path() + "/Takeout";
+    return path;
+}
+
+// An import of a Keep Takeout of 10,000 notes into a workspace of 1,000, until the notes are in
+// place: the processor time of the window's thread (counter window_cpu_ms), where the reading,
+// the preview's counts and the writing must not land, and the wall time.
+void BM_ImportKeep(benchmark::State& state) {
+    const QString& takeout = keepTakeout(state.range(0));
+    double windowCpuMs = 0;
+    QString said;
+    QString expected;
+    for (auto _ : state) {
+        state.PauseTiming();
+        NoteLibrary lib(1'000);
+        auto workspace = lib.open();
+        lib.dialogs.path = takeout;
+        lib.dialogs.confirmAnswer = true;
+        expected =
+            workspace->strings().importComplete(ImportSourceKind::keep, std::size_t(state.range(0)), 0);
+        state.ResumeTiming();
+        const double before = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        workspace->importNotes();
+        windowCpuMs += cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - before;
+        said = lib.dialogs.lastMessage;
+        state.PauseTiming();
+        workspace.reset();
+        state.ResumeTiming();
+    }
+    if (said != expected) {
+        state.SkipWithError("the import failed");
+    }
+    state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_KeystrokeSave)
     ->Args({10'000, 0})
     ->Args({10'000, 1})
@@ -325,6 +398,7 @@ BENCHMARK(BM_ReplaceAllNotes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+BENCHMARK(BM_ImportKeep)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LoadedMemory)
     ->Arg(10'000)
     ->Arg(100'000)

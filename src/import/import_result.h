@@ -15,9 +15,6 @@
 
 namespace notara {
 
-// The applications whose notes come over, each recognised by what its files hold.
-enum class ImportSourceKind : std::uint8_t { keep, simplenote, evernote, stickyNotes, textFolder };
-
 // One note as it comes over, with what a later import needs to recognise it again: the source's
 // own identifier where the source has one, and a digest of its content otherwise (and always).
 struct ImportedNote {

@@ -213,6 +213,27 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
     {Key::writingTextExport, "Writing the text file…", "텍스트 파일을 쓰는 중…"},
     {Key::restoringNotes, "Restoring the notes…", "메모를 복원하는 중…"},
     {Key::copyingNotes, "Copying the notes to the new folder…", "새 폴더로 메모를 복사하는 중…"},
+    // Importing from other applications
+    {Key::importNotes, "Import notes…", "메모 가져오기…"},
+    {Key::importTitle, "Import notes", "메모 가져오기"},
+    {Key::importConfirm, "Import", "가져오기"},
+    {Key::importPathLabel, "File or folder to import", "가져올 파일 또는 폴더 경로"},
+    {Key::importPathHelp,
+     "A Google Keep Takeout folder or zip, a Simplenote export, an Evernote .enex file, Sticky Notes' "
+     "plum.sqlite, or a folder of .txt and .md files.",
+     "Google Keep Takeout 폴더나 zip, Simplenote 내보내기, Evernote .enex 파일, 스티커 메모의 plum.sqlite, "
+     "또는 .txt·.md 파일 폴더의 경로를 입력하세요."},
+    {Key::readingImport, "Reading the notes…", "메모를 읽는 중…"},
+    {Key::importingNotes, "Importing notes…", "메모를 가져오는 중…"},
+    {Key::importCountNotes, "Notes", "메모"},
+    {Key::importCountChecklists, "Checklists", "체크리스트"},
+    {Key::importCountTags, "Tags", "태그"},
+    {Key::importCountFolders, "Folders", "폴더"},
+    {Key::importCountSkipped, "Already here, left out", "이미 있어서 제외"},
+    {Key::importLossesHeading, "What cannot come over as it was", "그대로 가져올 수 없는 내용"},
+    {Key::importNoLosses, "Everything comes over.", "모든 내용을 그대로 가져옵니다."},
+    {Key::importWriteFailed, "Could not import the notes. Nothing was changed.",
+     "메모를 가져오지 못했습니다. 아무것도 바뀌지 않았습니다."},
 }};
 
 // Each table is indexed by its key, so a row out of place would silently answer a neighbour's text.
@@ -412,6 +433,60 @@ QString AppStrings::importLoss(ImportLoss loss, std::size_t count) const {
 QString AppStrings::importFailed(ImportFailure failure) const {
     const FailureTexts& row = kImportFailureTexts[std::size_t(failure)];
     return QString::fromUtf8(isKorean() ? row.korean : row.english);
+}
+
+namespace {
+
+// The English or the Korean text, as the language asks.
+QString either(bool korean, const char* english, const char* koreanText) {
+    return QString::fromUtf8(korean ? koreanText : english);
+}
+
+} // namespace
+
+QString AppStrings::importSourceName(ImportSourceKind kind) const {
+    switch (kind) {
+    case ImportSourceKind::keep:
+        return QStringLiteral("Keep");
+    case ImportSourceKind::simplenote:
+        return QStringLiteral("Simplenote");
+    case ImportSourceKind::evernote:
+        return QStringLiteral("Evernote");
+    case ImportSourceKind::stickyNotes:
+        return either(isKorean(), "Sticky Notes", "스티커 메모");
+    case ImportSourceKind::textFolder:
+        break;
+    }
+    return either(isKorean(), "text files", "텍스트 파일");
+}
+QString AppStrings::importedFrom(ImportSourceKind kind) const {
+    return either(isKorean(), "Imported from %1", "%1에서 가져옴").arg(importSourceName(kind));
+}
+QString AppStrings::importPreviewBody(ImportSourceKind kind) const {
+    return either(isKorean(), "These notes arrive from %1. Nothing is written until you choose Import.",
+                  "%1에서 다음 메모를 가져옵니다. 가져오기를 누르기 전에는 아무것도 바뀌지 않습니다.")
+        .arg(importSourceName(kind));
+}
+QString AppStrings::importComplete(ImportSourceKind kind, std::size_t imported, std::size_t skipped) const {
+    const bool korean = isKorean();
+    QString text =
+        korean
+            ? QString::fromUtf8("%1에서 메모 %2개를 가져왔습니다.").arg(importSourceName(kind)).arg(imported)
+        : imported == 1
+            ? QStringLiteral("Imported 1 note from %1.").arg(importSourceName(kind))
+            : QStringLiteral("Imported %1 notes from %2.").arg(imported).arg(importSourceName(kind));
+    if (skipped > 0) {
+        text += u' ';
+        text += korean ? QString::fromUtf8("이미 있는 메모 %1개는 제외했습니다.").arg(skipped)
+                : skipped == 1 ? QStringLiteral("1 note already here was left out.")
+                               : QStringLiteral("%1 notes already here were left out.").arg(skipped);
+    }
+    return text;
+}
+QString AppStrings::importNothingNew(ImportSourceKind kind) const {
+    return either(isKorean(), "Nothing to import: every note from %1 is already here.",
+                  "가져올 메모가 없습니다. %1의 메모가 모두 이미 있습니다.")
+        .arg(importSourceName(kind));
 }
 
 QString resolveLanguageCode(const std::optional<QString>& setting, const QString& systemLocaleName) {

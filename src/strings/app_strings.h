@@ -49,6 +49,9 @@ enum class ImportFailure : std::uint8_t {
 };
 inline constexpr std::size_t kImportFailureCount = std::size_t(ImportFailure::malformed) + 1;
 
+// The applications whose notes come over, each recognised by what its files hold.
+enum class ImportSourceKind : std::uint8_t { keep, simplenote, evernote, stickyNotes, textFolder };
+
 // The user-visible texts that exist in English and Korean. An instance only remembers its language
 // code; the texts themselves are static data, so views may build one whenever they redraw.
 class AppStrings {
@@ -206,8 +209,24 @@ public:
         writingTextExport,
         restoringNotes,
         copyingNotes,
+        // Importing from other applications
+        importNotes,
+        importTitle,
+        importConfirm,
+        importPathLabel,
+        importPathHelp,
+        readingImport,
+        importingNotes,
+        importCountNotes,
+        importCountChecklists,
+        importCountTags,
+        importCountFolders,
+        importCountSkipped,
+        importLossesHeading,
+        importNoLosses,
+        importWriteFailed,
     };
-    static constexpr std::size_t kKeyCount = std::size_t(Key::copyingNotes) + 1;
+    static constexpr std::size_t kKeyCount = std::size_t(Key::importWriteFailed) + 1;
 
     explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
 
@@ -394,6 +413,31 @@ public:
     QString importArchiveFolder() const;
     QString importLoss(ImportLoss loss, std::size_t count) const;
     QString importFailed(ImportFailure failure) const;
+    // The import flow: the settings button, the path prompt, its progress, the preview and the
+    // message after it.
+    QString importNotes() const { return text(Key::importNotes); }
+    QString importTitle() const { return text(Key::importTitle); }
+    QString importConfirm() const { return text(Key::importConfirm); }
+    QString importPathLabel() const { return text(Key::importPathLabel); }
+    QString importPathHelp() const { return text(Key::importPathHelp); }
+    QString readingImport() const { return text(Key::readingImport); }
+    QString importingNotes() const { return text(Key::importingNotes); }
+    QString importCountNotes() const { return text(Key::importCountNotes); }
+    QString importCountChecklists() const { return text(Key::importCountChecklists); }
+    QString importCountTags() const { return text(Key::importCountTags); }
+    QString importCountFolders() const { return text(Key::importCountFolders); }
+    QString importCountSkipped() const { return text(Key::importCountSkipped); }
+    QString importLossesHeading() const { return text(Key::importLossesHeading); }
+    QString importNoLosses() const { return text(Key::importNoLosses); }
+    QString importWriteFailed() const { return text(Key::importWriteFailed); }
+    // The application as the import names it: "Keep", "Simplenote", "Sticky Notes"…
+    QString importSourceName(ImportSourceKind kind) const;
+    // The reason a note's first version gives in its history: "Imported from Keep".
+    QString importedFrom(ImportSourceKind kind) const;
+    QString importPreviewBody(ImportSourceKind kind) const;
+    // After the import: how many notes arrived, and how many were left out as already here.
+    QString importComplete(ImportSourceKind kind, std::size_t imported, std::size_t skipped) const;
+    QString importNothingNew(ImportSourceKind kind) const;
 
 private:
     QString languageCode_;

@@ -187,6 +187,9 @@ public:
     // The active notes that `query` does not find, but one of whose earlier versions it does,
     // in display order.
     std::vector<QString> notesFoundOnlyInHistory(const QString& query);
+    // The application an import brought the note from, for its "import" version to name; nothing
+    // for a note made here.
+    std::optional<ImportSourceKind> importSourceOf(const QString& noteId) const;
     bool canUndoBodyEdit() const;
     bool canRedoBodyEdit() const;
     void folderEdited(const QString& text);
@@ -245,6 +248,10 @@ public:
     void exportJsonBackup();
     void restoreJsonBackup();
     void exportTxt();
+    // Brings notes over from another application: asks for the file or folder, reads it on a
+    // worker, shows what arrives and what cannot, and on Import adds the notes not already here,
+    // after a recovery copy of the notes as they were.
+    void importNotes();
 
     // ---- Updates --------------------------------------------------------------------------
     void openUpdateWebsite();
@@ -337,6 +344,10 @@ private:
     // Copies of what the text export shows of every note, in display order.
     std::vector<Note> notesForTextExport() const;
     Json backupPayload() const;
+    // Writes `notes` and `settings` to `path` as a backup, the copy an operation that replaces or
+    // adds many notes leaves first; on a worker, stopping between notes when asked.
+    static void writeRecoveryCopy(const QString& path, const std::vector<Note>& notes, const Json& settings,
+                                  const Clock& clock, TaskProgress& progress);
     // What the restore prompt offers: the newest backup the export left in the storage folder, or
     // the export's fresh name when there is none.
     QString restorePromptPath() const;

@@ -27,6 +27,8 @@ inline constexpr const char* kRestore = "restore";
 inline constexpr const char* kReload = "reload";
 // Before an earlier version was put back.
 inline constexpr const char* kBeforeVersion = "version";
+// A note's first version, as it arrived from another application.
+inline constexpr const char* kImport = "import";
 } // namespace version_reason
 
 // Decides when a note's version is due and makes it. It remembers per note, for this session,

@@ -108,6 +108,11 @@ Json backupOf(const std::vector<Note>& notes, const Json& settings, const Clock&
 
 } // namespace
 
+void NotesHomePageState::writeRecoveryCopy(const QString& path, const std::vector<Note>& notes,
+                                           const Json& settings, const Clock& clock, TaskProgress& progress) {
+    writeAtomicText(path, std::string_view(indentedJson(backupOf(notes, settings, clock, progress))), clock);
+}
+
 void NotesHomePageState::exportJsonBackup() {
     const AppStrings texts = strings();
     const std::optional<QString> path = askFilePath(texts.save(), defaultExportPath(QStringLiteral("json")),
@@ -285,9 +290,7 @@ void NotesHomePageState::restoreJsonBackup() {
                                              currentSettings = settings_.toJson(), &restoredNotes,
                                              recoveryPath, &clock](TaskProgress& progress,
                                                                    std::vector<NoteVersion>& versions) {
-            writeAtomicText(
-                recoveryPath,
-                std::string_view(indentedJson(backupOf(current, currentSettings, clock, progress))), clock);
+            writeRecoveryCopy(recoveryPath, current, currentSettings, clock, progress);
             std::vector<Json> payloads = NoteSaver::payloadsOf(restoredNotes, progress);
             std::unordered_map<QString, const Json*> restoredById;
             for (std::size_t i = 0; i < restoredNotes.size(); ++i) {

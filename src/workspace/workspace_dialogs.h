@@ -4,6 +4,7 @@
 #include "model/date_time.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -94,9 +95,23 @@ struct SettingsDialogRequest {
 // How the settings dialog closed: Cancel (or dismissed), Save with the new settings, or one of the
 // backup buttons, whose operation starts only once the dialog has closed.
 struct SettingsDialogResult {
-    enum class Action { cancel, save, exportJson, exportTxt, restoreJson };
+    enum class Action { cancel, save, exportJson, exportTxt, restoreJson, importNotes };
     Action action = Action::cancel;
     AppSettings settings;
+};
+
+// The preview of an import, before anything is written: what arrives (counted, label beside
+// value), the lines of what cannot come over as it was, and Cancel and the filled Import.
+struct ImportPreviewRequest {
+    QString title;
+    QString body;
+    std::vector<ConfirmDetail> counts;
+    QString lossesHeading;
+    // Empty when everything comes over; `noLosses` says so instead.
+    QStringList losses;
+    QString noLosses;
+    QString cancelLabel;
+    QString importLabel;
 };
 
 // One line of the help dialog's shortcut list.
@@ -158,6 +173,8 @@ public:
     // The outcome of the feedback form when its button closed the dialog; nothing when the dialog
     // was cancelled or dismissed, even while the form was still being opened.
     virtual std::optional<bool> showHelp(const HelpRequest& request) = 0;
+    // True only for the preview's Import button; Cancel, Escape or dismissing it is no.
+    virtual bool previewImport(const ImportPreviewRequest& request) = 0;
     // Save again, keep the recovery copy and close, or stay (Cancel, Escape, dismissed).
     virtual UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) = 0;
     // Waits until `task` has finished while the window keeps drawing, showing its progress when it

@@ -22,6 +22,9 @@ void NotesHomePageState::openAppSettings() {
     case SettingsDialogResult::Action::restoreJson:
         restoreJsonBackup();
         return;
+    case SettingsDialogResult::Action::importNotes:
+        importNotes();
+        return;
     case SettingsDialogResult::Action::save:
         break;
     }

@@ -4,6 +4,7 @@
 #include "model/errors.h"
 #include "storage/atomic_file.h"
 #include "workspace/background_task.h"
+#include "workspace/import_ledger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,13 +51,18 @@ void NotesHomePageState::openStorageSettings() {
         // Converting and writing a hundred thousand notes takes a while: it happens on a worker, from
         // copies of the notes, while the window shows how far it has come.
         auto next = std::make_unique<NoteStore>(path);
-        // The earlier versions move with the notes. Nothing else uses the new store until the
-        // move is done, so the worker may fill it.
+        // The earlier versions move with the notes, and so does what earlier imports brought, so
+        // that importing the same source again still adds nothing. Nothing else uses the new store
+        // until the move is done, so the worker may fill it.
         NoteStore* target = next.get();
+        const Clock& clock = this->clock();
         const NoteSaver::Payloads prepare = [notes = std::vector<Note>(notes_.begin(), notes_.end()), target,
-                                             from = storageDirectoryPath_](TaskProgress& progress,
-                                                                           std::vector<NoteVersion>&) {
+                                             from = storageDirectoryPath_, path,
+                                             &clock](TaskProgress& progress, std::vector<NoteVersion>&) {
             target->copyHistoryFrom(from);
+            if (const ImportLedger imported = ImportLedger::read(from); imported.size() > 0) {
+                imported.write(path, clock);
+            }
             return NoteSaver::payloadsOf(notes, progress);
         };
         // Recorded only once the notes are there, so a later start never opens an empty folder.

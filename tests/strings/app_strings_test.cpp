@@ -241,11 +241,35 @@ const std::vector<Row> kExpected = {
     {Key::restoringNotes, &AppStrings::restoringNotes, "Restoring the notes…", "메모를 복원하는 중…"},
     {Key::copyingNotes, &AppStrings::copyingNotes, "Copying the notes to the new folder…",
      "새 폴더로 메모를 복사하는 중…"},
+    {Key::importNotes, &AppStrings::importNotes, "Import notes…", "메모 가져오기…"},
+    {Key::importTitle, &AppStrings::importTitle, "Import notes", "메모 가져오기"},
+    {Key::importConfirm, &AppStrings::importConfirm, "Import", "가져오기"},
+    {Key::importPathLabel, &AppStrings::importPathLabel, "File or folder to import",
+     "가져올 파일 또는 폴더 경로"},
+    {Key::importPathHelp, &AppStrings::importPathHelp,
+     "A Google Keep Takeout folder or zip, a Simplenote export, an Evernote .enex file, Sticky Notes' "
+     "plum.sqlite, or a folder of .txt and .md files.",
+     "Google Keep Takeout 폴더나 zip, Simplenote 내보내기, Evernote .enex 파일, 스티커 메모의 plum.sqlite, "
+     "또는 .txt·.md 파일 폴더의 경로를 입력하세요."},
+    {Key::readingImport, &AppStrings::readingImport, "Reading the notes…", "메모를 읽는 중…"},
+    {Key::importingNotes, &AppStrings::importingNotes, "Importing notes…", "메모를 가져오는 중…"},
+    {Key::importCountNotes, &AppStrings::importCountNotes, "Notes", "메모"},
+    {Key::importCountChecklists, &AppStrings::importCountChecklists, "Checklists", "체크리스트"},
+    {Key::importCountTags, &AppStrings::importCountTags, "Tags", "태그"},
+    {Key::importCountFolders, &AppStrings::importCountFolders, "Folders", "폴더"},
+    {Key::importCountSkipped, &AppStrings::importCountSkipped, "Already here, left out", "이미 있어서 제외"},
+    {Key::importLossesHeading, &AppStrings::importLossesHeading, "What cannot come over as it was",
+     "그대로 가져올 수 없는 내용"},
+    {Key::importNoLosses, &AppStrings::importNoLosses, "Everything comes over.",
+     "모든 내용을 그대로 가져옵니다."},
+    {Key::importWriteFailed, &AppStrings::importWriteFailed,
+     "Could not import the notes. Nothing was changed.",
+     "메모를 가져오지 못했습니다. 아무것도 바뀌지 않았습니다."},
 
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 138u);
+    EXPECT_EQ(AppStrings::kKeyCount, 153u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {
@@ -479,6 +503,45 @@ TEST(AppStringsTest, ImportFailuresAndTheArchiveFolderInBothLanguages) {
     for (std::size_t i = 0; i < kImportFailureCount; ++i) {
         EXPECT_TRUE(texts.insert(english.importFailed(ImportFailure(i))).second) << i;
         EXPECT_TRUE(texts.insert(korean.importFailed(ImportFailure(i))).second) << i;
+    }
+}
+
+// The texts of the import flow that name the source or count notes, in both languages.
+TEST(AppStringsTest, ImportFlowTextsNameTheSourceAndCount) {
+    const AppStrings en(QStringLiteral("en"));
+    const AppStrings ko(QStringLiteral("ko"));
+    const struct {
+        QString actual;
+        const char* expected;
+    } cases[] = {
+        {en.importedFrom(ImportSourceKind::keep), "Imported from Keep"},
+        {ko.importedFrom(ImportSourceKind::keep), "Keep에서 가져옴"},
+        {en.importedFrom(ImportSourceKind::stickyNotes), "Imported from Sticky Notes"},
+        {ko.importedFrom(ImportSourceKind::stickyNotes), "스티커 메모에서 가져옴"},
+        {en.importedFrom(ImportSourceKind::textFolder), "Imported from text files"},
+        {en.importComplete(ImportSourceKind::simplenote, 1, 0), "Imported 1 note from Simplenote."},
+        {en.importComplete(ImportSourceKind::evernote, 12, 1),
+         "Imported 12 notes from Evernote. 1 note already here was left out."},
+        {en.importComplete(ImportSourceKind::keep, 2, 3),
+         "Imported 2 notes from Keep. 3 notes already here were left out."},
+        {ko.importComplete(ImportSourceKind::keep, 2, 3),
+         "Keep에서 메모 2개를 가져왔습니다. 이미 있는 메모 3개는 제외했습니다."},
+        {en.importNothingNew(ImportSourceKind::keep),
+         "Nothing to import: every note from Keep is already here."},
+        {ko.importNothingNew(ImportSourceKind::keep),
+         "가져올 메모가 없습니다. Keep의 메모가 모두 이미 있습니다."},
+        {en.importPreviewBody(ImportSourceKind::evernote),
+         "These notes arrive from Evernote. Nothing is written until you choose Import."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.actual, QString::fromUtf8(c.expected));
+    }
+    // Every source has a name of its own in each language.
+    for (const AppStrings* texts : {&en, &ko}) {
+        std::set<QString> names;
+        for (int kind = 0; kind <= int(ImportSourceKind::textFolder); ++kind) {
+            EXPECT_TRUE(names.insert(texts->importSourceName(ImportSourceKind(kind))).second) << kind;
+        }
     }
 }
 

@@ -64,6 +64,11 @@ bool ScriptedDialogs::showWelcomeGuide(const WelcomeGuideRequest& request) {
     return next(guideAnswers, "welcome guide");
 }
 
+bool ScriptedDialogs::previewImport(const ImportPreviewRequest& request) {
+    importPreviews.push_back(request);
+    return next(importPreviewAnswers, "import preview");
+}
+
 bool ScriptedDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
     updateNotices.push_back(request);
     return next(updateAnswers, "update notice");

@@ -12,6 +12,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
@@ -149,6 +153,69 @@ TEST_F(AccessibilityTest, EveryControlOfBothLayoutsAndTheSettingsHasAName) {
 
 TEST_F(AccessibilityTest, KoreanNamesAreSaidInKorean) {
     walkIn("ko");
+}
+
+// The import from Settings by keyboard alone: the button, the path typed and confirmed, then the
+// preview, whose every control has a name, Escape changing nothing and Enter importing.
+TEST_F(AccessibilityTest, TheImportPreviewIsNamedAndAnsweredByKeyboardInBothLanguages) {
+    for (const QString language : {"en", "ko"}) {
+        SCOPED_TRACE(language.toStdString());
+        const TempDir source;
+        QDir().mkpath(source.file("Takeout/Keep"));
+        {
+            QFile note(source.file("Takeout/Keep/note.json"));
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write(
+                R"({"title": "가져온 메모", "textContent": "본문", "isTrashed": false, "isArchived": false,
+                "isPinned": false, "color": "DEFAULT", "labels": [{"name": "여행"}],
+                "createdTimestampUsec": 1700000000000000, "userEditedTimestampUsec": 1700000000000000})");
+        }
+        startIn(language);
+        const AccessibleNames names(language);
+        const AppStrings text(language);
+        const auto importByKeyboard = [&](int previewKey) {
+            bool previewed = false;
+            onNextDialog([&](QDialog* dialog) {
+                QApplication::setActiveWindow(dialog);
+                auto* button = dialog->findChild<QPushButton*>("importNotesButton");
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                          text.importNotes());
+                button->setFocus();
+                QTest::keyClick(button, Qt::Key_Space);
+            });
+            onNextDialog([&](QDialog* dialog) {
+                QApplication::setActiveWindow(dialog);
+                auto* field = dialog->findChild<QLineEdit*>("pathField");
+                field->clear();
+                QTest::keyClicks(field, source.file("Takeout"));
+                QTest::keyClick(field, Qt::Key_Tab);
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(dialog->focusWidget(), dialog->findChild<QPushButton*>("confirmButton"));
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+            });
+            onNextDialog([&](QDialog* dialog) {
+                QApplication::setActiveWindow(dialog);
+                previewed = true;
+                EXPECT_EQ(dialog->objectName(), "importPreviewDialog");
+                EXPECT_EQ(dialog->windowTitle(), text.importTitle());
+                expectNamedControls(dialog, names);
+                EXPECT_EQ(dialog->focusWidget(), dialog->findChild<QPushButton*>("importButton"));
+                EXPECT_EQ(dialog->findChild<QPushButton*>("importButton")->text(), text.importConfirm());
+                EXPECT_EQ(dialog->findChild<QPushButton*>("cancelButton")->text(), text.cancel());
+                EXPECT_EQ(dialog->findChild<QLabel*>("detailValue0")->text(), "1");
+                QTest::keyClick(dialog->focusWidget(), Qt::Key(previewKey));
+            });
+            state().openAppSettings();
+            EXPECT_TRUE(previewed);
+        };
+        importByKeyboard(Qt::Key_Escape);
+        EXPECT_EQ(state().notes().size(), 2U);
+        importByKeyboard(Qt::Key_Return);
+        ASSERT_EQ(state().notes().size(), 3U);
+        EXPECT_EQ(state().notes()[2].title, QString::fromUtf8("가져온 메모"));
+        EXPECT_EQ(state().notes()[2].tags, QStringList{QString::fromUtf8("여행")});
+    }
 }
 
 } // namespace

@@ -227,7 +227,8 @@ TEST_F(SettingsDialogTest, APaletteNeverBecomesEmpty) {
 TEST_F(SettingsDialogTest, BackupButtonsCloseTheDialogBeforeTheirOperationStarts) {
     startInEnglish();
     const AppSettings before = state().settings();
-    for (const char* button : {"exportJsonButton", "exportTxtButton", "restoreJsonButton"}) {
+    for (const char* button :
+         {"exportJsonButton", "exportTxtButton", "restoreJsonButton", "importNotesButton"}) {
         QPointer<QDialog> settingsDialog;
         int laterDialogs = 0;
         bool settingsStillShown = false;

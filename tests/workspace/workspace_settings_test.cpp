@@ -172,6 +172,7 @@ TEST_F(OpenAppSettingsTest, BackupButtonsStartTheirOperationAfterTheDialog) {
         {Action::exportJson, QStringLiteral("Export JSON")},
         {Action::exportTxt, QStringLiteral("Export TXT")},
         {Action::restoreJson, QStringLiteral("Restore JSON")},
+        {Action::importNotes, QStringLiteral("Import notes")},
     };
     for (const auto& [action, title] : cases) {
         fx.dialogs.pathPrompts.clear();

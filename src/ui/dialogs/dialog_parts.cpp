@@ -1,9 +1,12 @@
 #include "ui/dialogs/dialog_parts.h"
 
+#include "ui/format_date.h"
 #include "ui/widgets/icons.h"
 
 #include <QDialog>
 #include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +79,27 @@ void addButtons(QVBoxLayout* column, QPushButton* cancel, QPushButton* confirm) 
     row->addWidget(confirm);
     column->addSpacing(6);
     column->addLayout(row);
+}
+
+// The facts under a question, label beside value, on a card.
+QFrame* detailsCard(const std::vector<ConfirmDetail>& details) {
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("confirmDetails"));
+    card->setProperty("variant", QStringLiteral("card"));
+    auto* grid = new QGridLayout(card);
+    grid->setContentsMargins(16, 12, 16, 12);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(6);
+    int row = 0;
+    for (const ConfirmDetail& detail : details) {
+        grid->addWidget(bodyLabel(detail.label, true), row, 0);
+        QLabel* value = bodyLabel(detail.time ? formatDate(*detail.time) : detail.value);
+        value->setObjectName(QStringLiteral("detailValue%1").arg(row));
+        grid->addWidget(value, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    return card;
 }
 
 QWidget* guideTile(const GuideItem& item, const DialogColors& colors, int titlePixelSize) {

@@ -7,6 +7,7 @@
 #include <QSet>
 
 class QDialog;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -36,6 +37,8 @@ QPushButton* filledButton(const QString& text, const QString& icon, const Dialog
 QVBoxLayout* frame(QDialog& dialog, const QString& title);
 // The row of actions, right-aligned: a text button, then the filled one.
 void addButtons(QVBoxLayout* column, QPushButton* cancel, QPushButton* confirm);
+// The facts under a question, label beside value, on a card; each value is named detailValue<row>.
+QFrame* detailsCard(const std::vector<ConfirmDetail>& details);
 // One hint of the welcome guide: the icon in a tonal circle, the title in the heaviest weight and
 // the text below it.
 QWidget* guideTile(const GuideItem& item, const DialogColors& colors, int titlePixelSize);

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/help_dialog.h"
+#include "ui/dialogs/import_preview_dialog.h"
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/dialogs/unsaved_close_dialog.h"
 #include "ui/format_date.h"
@@ -32,6 +33,7 @@ namespace notara {
 using dialog_parts::addButtons;
 using dialog_parts::bodyLabel;
 using dialog_parts::button;
+using dialog_parts::detailsCard;
 using dialog_parts::filledButton;
 using dialog_parts::frame;
 
@@ -45,27 +47,6 @@ constexpr int kHelpLines = 3;
 constexpr int kQuietTaskMs = 400;
 constexpr int kProgressTickMs = 100;
 constexpr int kProgressSteps = 1000;
-
-// The facts under a question, label beside value, on a card.
-QFrame* detailsCard(const std::vector<ConfirmDetail>& details) {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("confirmDetails"));
-    card->setProperty("variant", QStringLiteral("card"));
-    auto* grid = new QGridLayout(card);
-    grid->setContentsMargins(16, 12, 16, 12);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(6);
-    int row = 0;
-    for (const ConfirmDetail& detail : details) {
-        grid->addWidget(bodyLabel(detail.label, true), row, 0);
-        QLabel* value = bodyLabel(detail.time ? formatDate(*detail.time) : detail.value);
-        value->setObjectName(QStringLiteral("detailValue%1").arg(row));
-        grid->addWidget(value, row, 1);
-        ++row;
-    }
-    grid->setColumnStretch(1, 1);
-    return card;
-}
 
 } // namespace
 
@@ -311,6 +292,15 @@ UnsavedCloseAnswer ModalDialogs::askUnsavedClose(const UnsavedCloseRequest& requ
         return UnsavedCloseAnswer::cancel;
     }
     return answer;
+}
+
+bool ModalDialogs::previewImport(const ImportPreviewRequest& request) {
+    if (window_.isNull()) {
+        return false;
+    }
+    const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
+    buildImportPreviewDialog(*dialog, request, colors());
+    return run(dialog.get()) == QDialog::Accepted;
 }
 
 SettingsDialogResult ModalDialogs::showSettings(const SettingsDialogRequest& request) {

@@ -39,6 +39,7 @@ public:
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
+    bool previewImport(const ImportPreviewRequest& request) override;
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;
     bool waitForTask(const ProgressRequest& request, BackgroundTask& task) override;
     void showMessage(const QString& text) override;

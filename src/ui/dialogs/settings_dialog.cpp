@@ -193,6 +193,13 @@ void SettingsDialog::buildButtons(QVBoxLayout* column) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(kMargin, 6, kMargin, 0);
     row->setSpacing(8);
+    // The import sits at the start of the row, beneath the backup buttons that end the content:
+    // a fourth button beside them would wrap to a row of its own and make the dialog scroll in a
+    // window of 800 pixels.
+    importNotes_ = pushButton(text_.importNotes(), "outlined", "importNotesButton");
+    connect(importNotes_, &QPushButton::clicked, this,
+            [this] { closeFor(SettingsDialogResult::Action::importNotes); });
+    row->addWidget(importNotes_);
     row->addStretch(1);
     auto* cancel = pushButton(text_.cancel(), "text", "cancelButton");
     save_ = pushButton(text_.save(), "filled", "saveButton");
@@ -259,6 +266,7 @@ void SettingsDialog::applyTheme() {
     setIcon(exportJson_, icons::download, primary);
     setIcon(exportTxt_, icons::note, primary);
     setIcon(restoreJson_, icons::restorePage, primary);
+    setIcon(importNotes_, icons::folderOpen, primary);
     setIcon(save_, icons::check, theme.color(&ColorScheme::onPrimary));
 }
 

@@ -18,8 +18,8 @@ class PaletteGrid;
 class ThemeController;
 
 // The settings: language, font, font size and the two note palettes, edited in a working copy that
-// only Save hands back, and the three backup operations. Drawn in the saved font and size, with the
-// texts of the language in use when it opened.
+// only Save hands back, the three backup operations and the import. Drawn in the saved font and
+// size, with the texts of the language in use when it opened.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -60,6 +60,7 @@ private:
     QPushButton* exportJson_ = nullptr;
     QPushButton* exportTxt_ = nullptr;
     QPushButton* restoreJson_ = nullptr;
+    QPushButton* importNotes_ = nullptr;
     QPushButton* save_ = nullptr;
 };
 
