@@ -40,6 +40,7 @@ public:
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
     SettingsDialogResult showSettings(const SettingsDialogRequest&) override { return {}; }
     std::optional<bool> showHelp(const HelpRequest&) override { return std::nullopt; }
+    HistoryResult showHistory(const HistoryRequest&) override { return {}; }
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest&) override {
         return UnsavedCloseAnswer::cancel;
     }

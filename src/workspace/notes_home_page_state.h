@@ -187,6 +187,10 @@ public:
     // The active notes that `query` does not find, but one of whose earlier versions it does,
     // in display order.
     std::vector<QString> notesFoundOnlyInHistory(const QString& query);
+    // The History view of a note (the selected one when none is given), its search field holding
+    // `search`. What the user chose there is done once it has closed: a restore, or clearing the
+    // history after a confirmation.
+    void openHistory(const std::optional<QString>& noteId = std::nullopt, const QString& search = {});
     bool canUndoBodyEdit() const;
     bool canRedoBodyEdit() const;
     void folderEdited(const QString& text);

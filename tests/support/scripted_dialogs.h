@@ -25,6 +25,7 @@ public:
     // the feedback operation first.
     std::deque<bool> helpAnswers;
     std::deque<UnsavedCloseAnswer> unsavedCloseAnswers;
+    std::deque<HistoryResult> historyAnswers;
 
     // Stops a background task at once (false), as its Cancel button would; without an answer the
     // task runs to its end.
@@ -38,6 +39,7 @@ public:
     std::vector<SettingsDialogRequest> settingsRequests;
     std::vector<HelpRequest> helps;
     std::vector<UnsavedCloseRequest> unsavedClosePrompts;
+    std::vector<HistoryRequest> historyRequests;
     std::vector<ProgressRequest> progressRequests;
     QStringList messages;
 
@@ -49,6 +51,7 @@ public:
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;
+    HistoryResult showHistory(const HistoryRequest& request) override;
     bool waitForTask(const ProgressRequest& request, BackgroundTask& task) override;
     void showMessage(const QString& text) override { messages.append(text); }
 };

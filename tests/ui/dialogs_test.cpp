@@ -167,7 +167,7 @@ TEST_F(DialogsTest, HelpShowsShortcutsOnlyInTheWideLayout) {
             EXPECT_EQ(dialog->width(), 560);
             EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), "Help and feedback");
             EXPECT_EQ(dialog->findChildren<QWidget*>("guideTile").size(), 3);
-            EXPECT_EQ(dialog->findChildren<QWidget*>("shortcutTile").size(), shortcuts ? 9 : 0);
+            EXPECT_EQ(dialog->findChildren<QWidget*>("shortcutTile").size(), shortcuts ? 10 : 0);
             EXPECT_EQ(dialog->findChild<QLabel*>("shortcutsHeading") != nullptr, shortcuts);
             if (shortcuts) {
                 EXPECT_EQ(dialog->findChildren<QLabel*>("shortcutKeys").first()->text(), "Ctrl + N");

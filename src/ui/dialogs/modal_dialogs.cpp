@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/help_dialog.h"
+#include "ui/dialogs/history_dialog.h"
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/dialogs/unsaved_close_dialog.h"
 #include "ui/format_date.h"
@@ -311,6 +312,16 @@ UnsavedCloseAnswer ModalDialogs::askUnsavedClose(const UnsavedCloseRequest& requ
         return UnsavedCloseAnswer::cancel;
     }
     return answer;
+}
+
+HistoryResult ModalDialogs::showHistory(const HistoryRequest& request) {
+    if (window_.isNull()) {
+        return {};
+    }
+    const std::unique_ptr<HistoryDialog> dialog =
+        std::make_unique<HistoryDialog>(request, theme_ != nullptr ? &theme_->theme() : nullptr, window_);
+    run(dialog.get());
+    return dialog->result();
 }
 
 SettingsDialogResult ModalDialogs::showSettings(const SettingsDialogRequest& request) {

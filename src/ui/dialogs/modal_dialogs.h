@@ -40,6 +40,7 @@ public:
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;
+    HistoryResult showHistory(const HistoryRequest& request) override;
     bool waitForTask(const ProgressRequest& request, BackgroundTask& task) override;
     void showMessage(const QString& text) override;
 
