@@ -219,5 +219,42 @@ TEST_F(HistoryViewTest, TheMarksCoverTheChangedCharactersAndSyllablesOnly) {
     }
 }
 
+TEST_F(HistoryViewTest, ASearchThatFindsNothingOffersTheNotesWhoseEarlierVersionsHoldIt) {
+    startWithEdits("the deleted paragraph about 회의", {"a new start"});
+    auto* search = page().sidebar()->searchField();
+    search->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(search, "paragraph");
+    QApplication::processEvents();
+    auto* offer = find<QPushButton>("alsoInHistoryButton");
+    ASSERT_TRUE(offer->isVisible());
+    EXPECT_EQ(offer->text(), "Also in history");
+    EXPECT_TRUE(find<QPushButton>("historyMatch") == nullptr);
+
+    offer->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    auto* match = find<QPushButton>("historyMatch");
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->text(), "Alpha");
+    EXPECT_EQ(focused(), match);
+
+    // Enter on the note found opens its history, searched for the same text; Enter there restores.
+    onNextDialog([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("historySearch")->text(), "paragraph");
+        EXPECT_EQ(listOf(dialog)->model()->rowCount(), 1);
+        pressIn(dialog, Qt::Key_Return);
+    });
+    press(Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{"historyDialog"});
+    EXPECT_EQ(state().notes()[*state().notes().indexOf("a")].body,
+              QString::fromUtf8("the deleted paragraph about 회의"));
+    // The note is found again; a search no version holds offers nothing to open.
+    EXPECT_EQ(page().sidebar()->noteList()->model()->rowCount(), 1);
+    QTest::keyClicks(search, " nowhere");
+    QApplication::processEvents();
+    QTest::mouseClick(find<QPushButton>("alsoInHistoryButton"), Qt::LeftButton);
+    EXPECT_TRUE(find<QPushButton>("historyMatch") == nullptr);
+    EXPECT_EQ(find<QLabel>("foundInHistory")->text(), "Not in any earlier version either.");
+}
+
 } // namespace
 } // namespace notara::test
