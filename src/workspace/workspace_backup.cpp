@@ -110,8 +110,9 @@ Json backupOf(const std::vector<Note>& notes, const Json& settings, const Clock&
 
 void NotesHomePageState::exportJsonBackup() {
     const AppStrings texts = strings();
-    const std::optional<QString> path = askFilePath(texts.save(), defaultExportPath(QStringLiteral("json")),
-                                                    texts.exportJsonPath(), texts.exportJson());
+    const std::optional<QString> path =
+        askFilePath(texts.save(), defaultExportPath(QStringLiteral("json")), texts.exportJsonPath(),
+                    texts.exportJson(), texts.choosePathHelp() + u' ' + texts.backupLeavesOutHistory());
     if (!path || path->trimmed().isEmpty()) {
         return;
     }
@@ -220,7 +221,7 @@ void NotesHomePageState::restoreJsonBackup() {
     const AppStrings texts = strings();
     const std::optional<QString> path =
         askFilePath(texts.restore(), restorePromptPath(), texts.restoreJsonPath(), texts.restoreJson(),
-                    texts.restorePathHelp());
+                    texts.restorePathHelp() + u' ' + texts.backupLeavesOutHistory());
     if (!path || path->trimmed().isEmpty() || !isShown()) {
         return;
     }
@@ -299,8 +300,12 @@ void NotesHomePageState::restoreJsonBackup() {
                 Json payload = note.toJson();
                 const auto found = restoredById.find(note.id);
                 if (found == restoredById.end() || *found->second != payload) {
-                    versions.push_back(NoteVersion{newVersionId(), note.id.toStdString(), {}, now,
-                                                   version_reason::kRestore, fastCompactJson(payload)});
+                    versions.push_back(NoteVersion{newVersionId(),
+                                                   note.id.toStdString(),
+                                                   {},
+                                                   now,
+                                                   version_reason::kRestore,
+                                                   fastCompactJson(payload)});
                 }
             }
             return payloads;

@@ -102,7 +102,8 @@ TEST_F(DialogsTest, ExportJsonAndTxtToTypedPathsThenRestore) {
     onNextDialog([&](QDialog* dialog) {
         EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), en.exportJson());
         EXPECT_EQ(dialog->findChild<QLabel*>("pathLabel")->text(), en.exportJsonPath());
-        EXPECT_EQ(dialog->findChild<QLabel*>("pathHelp")->text(), en.choosePathHelp());
+        EXPECT_EQ(dialog->findChild<QLabel*>("pathHelp")->text(),
+                  en.choosePathHelp() + u' ' + en.backupLeavesOutHistory());
         EXPECT_EQ(dialog->findChild<QPushButton*>("confirmButton")->text(), en.save());
         EXPECT_EQ(dialog->findChild<QPushButton*>("cancelButton")->text(), en.cancel());
         typePath(dialog, backup);

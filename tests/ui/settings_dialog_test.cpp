@@ -236,6 +236,9 @@ TEST_F(SettingsDialogTest, BackupButtonsCloseTheDialogBeforeTheirOperationStarts
                 if (dialog->objectName() == "settingsDialog") {
                     settingsDialog = dialog;
                     QTimer::singleShot(0, dialog, [dialog, button] {
+                        // What a backup leaves out.
+                        EXPECT_EQ(child<QPushButton>(dialog, button)->toolTip(),
+                                  AppStrings("en").backupLeavesOutHistory());
                         child<QSlider>(dialog, "fontSizeSlider")->setValue(28);
                         click(dialog, button);
                     });
