@@ -148,7 +148,11 @@ TEST_F(HistoryViewTest, ASearchKeepsTheVersionsHoldingItAndClearingAsksFirst) {
         search->setFocus(Qt::TabFocusReason);
         // Typed through the input method, as a Korean user types it.
         HangulInput input;
-        input.type(search, "ㅎ|하|한|한>ㄱ|구|국");
+        input.type(search, "ㅎ|하");
+        // The syllable still being composed already narrows the versions.
+        QTest::qWait(250);
+        EXPECT_EQ(listOf(dialog)->model()->rowCount(), 1);
+        input.type(search, "한|한>ㄱ|구|국");
         input.endWith(search, QString::fromUtf8("국"));
         EXPECT_EQ(search->text(), QString::fromUtf8("한국"));
         // Enter goes to the versions found, it does not restore one.

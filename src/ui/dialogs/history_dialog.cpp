@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -481,7 +482,9 @@ void HistoryDialog::showChosen() {
 }
 
 void HistoryDialog::applySearch() {
-    const SearchQuery query(search_->text().trimmed().toLower());
+    // The syllable an input method is still composing counts, as in the main search: 하 already
+    // finds 한국.
+    const SearchQuery query((search_->text() + preedit_).trimmed().toLower(), !preedit_.isEmpty());
     if (query.isEmpty()) {
         model_->setShown(std::nullopt);
     } else {
@@ -515,6 +518,13 @@ void HistoryDialog::closeFor(HistoryResult::Action action) {
 bool HistoryDialog::eventFilter(QObject* watched, QEvent* event) {
     // In the search field, Enter and Down go to the versions found: Enter must not restore one
     // the user has not looked at yet.
+    if (watched == search_ && event->type() == QEvent::InputMethod) {
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        if (input->preeditString() != preedit_) {
+            preedit_ = input->preeditString();
+            searchDelay_->start();
+        }
+    }
     if (watched == search_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {

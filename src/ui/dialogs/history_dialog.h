@@ -111,6 +111,8 @@ private:
     VersionListModel* model_ = nullptr;
     QLineEdit* search_ = nullptr;
     QTimer* searchDelay_ = nullptr;
+    // What an input method is composing in the search field, not yet part of its text.
+    QString preedit_;
     QListView* list_ = nullptr;
     QLabel* emptyLabel_ = nullptr;
     QBoxLayout* panes_ = nullptr;
