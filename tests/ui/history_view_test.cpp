@@ -9,6 +9,7 @@
 #include "ui/sidebar/sidebar_pane.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -96,6 +97,11 @@ TEST_F(HistoryViewTest, ControlHOpensArrowsMoveEnterRestoresInPlaceAndEscapeClos
         EXPECT_EQ(dialog->objectName(), "historyDialog");
         EXPECT_EQ(listOf(dialog)->model()->rowCount(), 2);
         EXPECT_EQ(dialog->focusWidget(), listOf(dialog));
+        // Copy puts the chosen version's text on the clipboard and leaves the view open.
+        QTest::mouseClick(dialog->findChild<QPushButton*>("copyVersionButton"), Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text(), "Alpha\n\nsecond words");
+        EXPECT_EQ(dialog->findChild<QLabel*>("historyStatus")->text(), "Version copied.");
+        listOf(dialog)->setFocus(Qt::TabFocusReason);
         pressIn(dialog, Qt::Key_Escape);
         closed = !dialog->isVisible();
     });
