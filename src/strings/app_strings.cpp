@@ -216,6 +216,7 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
     // Earlier versions of a note
     {Key::history, "History", "기록"},
     {Key::close, "Close", "닫기"},
+    {Key::restoreVersion, "Restore", "이 버전으로 되돌리기"},
     {Key::copy, "Copy", "복사"},
     {Key::clearHistory, "Clear history", "기록 지우기"},
     {Key::clearHistoryConfirmBody,

@@ -184,6 +184,7 @@ public:
         // Earlier versions of a note
         history,
         close,
+        restoreVersion,
         copy,
         clearHistory,
         clearHistoryConfirmBody,
@@ -370,6 +371,7 @@ public:
     QString copyingNotes() const { return text(Key::copyingNotes); }
     QString history() const { return text(Key::history); }
     QString close() const { return text(Key::close); }
+    QString restoreVersion() const { return text(Key::restoreVersion); }
     QString copy() const { return text(Key::copy); }
     QString clearHistory() const { return text(Key::clearHistory); }
     QString clearHistoryConfirmBody() const { return text(Key::clearHistoryConfirmBody); }

@@ -243,6 +243,7 @@ const std::vector<Row> kExpected = {
      "새 폴더로 메모를 복사하는 중…"},
     {Key::history, &AppStrings::history, "History", "기록"},
     {Key::close, &AppStrings::close, "Close", "닫기"},
+    {Key::restoreVersion, &AppStrings::restoreVersion, "Restore", "이 버전으로 되돌리기"},
     {Key::copy, &AppStrings::copy, "Copy", "복사"},
     {Key::clearHistory, &AppStrings::clearHistory, "Clear history", "기록 지우기"},
     {Key::clearHistoryConfirmBody, &AppStrings::clearHistoryConfirmBody,
@@ -291,7 +292,7 @@ const std::vector<Row> kExpected = {
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 172u);
+    EXPECT_EQ(AppStrings::kKeyCount, 173u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {

@@ -422,7 +422,7 @@ void HistoryDialog::buildButtons(QBoxLayout* column) {
     auto* close = dialog_parts::button(text_.close(), "text");
     close->setObjectName(QStringLiteral("closeButton"));
     buttons->addWidget(close);
-    restore_ = dialog_parts::button(text_.restore(), "filled");
+    restore_ = dialog_parts::button(text_.restoreVersion(), "filled");
     restore_->setObjectName(QStringLiteral("restoreVersionButton"));
     buttons->addWidget(restore_);
     column->addSpacing(6);
