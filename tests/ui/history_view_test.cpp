@@ -105,6 +105,8 @@ TEST_F(HistoryViewTest, ControlHOpensArrowsMoveEnterRestoresInPlaceAndEscapeClos
         pressIn(dialog, Qt::Key_Escape);
         closed = !dialog->isVisible();
     });
+    // From the title field too, which has keys of its own.
+    find("note-title")->setFocus(Qt::OtherFocusReason);
     press(Qt::Key_H, Qt::ControlModifier);
     EXPECT_TRUE(closed);
     EXPECT_EQ(state().selectedNote()->body, "third words");
