@@ -43,6 +43,7 @@ public:
     SettingsDialogResult showSettings(const SettingsDialogRequest&) override { return {}; }
     std::optional<bool> showHelp(const HelpRequest&) override { return std::nullopt; }
     bool previewImport(const ImportPreviewRequest&) override { return confirmAnswer; }
+    HistoryResult showHistory(const HistoryRequest&) override { return {}; }
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest&) override {
         return UnsavedCloseAnswer::cancel;
     }

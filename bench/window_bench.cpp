@@ -3,7 +3,8 @@
 // list, a search keystroke until the note
 // list is repainted, a body keystroke until its tile and the status line are repainted and the save
 // is done (beside the one-row commit floor of the same disk, measured in the same loop), and a
-// click on a tile until the editor shows that note.
+// click on a tile until the editor shows that note; opening the History view of a note with
+// thousands of versions.
 //
 //   window_bench --benchmark_format=json
 
@@ -11,6 +12,9 @@
 #include "note_library.h"
 #include "window_support.h"
 
+#include "storage/note_history.h"
+#include "storage/note_store.h"
+#include "ui/dialogs/modal_dialogs.h"
 #include "ui/editor/editor_pane.h"
 #include "ui/main_window.h"
 #include "ui/notara_app.h"
@@ -20,14 +24,17 @@
 #include "ui/theme/appearance.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/workspace_page.h"
+#include "workspace/version_keeper.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <map>
 
@@ -212,6 +219,75 @@ void BM_OpenTrash(benchmark::State& state) {
     state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
 }
 
+// A library of 1,000 notes whose first note, the one the window selects, has `count` versions: a
+// long day of edits, each changing a few words of the body from the version before it.
+NoteLibrary& libraryWithVersions(std::int64_t count) {
+    static std::map<std::int64_t, std::unique_ptr<NoteLibrary>> libraries;
+    auto& library = libraries[count];
+    if (library) {
+        return *library;
+    }
+    const DateTime now = DateTime::fromMicrosecondsSinceEpoch(1'735'000'000'000'000);
+    std::vector<Note> notes;
+    std::vector<PreparedPayload> payloads;
+    for (std::int64_t i = 0; i < 1'000; ++i) {
+        notes.push_back(generatedNote(i, now));
+        payloads.push_back(PreparedPayload::fromJson(notes.back().toJson()));
+    }
+    library = std::make_unique<NoteLibrary>(0, notes);
+    NoteStore store(applicationDirectoryPath(library->dir.path() + "/base"));
+    store.readNotes();
+    Note note = notes.front();
+    std::vector<NoteVersion> versions;
+    std::vector<std::string> parents;
+    for (std::int64_t i = 0; i < count; ++i) {
+        // Each version rewrites one word somewhere in the body.
+        const qsizetype at = qsizetype((i * 37) % std::max<qsizetype>(1, note.body.size() - 8));
+        note.body.replace(at, 4, QString::number(i % 10'000).rightJustified(4, u'0'));
+        note.bodyStyles.assign(std::size_t(note.body.size()), 0);
+        NoteVersion version;
+        version.id = newVersionId();
+        version.noteId = note.id.toStdString();
+        version.parents = parents;
+        version.madeAt = note.updatedAt.microsecondsSinceEpoch() - (count - i) * 60'000'000LL;
+        version.reason = version_reason::kPause;
+        version.payload = compactJson(note.toJson());
+        parents = {version.id};
+        versions.push_back(std::move(version));
+    }
+    AppSettings settings;
+    settings.hasCompletedOnboarding = true;
+    store.save(payloads, settings.toJson(), versions);
+    return *library;
+}
+
+// Opening the History view of a note with the argument's number of versions until it is drawn with
+// its first rows and the newest version beside the note: the processor time of the window's thread
+// (counter window_cpu_ms), the list's rows beyond the screen left unread.
+void BM_OpenHistory(benchmark::State& state) {
+    NoteLibrary& library = libraryWithVersions(state.range(0));
+    auto app = openWindow(library);
+    std::size_t rows = 0;
+    // Closed from its own event loop once it has been drawn.
+    QObject::connect(&app->dialogs(), &ModalDialogs::dialogOpened, [&rows](QDialog* dialog) {
+        QTimer::singleShot(0, dialog, [dialog, &rows] {
+            dialog->repaint();
+            rows = std::size_t(dialog->findChild<QListView*>("versionList")->model()->rowCount());
+            dialog->reject();
+        });
+    });
+    double windowCpuMs = 0;
+    for (auto _ : state) {
+        const double before = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        app->state().openHistory();
+        windowCpuMs += cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - before;
+    }
+    if (rows != std::size_t(state.range(0))) {
+        state.SkipWithError("the view did not list every version");
+    }
+    state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_OpenWindow)
     ->Arg(10'000)
     ->Arg(100'000)
@@ -225,6 +301,7 @@ BENCHMARK(BM_OpenTrash)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+BENCHMARK(BM_OpenHistory)->Arg(2'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_TileHeights)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TileLayouts)
     ->Arg(10'000)

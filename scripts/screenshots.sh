@@ -19,7 +19,8 @@ fi
 cmake --build build --target notara notara_sample_notes notara_dialog_preview >/dev/null
 
 # SCREENSHOT_DISPLAY picks the virtual display; SCREENSHOT_ONLY=dialogs takes only the dialogs,
-# SCREENSHOT_ONLY=notes only the search marks and the checklists.
+# SCREENSHOT_ONLY=notes only the search marks and the checklists, SCREENSHOT_ONLY=history only the
+# History view.
 display=${SCREENSHOT_DISPLAY:-:97}
 only=${SCREENSHOT_ONLY:-all}
 Xvfb "$display" -screen 0 1400x900x24 >/dev/null 2>&1 &
@@ -162,5 +163,14 @@ for theme in light dark; do
     done
     dialog_shot "dialog-help-narrow-ko-$theme" ko $theme 600 800 help
 done
+fi
+# ---- The History view: a note edited over a morning, an earlier version beside the note.
+if [ "$only" = all ] || [ "$only" = history ]; then
+for theme in light dark; do
+    for language in en ko; do
+        dialog_shot "history-$language-$theme" $language $theme 1280 800 history
+    done
+done
+dialog_shot history-ko-light-narrow ko light 700 800 history
 fi
 echo "Screenshots in $out"

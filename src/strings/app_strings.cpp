@@ -234,6 +234,48 @@ constexpr std::array<Texts, AppStrings::kKeyCount> kTexts = {{
     {Key::importNoLosses, "Everything comes over.", "모든 내용을 그대로 가져옵니다."},
     {Key::importWriteFailed, "Could not import the notes. Nothing was changed.",
      "메모를 가져오지 못했습니다. 아무것도 바뀌지 않았습니다."},
+    // Earlier versions of a note
+    {Key::history, "History", "기록"},
+    {Key::close, "Close", "닫기"},
+    {Key::restoreVersion, "Restore", "이 버전으로 되돌리기"},
+    {Key::copy, "Copy", "복사"},
+    {Key::clearHistory, "Clear history", "기록 지우기"},
+    {Key::clearHistoryConfirmBody,
+     "Delete every earlier version of this note? The note itself stays as it is. This cannot be undone.",
+     "이 메모의 이전 버전을 모두 삭제할까요? 메모 내용은 그대로 남습니다. 이 작업은 되돌릴 수 없습니다."},
+    {Key::historyCleared, "History cleared.", "기록을 지웠습니다."},
+    {Key::historyClearFailed, "Could not clear the history.", "기록을 지울 수 없습니다."},
+    {Key::versionRestored, "Version restored. The note as it was is kept in its history.",
+     "이전 버전으로 되돌렸습니다. 되돌리기 전 내용은 기록에 남아 있습니다."},
+    {Key::versionRestoreFailed, "Could not restore this version.", "이 버전으로 되돌릴 수 없습니다."},
+    {Key::versionCopied, "Version copied.", "이 버전의 내용을 복사했습니다."},
+    {Key::noVersions, "No earlier versions yet. They are kept automatically as you write.",
+     "아직 이전 버전이 없습니다. 메모를 쓰는 동안 자동으로 보관됩니다."},
+    {Key::searchHistory, "Search in history", "기록에서 검색"},
+    {Key::noVersionFound, "No version contains this text.", "이 내용이 담긴 버전이 없습니다."},
+    {Key::versionList, "Versions", "버전 목록"},
+    {Key::chosenVersion, "Chosen version", "선택한 버전"},
+    {Key::currentNote, "Current note", "현재 메모"},
+    {Key::firstVersion, "First version", "첫 버전"},
+    {Key::noChanges, "No changes", "변경 없음"},
+    {Key::changedFields, "Also changed", "함께 바뀐 항목"},
+    {Key::color, "Color", "색상"},
+    {Key::on, "On", "켬"},
+    {Key::off, "Off", "끔"},
+    {Key::added, "Added", "추가"},
+    {Key::removed, "Removed", "삭제"},
+    {Key::ticked, "Checked", "체크"},
+    {Key::unticked, "Unchecked", "체크 해제"},
+    {Key::edited, "Edited", "수정"},
+    {Key::reordered, "Reordered", "순서 변경"},
+    {Key::styleChanged, "Style changed", "서식 변경"},
+    {Key::alsoInHistory, "Also in history", "기록에서도 찾기"},
+    {Key::foundInHistory, "Found in earlier versions of these notes:", "이전 버전에서 찾은 메모:"},
+    {Key::notFoundInHistory, "Not in any earlier version either.", "이전 버전에서도 찾지 못했습니다."},
+    {Key::shortcutHistory, "Open the note's history", "메모 기록 열기"},
+    {Key::backupLeavesOutHistory,
+     "Backups hold the notes as they are now; earlier versions (History) are not included.",
+     "백업에는 현재 메모만 담기며 이전 버전(기록)은 포함되지 않습니다."},
 }};
 
 // Each table is indexed by its key, so a row out of place would silently answer a neighbour's text.
@@ -261,6 +303,11 @@ QString AppStrings::deleteConfirmBody(const QString& title) const {
         return quoted + QString::fromUtf8(" 메모를 삭제할까요?");
     }
     return QStringLiteral("Delete ") + quoted + u'?';
+}
+
+QString AppStrings::historyOfTitle(const QString& title) const {
+    const QString quoted = u'"' + title + u'"';
+    return isKorean() ? quoted + QString::fromUtf8(" 기록") : QStringLiteral("History of ") + quoted;
 }
 
 QString AppStrings::updateAvailableBody(const QString& version) const {

@@ -225,8 +225,44 @@ public:
         importLossesHeading,
         importNoLosses,
         importWriteFailed,
+        // Earlier versions of a note
+        history,
+        close,
+        restoreVersion,
+        copy,
+        clearHistory,
+        clearHistoryConfirmBody,
+        historyCleared,
+        historyClearFailed,
+        versionRestored,
+        versionRestoreFailed,
+        versionCopied,
+        noVersions,
+        searchHistory,
+        noVersionFound,
+        versionList,
+        chosenVersion,
+        currentNote,
+        firstVersion,
+        noChanges,
+        changedFields,
+        color,
+        on,
+        off,
+        added,
+        removed,
+        ticked,
+        unticked,
+        edited,
+        reordered,
+        styleChanged,
+        alsoInHistory,
+        foundInHistory,
+        notFoundInHistory,
+        shortcutHistory,
+        backupLeavesOutHistory,
     };
-    static constexpr std::size_t kKeyCount = std::size_t(Key::importWriteFailed) + 1;
+    static constexpr std::size_t kKeyCount = std::size_t(Key::backupLeavesOutHistory) + 1;
 
     explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
 
@@ -377,6 +413,43 @@ public:
     QString writingTextExport() const { return text(Key::writingTextExport); }
     QString restoringNotes() const { return text(Key::restoringNotes); }
     QString copyingNotes() const { return text(Key::copyingNotes); }
+    QString history() const { return text(Key::history); }
+    QString close() const { return text(Key::close); }
+    QString restoreVersion() const { return text(Key::restoreVersion); }
+    QString copy() const { return text(Key::copy); }
+    QString clearHistory() const { return text(Key::clearHistory); }
+    QString clearHistoryConfirmBody() const { return text(Key::clearHistoryConfirmBody); }
+    QString historyCleared() const { return text(Key::historyCleared); }
+    QString historyClearFailed() const { return text(Key::historyClearFailed); }
+    QString versionRestored() const { return text(Key::versionRestored); }
+    QString versionRestoreFailed() const { return text(Key::versionRestoreFailed); }
+    QString versionCopied() const { return text(Key::versionCopied); }
+    QString noVersions() const { return text(Key::noVersions); }
+    QString searchHistory() const { return text(Key::searchHistory); }
+    QString noVersionFound() const { return text(Key::noVersionFound); }
+    QString versionList() const { return text(Key::versionList); }
+    QString chosenVersion() const { return text(Key::chosenVersion); }
+    QString currentNote() const { return text(Key::currentNote); }
+    QString firstVersion() const { return text(Key::firstVersion); }
+    QString noChanges() const { return text(Key::noChanges); }
+    QString changedFields() const { return text(Key::changedFields); }
+    QString color() const { return text(Key::color); }
+    QString on() const { return text(Key::on); }
+    QString off() const { return text(Key::off); }
+    QString added() const { return text(Key::added); }
+    QString removed() const { return text(Key::removed); }
+    QString ticked() const { return text(Key::ticked); }
+    QString unticked() const { return text(Key::unticked); }
+    QString edited() const { return text(Key::edited); }
+    QString reordered() const { return text(Key::reordered); }
+    QString styleChanged() const { return text(Key::styleChanged); }
+    QString alsoInHistory() const { return text(Key::alsoInHistory); }
+    QString foundInHistory() const { return text(Key::foundInHistory); }
+    QString notFoundInHistory() const { return text(Key::notFoundInHistory); }
+    QString shortcutHistory() const { return text(Key::shortcutHistory); }
+    QString backupLeavesOutHistory() const { return text(Key::backupLeavesOutHistory); }
+    // The History view's title: English: History of "<title>"   Korean: "<title>" 기록
+    QString historyOfTitle(const QString& title) const;
     QString recoveryCopyFailed() const { return text(Key::recoveryCopyFailed); }
     QString reloadNotesTitle() const { return text(Key::reloadNotesTitle); }
     QString reloadNotesBody() const { return text(Key::reloadNotesBody); }

@@ -138,6 +138,8 @@ void WorkspacePage::addShortcuts() {
     add(Qt::Key_F, [this] { state_.focusSearch(); });
     add(Qt::Key_Comma, [this] { requestSettings(); });
     add(Qt::Key_S, [this] { state_.manualSave(); });
+    // Control+H alone: with Shift it is the body's highlight, which the body takes first.
+    add(Qt::Key_H, [this] { state_.openHistory(); });
     // F6 and Shift+F6 move between the panes, the way Windows programs do.
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)}) {
         auto* shortcut = new QShortcut(keys, this);

@@ -29,7 +29,7 @@ inline bool isMobileLayout(int width) {
 }
 
 // The workspace screen: the sidebar beside the editor (or the trash) from 820 pixels of width, one
-// pane at a time with a small header bar below that; the four keyboard shortcuts; the message bar.
+// pane at a time with a small header bar below that; the keyboard shortcuts; the message bar.
 // The layout is chosen again on every resize and every change of the state's page flags.
 class WorkspacePage : public QWidget {
     Q_OBJECT

@@ -190,6 +190,10 @@ public:
     // The application an import brought the note from, for its "import" version to name; nothing
     // for a note made here.
     std::optional<ImportSourceKind> importSourceOf(const QString& noteId) const;
+    // The History view of a note (the selected one when none is given), its search field holding
+    // `search`. What the user chose there is done once it has closed: a restore, or clearing the
+    // history after a confirmation.
+    void openHistory(const std::optional<QString>& noteId = std::nullopt, const QString& search = {});
     bool canUndoBodyEdit() const;
     bool canRedoBodyEdit() const;
     void folderEdited(const QString& text);

@@ -115,8 +115,9 @@ void NotesHomePageState::writeRecoveryCopy(const QString& path, const std::vecto
 
 void NotesHomePageState::exportJsonBackup() {
     const AppStrings texts = strings();
-    const std::optional<QString> path = askFilePath(texts.save(), defaultExportPath(QStringLiteral("json")),
-                                                    texts.exportJsonPath(), texts.exportJson());
+    const std::optional<QString> path =
+        askFilePath(texts.save(), defaultExportPath(QStringLiteral("json")), texts.exportJsonPath(),
+                    texts.exportJson(), texts.choosePathHelp() + u' ' + texts.backupLeavesOutHistory());
     if (!path || path->trimmed().isEmpty()) {
         return;
     }
@@ -225,7 +226,7 @@ void NotesHomePageState::restoreJsonBackup() {
     const AppStrings texts = strings();
     const std::optional<QString> path =
         askFilePath(texts.restore(), restorePromptPath(), texts.restoreJsonPath(), texts.restoreJson(),
-                    texts.restorePathHelp());
+                    texts.restorePathHelp() + u' ' + texts.backupLeavesOutHistory());
     if (!path || path->trimmed().isEmpty() || !isShown()) {
         return;
     }
@@ -302,8 +303,12 @@ void NotesHomePageState::restoreJsonBackup() {
                 Json payload = note.toJson();
                 const auto found = restoredById.find(note.id);
                 if (found == restoredById.end() || *found->second != payload) {
-                    versions.push_back(NoteVersion{newVersionId(), note.id.toStdString(), {}, now,
-                                                   version_reason::kRestore, fastCompactJson(payload)});
+                    versions.push_back(NoteVersion{newVersionId(),
+                                                   note.id.toStdString(),
+                                                   {},
+                                                   now,
+                                                   version_reason::kRestore,
+                                                   fastCompactJson(payload)});
                 }
             }
             return payloads;

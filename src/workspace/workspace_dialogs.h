@@ -2,6 +2,8 @@
 
 #include "model/app_settings.h"
 #include "model/date_time.h"
+#include "model/note.h"
+#include "storage/note_history.h"
 
 #include <QString>
 #include <QStringList>
@@ -141,6 +143,27 @@ struct HelpRequest {
     std::function<bool()> openFeedbackForm;
 };
 
+// The History view of one note: its versions newest first beside the note as it is now. Versions
+// are read only as the view needs them (the rows on screen, the chosen one, a search), so a note
+// with thousands of versions opens as fast as one with a few.
+struct HistoryRequest {
+    QString languageCode;
+    Note current;
+    std::vector<VersionEntry> versions;
+    // The note as a version holds it; nothing when it cannot be read.
+    std::function<std::optional<Note>(const std::string& versionId)> noteAt;
+    // What the search field starts with (the main search that found the note only in its history).
+    QString search;
+};
+
+// How the History view closed: Close (or Escape), Restore of one version, or Clear history, which
+// the workspace confirms once the view has closed.
+struct HistoryResult {
+    enum class Action { close, restore, clear };
+    Action action = Action::close;
+    std::string versionId;
+};
+
 // The question asked when the window is to close while edits are unsaved.
 struct UnsavedCloseRequest {
     QString title;
@@ -175,6 +198,8 @@ public:
     virtual std::optional<bool> showHelp(const HelpRequest& request) = 0;
     // True only for the preview's Import button; Cancel, Escape or dismissing it is no.
     virtual bool previewImport(const ImportPreviewRequest& request) = 0;
+    // Waits for the History view to close.
+    virtual HistoryResult showHistory(const HistoryRequest& request) = 0;
     // Save again, keep the recovery copy and close, or stay (Cancel, Escape, dismissed).
     virtual UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) = 0;
     // Waits until `task` has finished while the window keeps drawing, showing its progress when it

@@ -24,13 +24,14 @@ std::int64_t historyCap(const QString& folder) {
 }
 
 VersionEntry entryOf(const NoteVersion& version) {
-    return VersionEntry{version.id, version.noteId, version.parents, version.madeAt, version.reason,
-                        std::int64_t(version.payload.size())};
+    return VersionEntry{version.id,     version.noteId, version.parents,
+                        version.madeAt, version.reason, std::int64_t(version.payload.size())};
 }
 
 } // namespace
 
-std::optional<std::pair<VersionEntry, std::string>> NotesHomePageState::newestStoredVersion(const QString& noteId) {
+std::optional<std::pair<VersionEntry, std::string>>
+NotesHomePageState::newestStoredVersion(const QString& noteId) {
     if (!saver_.isOpen()) {
         return std::nullopt;
     }
@@ -203,6 +204,49 @@ std::vector<QString> NotesHomePageState::notesFoundOnlyInHistory(const QString& 
         }
     }
     return found;
+}
+
+void NotesHomePageState::openHistory(const std::optional<QString>& noteId, const QString& search) {
+    const std::optional<QString> id = noteId ? noteId : selectedNoteId_;
+    if (!isShown() || !id) {
+        return;
+    }
+    const std::optional<std::size_t> index = notes_.indexOf(*id);
+    if (!index) {
+        return;
+    }
+    HistoryRequest request;
+    request.languageCode = resolvedLanguageCode();
+    request.current = notes_[*index];
+    request.versions = versionsOf(*id);
+    request.noteAt = [this](const std::string& versionId) {
+        return noteAtVersion(QString::fromStdString(versionId));
+    };
+    request.search = search;
+    const HistoryResult result = dialogs_.showHistory(request);
+    if (!isShown()) {
+        return;
+    }
+    const AppStrings text = strings();
+    switch (result.action) {
+    case HistoryResult::Action::close:
+        break;
+    case HistoryResult::Action::restore:
+        showMessage(restoreVersion(QString::fromStdString(result.versionId)) ? text.versionRestored()
+                                                                             : text.versionRestoreFailed());
+        break;
+    case HistoryResult::Action::clear: {
+        ConfirmRequest confirm;
+        confirm.title = text.clearHistory();
+        confirm.body = text.clearHistoryConfirmBody();
+        confirm.cancelLabel = text.cancel();
+        confirm.confirmLabel = text.clearHistory();
+        if (dialogs_.confirm(confirm)) {
+            showMessage(clearHistory(*id) ? text.historyCleared() : text.historyClearFailed());
+        }
+        break;
+    }
+    }
 }
 
 void NotesHomePageState::thinHistory(std::vector<QString> purged) {

@@ -77,6 +77,7 @@ std::vector<ShortcutHelpItem> NotesHomePageState::shortcutHelpItems(const AppStr
         {QStringLiteral("Ctrl + F"), strings.shortcutSearch()},
         {QStringLiteral("Ctrl + ,"), strings.shortcutSettings()},
         {QStringLiteral("Ctrl + S"), strings.shortcutManualSave()},
+        {QStringLiteral("Ctrl + H"), strings.shortcutHistory()},
         // In the open note while a search is active; Enter and Shift+Enter in the search field too.
         {QStringLiteral("F3 / Shift + F3"), strings.shortcutSearchMatch()},
         // In the note's text, on the selection or for what is typed next, as the style buttons.

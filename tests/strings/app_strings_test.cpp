@@ -266,10 +266,58 @@ const std::vector<Row> kExpected = {
      "Could not import the notes. Nothing was changed.",
      "메모를 가져오지 못했습니다. 아무것도 바뀌지 않았습니다."},
 
+    {Key::history, &AppStrings::history, "History", "기록"},
+    {Key::close, &AppStrings::close, "Close", "닫기"},
+    {Key::restoreVersion, &AppStrings::restoreVersion, "Restore", "이 버전으로 되돌리기"},
+    {Key::copy, &AppStrings::copy, "Copy", "복사"},
+    {Key::clearHistory, &AppStrings::clearHistory, "Clear history", "기록 지우기"},
+    {Key::clearHistoryConfirmBody, &AppStrings::clearHistoryConfirmBody,
+     "Delete every earlier version of this note? The note itself stays as it is. This cannot be undone.",
+     "이 메모의 이전 버전을 모두 삭제할까요? 메모 내용은 그대로 남습니다. 이 작업은 되돌릴 수 없습니다."},
+    {Key::historyCleared, &AppStrings::historyCleared, "History cleared.", "기록을 지웠습니다."},
+    {Key::historyClearFailed, &AppStrings::historyClearFailed, "Could not clear the history.",
+     "기록을 지울 수 없습니다."},
+    {Key::versionRestored, &AppStrings::versionRestored,
+     "Version restored. The note as it was is kept in its history.",
+     "이전 버전으로 되돌렸습니다. 되돌리기 전 내용은 기록에 남아 있습니다."},
+    {Key::versionRestoreFailed, &AppStrings::versionRestoreFailed, "Could not restore this version.",
+     "이 버전으로 되돌릴 수 없습니다."},
+    {Key::versionCopied, &AppStrings::versionCopied, "Version copied.", "이 버전의 내용을 복사했습니다."},
+    {Key::noVersions, &AppStrings::noVersions,
+     "No earlier versions yet. They are kept automatically as you write.",
+     "아직 이전 버전이 없습니다. 메모를 쓰는 동안 자동으로 보관됩니다."},
+    {Key::searchHistory, &AppStrings::searchHistory, "Search in history", "기록에서 검색"},
+    {Key::noVersionFound, &AppStrings::noVersionFound, "No version contains this text.",
+     "이 내용이 담긴 버전이 없습니다."},
+    {Key::versionList, &AppStrings::versionList, "Versions", "버전 목록"},
+    {Key::chosenVersion, &AppStrings::chosenVersion, "Chosen version", "선택한 버전"},
+    {Key::currentNote, &AppStrings::currentNote, "Current note", "현재 메모"},
+    {Key::firstVersion, &AppStrings::firstVersion, "First version", "첫 버전"},
+    {Key::noChanges, &AppStrings::noChanges, "No changes", "변경 없음"},
+    {Key::changedFields, &AppStrings::changedFields, "Also changed", "함께 바뀐 항목"},
+    {Key::color, &AppStrings::color, "Color", "색상"},
+    {Key::on, &AppStrings::on, "On", "켬"},
+    {Key::off, &AppStrings::off, "Off", "끔"},
+    {Key::added, &AppStrings::added, "Added", "추가"},
+    {Key::removed, &AppStrings::removed, "Removed", "삭제"},
+    {Key::ticked, &AppStrings::ticked, "Checked", "체크"},
+    {Key::unticked, &AppStrings::unticked, "Unchecked", "체크 해제"},
+    {Key::edited, &AppStrings::edited, "Edited", "수정"},
+    {Key::reordered, &AppStrings::reordered, "Reordered", "순서 변경"},
+    {Key::styleChanged, &AppStrings::styleChanged, "Style changed", "서식 변경"},
+    {Key::alsoInHistory, &AppStrings::alsoInHistory, "Also in history", "기록에서도 찾기"},
+    {Key::foundInHistory, &AppStrings::foundInHistory,
+     "Found in earlier versions of these notes:", "이전 버전에서 찾은 메모:"},
+    {Key::notFoundInHistory, &AppStrings::notFoundInHistory, "Not in any earlier version either.",
+     "이전 버전에서도 찾지 못했습니다."},
+    {Key::shortcutHistory, &AppStrings::shortcutHistory, "Open the note's history", "메모 기록 열기"},
+    {Key::backupLeavesOutHistory, &AppStrings::backupLeavesOutHistory,
+     "Backups hold the notes as they are now; earlier versions (History) are not included.",
+     "백업에는 현재 메모만 담기며 이전 버전(기록)은 포함되지 않습니다."},
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 153u);
+    EXPECT_EQ(AppStrings::kKeyCount, 188u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {
@@ -319,6 +367,8 @@ TEST(AppStringsTest, FailedSaveTextsNameTheCopyAndTheConflicts) {
               "양쪽에서 함께 고친 메모 3개는 이 창의 내용을 충돌 사본으로 따로 보관했습니다.");
     EXPECT_EQ(english.conflictingCopyTitle("Plan"), "Plan (conflicting copy)");
     EXPECT_EQ(korean.conflictingCopyTitle("계획"), "계획 (충돌 사본)");
+    EXPECT_EQ(english.historyOfTitle("Plan"), "History of \"Plan\"");
+    EXPECT_EQ(korean.historyOfTitle("계획"), "\"계획\" 기록");
 }
 
 TEST(AppStringsTest, DeleteConfirmBodyQuotesTheTitleUnchanged) {

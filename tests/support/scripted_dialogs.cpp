@@ -8,12 +8,13 @@ namespace notara::test {
 
 namespace {
 
-bool next(std::deque<bool>& answers, const char* what) {
+// The first of `answers`; without one the question was unexpected and is answered with `none`.
+template <typename Answer> Answer next(std::deque<Answer>& answers, const char* what, Answer none = {}) {
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected " << what;
-        return false;
+        return none;
     }
-    const bool answer = answers.front();
+    Answer answer = std::move(answers.front());
     answers.pop_front();
     return answer;
 }
@@ -76,13 +77,12 @@ bool ScriptedDialogs::showUpdateNotice(const UpdateNoticeRequest& request) {
 
 SettingsDialogResult ScriptedDialogs::showSettings(const SettingsDialogRequest& request) {
     settingsRequests.push_back(request);
-    if (settingsAnswers.empty()) {
-        ADD_FAILURE() << "unexpected settings dialog";
-        return {};
-    }
-    const SettingsDialogResult answer = settingsAnswers.front();
-    settingsAnswers.pop_front();
-    return answer;
+    return next(settingsAnswers, "settings dialog");
+}
+
+HistoryResult ScriptedDialogs::showHistory(const HistoryRequest& request) {
+    historyRequests.push_back(request);
+    return next(historyAnswers, "history view");
 }
 
 std::optional<bool> ScriptedDialogs::showHelp(const HelpRequest& request) {
@@ -95,13 +95,7 @@ std::optional<bool> ScriptedDialogs::showHelp(const HelpRequest& request) {
 
 UnsavedCloseAnswer ScriptedDialogs::askUnsavedClose(const UnsavedCloseRequest& request) {
     unsavedClosePrompts.push_back(request);
-    if (unsavedCloseAnswers.empty()) {
-        ADD_FAILURE() << "unexpected question about unsaved notes";
-        return UnsavedCloseAnswer::cancel;
-    }
-    const UnsavedCloseAnswer answer = unsavedCloseAnswers.front();
-    unsavedCloseAnswers.pop_front();
-    return answer;
+    return next(unsavedCloseAnswers, "question about unsaved notes", UnsavedCloseAnswer::cancel);
 }
 
 } // namespace notara::test

@@ -26,6 +26,7 @@ public:
     std::deque<bool> helpAnswers;
     std::deque<UnsavedCloseAnswer> unsavedCloseAnswers;
     std::deque<bool> importPreviewAnswers; // Import?
+    std::deque<HistoryResult> historyAnswers;
 
     // Stops a background task at once (false), as its Cancel button would; without an answer the
     // task runs to its end.
@@ -40,6 +41,7 @@ public:
     std::vector<HelpRequest> helps;
     std::vector<UnsavedCloseRequest> unsavedClosePrompts;
     std::vector<ImportPreviewRequest> importPreviews;
+    std::vector<HistoryRequest> historyRequests;
     std::vector<ProgressRequest> progressRequests;
     QStringList messages;
 
@@ -52,6 +54,7 @@ public:
     std::optional<bool> showHelp(const HelpRequest& request) override;
     bool previewImport(const ImportPreviewRequest& request) override;
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;
+    HistoryResult showHistory(const HistoryRequest& request) override;
     bool waitForTask(const ProgressRequest& request, BackgroundTask& task) override;
     void showMessage(const QString& text) override { messages.append(text); }
 };

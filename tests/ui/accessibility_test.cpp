@@ -144,6 +144,29 @@ void AccessibilityTest::walkIn(const QString& language) {
         });
         state().openAppSettings();
         EXPECT_TRUE(opened);
+
+        // The History view, with versions to list and compare.
+        fx.clock.advanceSeconds(3600);
+        for (const char* edit : {"milk and eggs", "oat milk"}) {
+            fx.clock.advanceSeconds(180);
+            state().bodyController.setText(QString::fromLatin1(edit));
+            state().bodyEdited();
+        }
+        opened = false;
+        onNextDialog([&](QDialog* dialog) {
+            opened = true;
+            SCOPED_TRACE("history");
+            expectNamedControls(dialog, names);
+            auto* list = dialog->findChild<QListView*>("versionList");
+            ASSERT_EQ(list->model()->rowCount(), 2);
+            // Each row says its date and what changed, as the list shows them.
+            QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+            ASSERT_GT(rows->childCount(), 0);
+            EXPECT_EQ(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().count(u','), 1);
+            dialog->reject();
+        });
+        state().openHistory();
+        EXPECT_TRUE(opened);
     }
 }
 

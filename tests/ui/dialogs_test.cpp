@@ -102,7 +102,8 @@ TEST_F(DialogsTest, ExportJsonAndTxtToTypedPathsThenRestore) {
     onNextDialog([&](QDialog* dialog) {
         EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), en.exportJson());
         EXPECT_EQ(dialog->findChild<QLabel*>("pathLabel")->text(), en.exportJsonPath());
-        EXPECT_EQ(dialog->findChild<QLabel*>("pathHelp")->text(), en.choosePathHelp());
+        EXPECT_EQ(dialog->findChild<QLabel*>("pathHelp")->text(),
+                  en.choosePathHelp() + u' ' + en.backupLeavesOutHistory());
         EXPECT_EQ(dialog->findChild<QPushButton*>("confirmButton")->text(), en.save());
         EXPECT_EQ(dialog->findChild<QPushButton*>("cancelButton")->text(), en.cancel());
         typePath(dialog, backup);
@@ -167,7 +168,7 @@ TEST_F(DialogsTest, HelpShowsShortcutsOnlyInTheWideLayout) {
             EXPECT_EQ(dialog->width(), 560);
             EXPECT_EQ(dialog->findChild<QLabel*>("dialogTitle")->text(), "Help and feedback");
             EXPECT_EQ(dialog->findChildren<QWidget*>("guideTile").size(), 3);
-            EXPECT_EQ(dialog->findChildren<QWidget*>("shortcutTile").size(), shortcuts ? 9 : 0);
+            EXPECT_EQ(dialog->findChildren<QWidget*>("shortcutTile").size(), shortcuts ? 10 : 0);
             EXPECT_EQ(dialog->findChild<QLabel*>("shortcutsHeading") != nullptr, shortcuts);
             if (shortcuts) {
                 EXPECT_EQ(dialog->findChildren<QLabel*>("shortcutKeys").first()->text(), "Ctrl + N");

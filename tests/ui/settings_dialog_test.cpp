@@ -238,6 +238,11 @@ TEST_F(SettingsDialogTest, BackupButtonsCloseTheDialogBeforeTheirOperationStarts
                 if (dialog->objectName() == "settingsDialog") {
                     settingsDialog = dialog;
                     QTimer::singleShot(0, dialog, [dialog, button] {
+                        // What a backup leaves out.
+                        if (QLatin1String(button) != QLatin1String("importNotesButton")) {
+                            EXPECT_EQ(child<QPushButton>(dialog, button)->toolTip(),
+                                      AppStrings("en").backupLeavesOutHistory());
+                        }
                         child<QSlider>(dialog, "fontSizeSlider")->setValue(28);
                         click(dialog, button);
                     });

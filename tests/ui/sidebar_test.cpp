@@ -64,7 +64,9 @@ protected:
     bool showsEmptyText(const QString& text) {
         auto* stack = qobject_cast<QStackedWidget*>(list->parentWidget());
         auto* label = child<QLabel>("emptyNotes");
-        return stack && stack->currentWidget() == label && label->text() == text;
+        // The line stands in the page that takes the list's place.
+        return stack && stack->currentWidget() != list && stack->currentWidget()->isAncestorOf(label) &&
+               label->text() == text;
     }
     // Picks a value from a filter menu's open list, as the user does.
     void choose(FilterMenu* menu, const QString& value) {

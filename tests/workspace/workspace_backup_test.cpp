@@ -138,7 +138,7 @@ TEST_F(BackupFlowTest, ExportWritesAnIndentedBackupBelowHome) {
     const AppStrings texts = state->strings();
     EXPECT_EQ(prompt.title, texts.exportJson());
     EXPECT_EQ(prompt.fieldLabel, texts.exportJsonPath());
-    EXPECT_EQ(prompt.help, texts.choosePathHelp());
+    EXPECT_EQ(prompt.help, texts.choosePathHelp() + u' ' + texts.backupLeavesOutHistory());
     EXPECT_EQ(prompt.confirmLabel, texts.save());
     EXPECT_EQ(prompt.initialPath, folder() + "/Notara-20250102-030405.json");
 
@@ -243,7 +243,7 @@ TEST_F(BackupFlowTest, RestoringAnExportGivesBackTheSameWorkspace) {
     EXPECT_EQ(prompt.title, englishTexts.restoreJson());
     EXPECT_EQ(prompt.fieldLabel, englishTexts.restoreJsonPath());
     // A restore creates nothing, so its help line does not promise folders.
-    EXPECT_EQ(prompt.help, englishTexts.restorePathHelp());
+    EXPECT_EQ(prompt.help, englishTexts.restorePathHelp() + u' ' + englishTexts.backupLeavesOutHistory());
     EXPECT_EQ(prompt.confirmLabel, englishTexts.restore());
     EXPECT_EQ(prompt.initialPath, folder() + "/Notara-20250102-030405.json");
     ASSERT_EQ(fx.dialogs.confirms.size(), 1u);

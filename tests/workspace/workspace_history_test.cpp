@@ -11,7 +11,8 @@ namespace {
 class HistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state = startWith(fx, {sampleNote(fx, "a", "Alpha", 0, "first words"), sampleNote(fx, "b", "Beta", 0)});
+        state =
+            startWith(fx, {sampleNote(fx, "a", "Alpha", 0, "first words"), sampleNote(fx, "b", "Beta", 0)});
         // The notes were last changed long ago.
         fx.clock.advanceSeconds(3600);
     }
@@ -27,7 +28,9 @@ protected:
         }
         return list;
     }
-    QString bodyAt(const VersionEntry& entry) { return state->noteAtVersion(QString::fromStdString(entry.id))->body; }
+    QString bodyAt(const VersionEntry& entry) {
+        return state->noteAtVersion(QString::fromStdString(entry.id))->body;
+    }
 
     WorkspaceFixture fx;
     std::unique_ptr<NotesHomePageState> state;
@@ -122,6 +125,43 @@ TEST_F(HistoryTest, RestoringAVersionPutsItBackInPlaceAndCanItselfBeTakenBack) {
     ASSERT_TRUE(state->clearHistory("a"));
     EXPECT_TRUE(state->versionsOf("a").empty());
     EXPECT_FALSE(state->versionsOf("b").empty());
+}
+
+TEST_F(HistoryTest, TheHistoryViewIsAskedWithTheNoteAndItsVersionsAndItsAnswerIsCarriedOut) {
+    state->selectNote("a");
+    typeBody("first words, then more");
+    fx.clock.advanceSeconds(600);
+    typeBody("all new");
+    const std::vector<VersionEntry> versions = state->versionsOf("a");
+    ASSERT_EQ(versions.size(), 2U);
+
+    // Closed: nothing changes. The request reads versions only when asked.
+    fx.dialogs.historyAnswers.push_back({});
+    state->openHistory(std::nullopt, "more");
+    ASSERT_EQ(fx.dialogs.historyRequests.size(), 1U);
+    const HistoryRequest& asked = fx.dialogs.historyRequests[0];
+    EXPECT_EQ(asked.current.body, "all new");
+    EXPECT_EQ(asked.versions, versions);
+    EXPECT_EQ(asked.search, "more");
+    EXPECT_EQ(asked.languageCode, "en");
+    EXPECT_EQ(asked.noteAt(versions[1].id)->body, "first words");
+    EXPECT_FALSE(asked.noteAt("no such version").has_value());
+
+    // Restore, then Clear history declined and confirmed; another note's history by its id.
+    fx.dialogs.historyAnswers.push_back({HistoryResult::Action::restore, versions[1].id});
+    fx.dialogs.historyAnswers.push_back({HistoryResult::Action::clear, {}});
+    fx.dialogs.historyAnswers.push_back({HistoryResult::Action::clear, {}});
+    fx.dialogs.confirmAnswers = {false, true};
+    state->openHistory();
+    EXPECT_EQ(state->selectedNote()->body, "first words");
+    EXPECT_EQ(fx.dialogs.messages.back(), "Version restored. The note as it was is kept in its history.");
+    state->openHistory();
+    EXPECT_EQ(state->versionsOf("a").size(), 3U);
+    state->openHistory("a");
+    EXPECT_TRUE(state->versionsOf("a").empty());
+    EXPECT_EQ(fx.dialogs.confirms.back().title, "Clear history");
+    EXPECT_EQ(fx.dialogs.messages.back(), "History cleared.");
+    EXPECT_EQ(fx.dialogs.historyRequests.size(), 4U);
 }
 
 TEST_F(HistoryTest, ARestoredBackupKeepsWhatItReplacedAsVersions) {

@@ -208,19 +208,20 @@ TEST_F(UpdateFlowTest, HelpListsTheGuideTheShortcutsAndTheVersions) {
     ASSERT_EQ(wide.guideItems.size(), 3u);
     EXPECT_EQ(wide.guideItems[0].title, "Create notes");
     EXPECT_EQ(wide.shortcutsHeading, "Shortcuts");
-    ASSERT_EQ(wide.shortcuts.size(), 9u);
-    const char* keys[] = {"Ctrl + N", "Ctrl + F", "Ctrl + ,",         "Ctrl + S",        "F3 / Shift + F3",
-                          "Ctrl + I", "Ctrl + U", "Ctrl + Shift + H", "Ctrl + Shift + L"};
+    ASSERT_EQ(wide.shortcuts.size(), 10u);
+    const char* keys[] = {"Ctrl + N",        "Ctrl + F", "Ctrl + ,", "Ctrl + S",         "Ctrl + H",
+                          "F3 / Shift + F3", "Ctrl + I", "Ctrl + U", "Ctrl + Shift + H", "Ctrl + Shift + L"};
     const char* descriptions[] = {"Create a new note",
                                   "Focus search",
                                   "Open settings",
                                   "Manual save and status check",
+                                  "Open the note's history",
                                   "Next or previous search match in the note",
                                   "Italic",
                                   "Underline",
                                   "Highlight",
                                   "Large text"};
-    for (std::size_t i = 0; i < 9; ++i) {
+    for (std::size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(wide.shortcuts[i].keys, keys[i]);
         EXPECT_EQ(wide.shortcuts[i].description, descriptions[i]);
     }

@@ -3,6 +3,7 @@
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/import_preview_dialog.h"
+#include "ui/dialogs/history_dialog.h"
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/dialogs/unsaved_close_dialog.h"
 #include "ui/format_date.h"
@@ -301,6 +302,16 @@ bool ModalDialogs::previewImport(const ImportPreviewRequest& request) {
     const std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>(window_);
     buildImportPreviewDialog(*dialog, request, colors());
     return run(dialog.get()) == QDialog::Accepted;
+}
+
+HistoryResult ModalDialogs::showHistory(const HistoryRequest& request) {
+    if (window_.isNull()) {
+        return {};
+    }
+    const std::unique_ptr<HistoryDialog> dialog =
+        std::make_unique<HistoryDialog>(request, theme_ != nullptr ? &theme_->theme() : nullptr, window_);
+    run(dialog.get());
+    return dialog->result();
 }
 
 SettingsDialogResult ModalDialogs::showSettings(const SettingsDialogRequest& request) {

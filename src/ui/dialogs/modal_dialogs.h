@@ -41,6 +41,7 @@ public:
     std::optional<bool> showHelp(const HelpRequest& request) override;
     bool previewImport(const ImportPreviewRequest& request) override;
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;
+    HistoryResult showHistory(const HistoryRequest& request) override;
     bool waitForTask(const ProgressRequest& request, BackgroundTask& task) override;
     void showMessage(const QString& text) override;
 

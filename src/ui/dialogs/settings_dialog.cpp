@@ -184,6 +184,8 @@ QWidget* SettingsDialog::buildBackupButtons() {
     connect(restoreJson_, &QPushButton::clicked, this,
             [this] { closeFor(SettingsDialogResult::Action::restoreJson); });
     for (QPushButton* button : {exportJson_, exportTxt_, restoreJson_}) {
+        // What a backup leaves out, said again in the prompt each button opens.
+        button->setToolTip(text_.backupLeavesOutHistory());
         flow->addWidget(button);
     }
     return holder;

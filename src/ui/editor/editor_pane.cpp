@@ -263,15 +263,21 @@ QWidget* EditorPane::buildMarksRow() {
     pin_->setObjectName(QStringLiteral("pinButton"));
     favorite_ = new EditorActionButton(icons::star, row);
     favorite_->setObjectName(QStringLiteral("favoriteButton"));
+    history_ = new QToolButton(row);
+    history_->setObjectName(QStringLiteral("historyButton"));
     delete_ = new QToolButton(row);
     delete_->setObjectName(QStringLiteral("deleteNoteButton"));
-    delete_->setProperty("variant", QStringLiteral("plain"));
-    delete_->setIconSize(QSize(kIconSize, kIconSize));
-    delete_->setCursor(Qt::PointingHandCursor);
+    for (QToolButton* button : {history_, delete_}) {
+        button->setProperty("variant", QStringLiteral("plain"));
+        button->setIconSize(QSize(kIconSize, kIconSize));
+        button->setCursor(Qt::PointingHandCursor);
+    }
     layout->addWidget(pin_);
     layout->addWidget(favorite_);
     layout->addStretch(1);
+    layout->addWidget(history_);
     layout->addWidget(delete_);
+    connect(history_, &QToolButton::clicked, this, [this] { state_.openHistory(); });
     connect(pin_, &QPushButton::clicked, this, [this] {
         state_.togglePinned();
         returnFocusAfterClick();
@@ -394,6 +400,8 @@ void EditorPane::applySettings() {
     favorite_->setText(strings.favorite());
     delete_->setToolTip(strings.deleteLabel());
     delete_->setAccessibleName(strings.deleteLabel());
+    history_->setToolTip(strings.history() + QStringLiteral(" (Ctrl+H)"));
+    history_->setAccessibleName(strings.history());
     title_->setPlaceholderText(strings.title());
     folderCaption_->setText(strings.folder());
     folder_->setPlaceholderText(strings.folder());
@@ -450,6 +458,7 @@ void EditorPane::applyTheme() {
     const QColor onPrimary = theme.color(&ColorScheme::onPrimary);
     createFirst_->setIcon(materialIcon(icons::add, onPrimary, kIconSize));
     delete_->setIcon(materialIcon(icons::trash, text, kIconSize));
+    history_->setIcon(materialIcon(icons::history, text, kIconSize));
     // The fields' icons grow with the text beside them, as the buttons' icons do.
     const int fieldIcon = std::max(kFieldIconSize, int(std::lround(kFieldIconSize * appFontScale(settings))));
     const QSize iconSize(fieldIcon, fieldIcon);

@@ -96,6 +96,7 @@ private:
     NoteSurface* surface_ = nullptr;
     EditorActionButton* pin_ = nullptr;
     EditorActionButton* favorite_ = nullptr;
+    QToolButton* history_ = nullptr;
     QToolButton* delete_ = nullptr;
     QLineEdit* title_ = nullptr;
     QLabel* folderCaption_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "strings/accessible_names.h"
 #include "ui/sidebar/filter_menu.h"
+#include "ui/sidebar/history_offer.h"
 #include "ui/sidebar/note_list_model.h"
 #include "ui/sidebar/note_list_view.h"
 #include "ui/sidebar/note_tile_delegate.h"
@@ -283,13 +284,9 @@ QWidget* SidebarPane::buildList(const Appearance& appearance) {
     });
     scroller_ = enableSmoothScrolling(list_, appearance);
 
-    emptyLabel_ = new QLabel(listArea_);
-    emptyLabel_->setObjectName(QStringLiteral("emptyNotes"));
-    emptyLabel_->setProperty("role", QStringLiteral("dim"));
-    emptyLabel_->setAlignment(Qt::AlignCenter);
-    emptyLabel_->setWordWrap(true);
+    emptyState_ = new HistoryOffer(state_, listArea_);
     listArea_->addWidget(list_);
-    listArea_->addWidget(emptyLabel_);
+    listArea_->addWidget(emptyState_);
     return listArea_;
 }
 
@@ -441,8 +438,13 @@ void SidebarPane::refreshMenus() {
 
 void SidebarPane::refreshEmptyState() {
     const AppStrings strings = state_.strings();
-    emptyLabel_->setText(state_.isShowingTrash() ? strings.emptyTrash() : strings.noNotes());
-    listArea_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(emptyLabel_) : list_);
+    const bool empty = model_->rowCount() == 0;
+    // A search that finds nothing may still find the note as it was: the offer to look there.
+    const bool searching = !state_.isShowingTrash() && !state_.searchController.text().trimmed().isEmpty();
+    if (empty) {
+        emptyState_->reset(state_.isShowingTrash() ? strings.emptyTrash() : strings.noNotes(), searching);
+    }
+    listArea_->setCurrentWidget(empty ? static_cast<QWidget*>(emptyState_) : list_);
 }
 
 void SidebarPane::revealHeldBackRows() {

@@ -12,6 +12,7 @@ class QToolButton;
 namespace notara {
 
 class Appearance;
+class HistoryOffer;
 class FilterMenu;
 class NoteListModel;
 class NoteTileDelegate;
@@ -87,7 +88,7 @@ private:
     FilterMenu* tagMenu_ = nullptr;
     QStackedWidget* listArea_ = nullptr;
     QListView* list_ = nullptr;
-    QLabel* emptyLabel_ = nullptr;
+    HistoryOffer* emptyState_ = nullptr;
     NoteListModel* model_ = nullptr;
     NoteTileDelegate* delegate_ = nullptr;
     SmoothScroller* scroller_ = nullptr;

@@ -35,6 +35,7 @@ inline const QString tag = QStringLiteral("sell");
 inline const QString check = QStringLiteral("check");
 inline const QString download = QStringLiteral("file_download");
 inline const QString restorePage = QStringLiteral("restore_page");
+inline const QString history = QStringLiteral("history");
 } // namespace icons
 
 // Registers the icon font with the application; safe to call more than once.
