@@ -154,6 +154,9 @@ struct HistoryRequest {
     std::function<std::optional<Note>(const std::string& versionId)> noteAt;
     // What the search field starts with (the main search that found the note only in its history).
     QString search;
+    // For a note an import brought: what its "import" version says instead of a comparison
+    // ("Imported from Keep").
+    QString importedFrom;
 };
 
 // How the History view closed: Close (or Escape), Restore of one version, or Clear history, which

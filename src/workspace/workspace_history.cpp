@@ -223,6 +223,9 @@ void NotesHomePageState::openHistory(const std::optional<QString>& noteId, const
         return noteAtVersion(QString::fromStdString(versionId));
     };
     request.search = search;
+    if (const std::optional<ImportSourceKind> source = importSourceOf(*id)) {
+        request.importedFrom = strings().importedFrom(*source);
+    }
     const HistoryResult result = dialogs_.showHistory(request);
     if (!isShown()) {
         return;

@@ -172,6 +172,11 @@ TEST_F(ImportFlowTest, AKeepTakeoutArrivesAsExactlyTheExpectedNotes) {
     }
     EXPECT_FALSE(state->importSourceOf(existing.id).has_value());
     EXPECT_TRUE(state->versionsOf(existing.id).empty());
+    // The History view hears where an imported note came from, to say so beside that version.
+    fx.dialogs.historyAnswers.push_back({});
+    state->openHistory(state->notes().back().id);
+    ASSERT_EQ(fx.dialogs.historyRequests.size(), 1U);
+    EXPECT_EQ(fx.dialogs.historyRequests[0].importedFrom, "Imported from Keep");
 
     // A recovery copy holds the notes as they were before.
     const QStringList copies = recoveryCopies();

@@ -6,6 +6,7 @@
 #include "ui/theme/theme.h"
 #include "workspace/hangul_search.h"
 #include "workspace/note_caches.h"
+#include "workspace/version_keeper.h"
 #include "workspace/version_summary.h"
 
 #include <QApplication>
@@ -84,7 +85,9 @@ QString VersionListModel::summaryOf(std::size_t version) const {
     // Each version against the one kept before it, which is the next one in the list.
     QString summary;
     const std::optional<Note>& newer = notes_.at(version);
-    if (version + 1 >= notes_.versions().size()) {
+    if (notes_.versions()[version].reason == version_reason::kImport && !notes_.importedFrom().isEmpty()) {
+        summary = notes_.importedFrom();
+    } else if (version + 1 >= notes_.versions().size()) {
         summary = strings_.firstVersion();
     } else if (const std::optional<Note>& older = notes_.at(version + 1); older && newer) {
         summary = versionSummary(compareVersions(*older, *newer), strings_);

@@ -32,6 +32,7 @@ public:
     explicit VersionNotes(const HistoryRequest& request) : request_(request) {}
 
     const std::vector<VersionEntry>& versions() const { return request_.versions; }
+    const QString& importedFrom() const { return request_.importedFrom; }
     // The note version `index` (newest first) holds; nothing when it cannot be read.
     const std::optional<Note>& at(std::size_t index);
 
