@@ -487,6 +487,15 @@ TEST(StoreReplacedTest, EverySaveWorksAfterAnyReplacement) {
                  }
                  return NotesHomePageStateTestAccess::retrySave(state);
              }},
+            {"earlier version put back",
+             [](WorkspaceFixture&, NotesHomePageState& state) {
+                 state.selectNote("c");
+                 state.bodyController.setText("A change to take back");
+                 state.bodyEdited();
+                 state.selectNote("b"); // leaving the changed note keeps a version of it
+                 const std::vector<VersionEntry> versions = state.versionsOf("c");
+                 return !versions.empty() && state.restoreVersion(QString::fromStdString(versions.back().id));
+             }},
         };
     for (const auto& [name, replace] : paths) {
         SCOPED_TRACE(name);
