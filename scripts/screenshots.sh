@@ -20,7 +20,7 @@ cmake --build build --target notara notara_sample_notes notara_dialog_preview >/
 
 # SCREENSHOT_DISPLAY picks the virtual display; SCREENSHOT_ONLY=dialogs takes only the dialogs,
 # SCREENSHOT_ONLY=notes only the search marks and the checklists, SCREENSHOT_ONLY=history only the
-# History view.
+# History view, SCREENSHOT_ONLY=import only the import preview.
 display=${SCREENSHOT_DISPLAY:-:97}
 only=${SCREENSHOT_ONLY:-all}
 Xvfb "$display" -screen 0 1400x900x24 >/dev/null 2>&1 &
@@ -131,6 +131,15 @@ dialog_shot() {
     printf '{"languageCode":"%s","hasCompletedOnboarding":true}' "$language" >"$data/settings.json"
     build/tools/notara_sample_notes "$data" 40 "$language"
     local backup=""
+    if [ "$dialog" = import ]; then
+        # A folder of text notes as another program leaves them, one of them in the Korean code page.
+        backup="$home/ExportedNotes"
+        mkdir -p "$backup/Work"
+        printf 'Pack the tent\nand the stove\n' >"$backup/Camping.txt"
+        printf '# Agenda\n- budget\n- hiring\n' >"$backup/Work/Meeting.md"
+        printf '\xc7\xd1\xb1\xb9\xbe\xee \xb8\xde\xb8\xf0\n' >"$backup/Korean.txt"
+        head -c 300 /dev/urandom >"$backup/Scan.txt"
+    fi
     if [ "$dialog" = restore ]; then
         backup="$home/Backups/notes.json"
         (cd "$home" && LOCALAPPDATA=AppData/Local HOME="$home" QT_QPA_PLATFORM=offscreen \
@@ -160,9 +169,14 @@ for theme in light dark; do
         dialog_shot "dialog-export-json-$language-$theme" $language $theme 1280 800 export-json
         dialog_shot "dialog-export-txt-$language-$theme" $language $theme 1280 800 export-txt
         dialog_shot "dialog-restore-$language-$theme" $language $theme 1280 800 restore
+        dialog_shot "dialog-import-$language-$theme" $language $theme 1280 800 import
     done
     dialog_shot "dialog-help-narrow-ko-$theme" ko $theme 600 800 help
 done
+fi
+if [ "$only" = import ]; then
+    dialog_shot dialog-import-en-light en light 1280 800 import
+    dialog_shot dialog-import-ko-dark ko dark 1280 800 import
 fi
 # ---- The History view: a note edited over a morning, an earlier version beside the note.
 if [ "$only" = all ] || [ "$only" = history ]; then

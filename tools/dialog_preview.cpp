@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
                     state.exportTxt();
                 } else if (dialog == u"restore") {
                     state.restoreJsonBackup();
+                } else if (dialog == u"import") {
+                    state.importNotes();
                 } else if (dialog == u"history") {
                     editOverAMorning(state, clock);
                     state.openHistory();
