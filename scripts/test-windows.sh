@@ -44,12 +44,6 @@ for entry in "${tests[@]}"; do
     seconds=$(( $(date +%s) - started ))
     if [ $status -eq 124 ] || [ $status -eq 137 ]; then
         echo "(killed: still running after $limit s)" >>"$log"
-        # Under Wine a test program sometimes hangs while it ends, after every test passed and
-        # GoogleTest printed its summary. Its tests count as run; the hang is said, not hidden.
-        if grep -qE '^\[  PASSED  \] ' "$log" && ! grep -qE '^\[  FAILED  \]' "$log"; then
-            echo "        $name passed but hung while ending under Wine (killed after $limit s)"
-            status=0
-        fi
     fi
     # Wine hands a crash to its debugger, and the program may then still end with status 0: a run
     # counts only when GoogleTest got to its closing summary.

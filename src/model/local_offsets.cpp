@@ -61,10 +61,10 @@ LocalOffsetCache::LocalOffsetCache(std::unique_ptr<LocalZoneRules> rules)
 namespace {
 
 // The caches are owned here, for the whole run, and a thread only points at the one it uses. A
-// thread_local cache of its own would have to be destroyed as its thread ends; with MinGW's C++
-// runtime under Wine, one made on a worker thread left the process hanging at exit, inside the
-// runtime's unloading. Released caches go to the next thread that needs one, so short-lived
-// workers do not pile them up.
+// thread_local cache of its own would have to be destroyed as its thread ends, and MinGW's runtime
+// runs such destructors after it has freed the thread's thread_local storage (workspace/
+// background_task.cpp tells how that hung the process at exit). Released caches go to the next
+// thread that needs one, so threads that come and go do not pile them up.
 struct CachePool {
     std::mutex mutex;
     std::vector<std::unique_ptr<LocalOffsetCache>> all;

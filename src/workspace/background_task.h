@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-class QThread;
-
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -13,9 +11,14 @@ class QThread;
 
 namespace notara {
 
-// Work that runs on a thread of its own, so that the user-interface thread keeps drawing and
-// answering while a large file is read and checked. The work shares nothing with the interface
-// but what it was given and its TaskProgress; its outcome is picked up with result().
+// Work that runs on a worker thread, so that the user-interface thread keeps drawing and answering
+// while a large file is read and checked. The work shares nothing with the interface but what it
+// was given and its TaskProgress; its outcome is picked up with result(). The workers are kept for
+// the next task and never end before the program does (background_task.cpp says why).
+//
+// Threads: the task is made, waited for and destroyed on one thread, its owner's; the work runs on
+// a worker and touches only what it captured, progress_ and error_, and error_ is read only after
+// wait() has seen the work's end.
 class BackgroundTask : public QObject {
     Q_OBJECT
 
@@ -33,7 +36,8 @@ public:
     bool isFinished() const { return finished_.load(std::memory_order_acquire); }
     // Asks the work to stop at its next check; it ends with OperationCancelled.
     void cancel() { progress_.cancel(); }
-    // Waits for the work to end. After it returns, everything the work wrote may be read.
+    // Waits for the work to end. After it returns, everything the work wrote may be read, and the
+    // worker no longer touches this task.
     void wait();
     // Waits, then raises what the work raised.
     void result();
@@ -44,10 +48,17 @@ signals:
     void finished();
 
 private:
+    // Whether the work has ended, shared with the worker, which signals it as the last thing it
+    // does for this task and may still be signalling when the task is gone.
+    struct Ending;
+
+    // Kept here rather than on the worker, so that what it captured goes away with the task, on
+    // its owner's thread.
+    Work work_;
     TaskProgress progress_;
     std::atomic<bool> finished_{false};
     std::exception_ptr error_;
-    std::unique_ptr<QThread> thread_;
+    std::shared_ptr<Ending> ending_;
 };
 
 } // namespace notara

@@ -4,11 +4,16 @@
 #include "model/local_offsets.h"
 
 #include <QEventLoop>
+#include <QPointer>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -94,6 +99,61 @@ TEST(BackgroundTaskTest, CancellingOrDestroyingStopsTheWork) {
         std::this_thread::yield();
     }
     destroyed.reset();
+}
+
+// A task never waits for another to free a worker: here the first goes on only once the second
+// has run beside it.
+TEST(BackgroundTaskTest, TasksSideBySideEachRunAtOnce) {
+    std::promise<void> secondRan;
+    std::thread::id first;
+    std::thread::id second;
+    bool firstSawSecond = false;
+    BackgroundTask waiting([&](TaskProgress&) {
+        first = std::this_thread::get_id();
+        // Bounded only so that a regression fails here instead of hanging the run.
+        firstSawSecond =
+            secondRan.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    });
+    BackgroundTask other([&](TaskProgress&) {
+        second = std::this_thread::get_id();
+        secondRan.set_value();
+    });
+    waiting.result();
+    other.result();
+    EXPECT_TRUE(firstSawSecond);
+    EXPECT_NE(first, second);
+}
+
+// A worker stays for the next task once its own has ended: a thread that ended would destroy
+// what the work left on it (Qt's per-thread regular expression stack, for one), which under
+// MinGW's runtime happens on freed memory.
+TEST(BackgroundTaskTest, AWorkerOutlivesItsTask) {
+    QPointer<QThread> worker;
+    BackgroundTask task([&](TaskProgress&) { worker = QThread::currentThread(); });
+    task.result();
+    ASSERT_FALSE(worker.isNull());
+    EXPECT_NE(worker.data(), QThread::currentThread());
+    EXPECT_TRUE(worker->isRunning());
+    EXPECT_FALSE(worker->isFinished());
+}
+
+// The whole of it, in a program of its own: tasks that left per-thread objects on their workers,
+// some side by side, and then the end of the program, which must come on its own and cleanly.
+// Under Wine the program used to hang there, after its tasks were long done.
+TEST(BackgroundTaskTest, AProgramEndsOnceItsTasksAreDone) {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(NOTARA_TASKS_THEN_EXIT), {QStringLiteral("20")});
+    ASSERT_TRUE(program.waitForStarted());
+    // Bounded only so that a hang fails here, with the program named, instead of stalling the run.
+    const bool ended = program.waitForFinished(120'000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the program was still running after its tasks";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace
