@@ -279,9 +279,8 @@ TEST_F(SyncTest, BodiesChangedOnBothPcsGiveOneNoteMarkedWithTheOtherTextInItsHis
             otherKept = otherKept || (held && held->body == "draft, as A wrote it");
         }
         EXPECT_TRUE(otherKept) << name;
+        EXPECT_TRUE(pc->state->hasSyncConflict("n1")) << name;
     }
-    // Marked where the two lines of versions were merged.
-    EXPECT_TRUE(b.state->hasSyncConflict("n1"));
 
     // The comparison is the note's History view with the other text chosen; closing it takes the
     // mark away, for good.
