@@ -158,6 +158,10 @@ struct Pc {
     // Starts with these notes in its store, syncing through `syncFolder` from the start.
     void start(const std::vector<Note>& notes, const QString& syncFolder) {
         QDir().mkpath(fx.appFolder());
+        if (!syncFolder.isEmpty()) {
+            // As choosing it in the settings leaves it.
+            ASSERT_EQ(checkSyncFolder(syncFolder, fx.appFolder(), fx.clock), std::nullopt);
+        }
         writeSyncFolder(fx.appFolder(), syncFolder, fx.clock);
         state = startWith(fx, notes);
         fx.dialogs.messages.clear();
@@ -468,6 +472,137 @@ TEST_F(SyncTest, ABatchThatTrashesMostNotesWaitsForTheUserAndNotNowKeepsThem) {
     EXPECT_TRUE(b.stored("n3")->isTrashed());
     EXPECT_EQ(offers, 4);
     EXPECT_TRUE(b.fx.dialogs.confirms.empty());
+}
+
+TEST_F(SyncTest, JoiningAFolderThatHoldsNotesMergesBothLibrariesWithoutDuplicates) {
+    a.start({note("a1", "From A"), note("a2", "Also from A")}, folder());
+    a.sync();
+    // B has notes of its own and no sync folder yet; it joins through the settings.
+    b.start({note("b1", "From B")}, QString());
+    b.fx.dialogs.settingsAnswers.push_back(
+        {SettingsDialogResult::Action::save, b.state->settings(), folder()});
+    b.state->openAppSettings();
+    b.state->waitForSync();
+    a.sync();
+    for (Pc* pc : {&a, &b}) {
+        QStringList ids;
+        for (const Note& n : pc->state->notes()) {
+            ids.append(n.id);
+        }
+        ids.sort();
+        EXPECT_EQ(ids, (QStringList{"a1", "a2", "b1"}));
+        EXPECT_EQ(pc->storedCount(), 3u);
+    }
+    // Rounds with nothing new change nothing and write nothing more.
+    const QStringList files = syncFiles();
+    a.sync();
+    b.sync();
+    EXPECT_EQ(a.state->notes().size(), 3u);
+    EXPECT_EQ(b.state->notes().size(), 3u);
+    EXPECT_EQ(syncFiles().size(), files.size());
+}
+
+TEST_F(SyncTest, AfterARoundThatChangedNotesTheNextEditSaves) {
+    startBoth({note("n1", "First"), note("n2", "Second")});
+    a.select("n1");
+    a.state->titleEdited("First, edited on A");
+    a.sync();
+    b.select("n2");
+    b.sync();
+    ASSERT_EQ(b.note("n1")->title, "First, edited on A");
+    // The very next edits on B, of the note that changed and of another, reach its store.
+    b.state->titleEdited("Second, edited on B");
+    EXPECT_EQ(b.stored("n2")->title, "Second, edited on B");
+    b.select("n1");
+    b.typeBody("and a body from B");
+    EXPECT_EQ(b.stored("n1")->body, "and a body from B");
+    EXPECT_EQ(b.stored("n1")->title, "First, edited on A");
+    EXPECT_TRUE(b.state->lastSaveSucceeded());
+    EXPECT_TRUE(b.fx.dialogs.messages.isEmpty()) << b.fx.dialogs.messages.join('|').toStdString();
+}
+
+TEST_F(SyncTest, AfterAFolderMoveSyncGoesOnAsTheSamePcAndTheNextEditSaves) {
+    startBoth({note("n1", "First")});
+    const QString moved = b.fx.dir.file("moved");
+    b.fx.dialogs.storageAnswers.push_back(moved);
+    b.state->openStorageSettings();
+    ASSERT_EQ(b.state->storageDirectoryPath(), moved);
+    // The ledger and the sync folder went with the notes; the folder left behind syncs no more.
+    EXPECT_EQ(readSyncFolder(moved), folder());
+    EXPECT_TRUE(QFileInfo::exists(moved + "/sync-state.sqlite3"));
+    EXPECT_FALSE(QFileInfo::exists(b.fx.appFolder() + "/sync-state.sqlite3"));
+    EXPECT_EQ(readSyncFolder(b.fx.appFolder()), QString());
+    const QStringList foldersBefore = QDir(folder() + "/Notara").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+    a.select("n1");
+    a.state->titleEdited("First, edited on A");
+    a.sync();
+    b.select("n1");
+    b.sync();
+    EXPECT_EQ(b.note("n1")->title, "First, edited on A");
+    EXPECT_EQ(NoteStore(moved).read().at(0).at("title"), "First, edited on A");
+    b.typeBody("body from B");
+    EXPECT_EQ(Note::fromJson(NoteStore(moved).read().at(0), b.fx.clock).body, "body from B");
+    b.sync();
+    a.sync();
+    EXPECT_EQ(a.note("n1")->body, "body from B");
+    // Still two PCs, not three.
+    EXPECT_EQ(QDir(folder() + "/Notara").entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
+    EXPECT_EQ(a.state->syncStatus()->otherPcs, 1u);
+}
+
+TEST_F(SyncTest, AFailureIsSaidOnceUntilItsReasonChangesAndASuccessClearsIt) {
+    startBoth({note("n1", "First")});
+    // B's own folder in the sync folder: where its next file appears.
+    b.select("n1");
+    b.state->titleEdited("First, edited on B");
+    const QStringList before = syncFiles();
+    b.sync();
+    QString own;
+    for (const QString& file : syncFiles()) {
+        if (!before.contains(file)) {
+            own = QFileInfo(file).path();
+        }
+    }
+    ASSERT_FALSE(own.isEmpty());
+
+    // The folder goes away (a drive unplugged): said once, however many rounds fail.
+    const QString away = shared.file("unplugged");
+    ASSERT_TRUE(QDir().rename(folder(), away));
+    int statusChanges = 0;
+    QObject::connect(b.state.get(), &NotesHomePageState::syncStatusChanged,
+                     [&statusChanges] { ++statusChanges; });
+    b.state->titleEdited("First, edited on B again");
+    for (int round = 0; round < 3; ++round) {
+        b.sync();
+    }
+    EXPECT_EQ(b.state->lastSyncFailure(), std::optional<SyncFailure>(SyncFailure::folderGone));
+    EXPECT_EQ(b.fx.dialogs.messages,
+              QStringList{"Could not sync: the sync folder is not there. Is its drive connected?"});
+    EXPECT_GT(statusChanges, 0);
+    // No round made it again.
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+
+    // Back, but with a file where B's own folder was: another reason, said again, once.
+    ASSERT_TRUE(QDir().rename(away, folder()));
+    ASSERT_TRUE(QDir().rename(own, shared.file("own-files")));
+    QFile blocker(own);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    b.fx.dialogs.messages.clear();
+    b.sync();
+    b.sync();
+    EXPECT_EQ(b.state->lastSyncFailure(), std::optional<SyncFailure>(SyncFailure::notWritable));
+    EXPECT_EQ(b.fx.dialogs.messages, QStringList{"Could not sync: the sync folder cannot be written to."});
+
+    // A round that succeeds ends the run, quietly; B's edit travels after all.
+    ASSERT_TRUE(QFile::remove(own));
+    ASSERT_TRUE(QDir().rename(shared.file("own-files"), own));
+    b.sync();
+    EXPECT_EQ(b.state->lastSyncFailure(), std::nullopt);
+    EXPECT_EQ(b.fx.dialogs.messages.size(), 1);
+    a.sync();
+    EXPECT_EQ(a.note("n1")->title, "First, edited on B again");
 }
 
 } // namespace
