@@ -335,8 +335,9 @@ void EditorPane::refreshConflictMark() {
     if (marked == conflictRow_->isVisible()) {
         return;
     }
-    // The button goes with the mark; the keys it held go to the note's text rather than nowhere.
-    const bool hadFocus = !marked && compare_->hasFocus();
+    // The button goes with the mark; the keys it held go to the note's text rather than nowhere. Asked
+    // of the window, which remembers its focus also while the comparison is open over it.
+    const bool hadFocus = !marked && window()->focusWidget() == compare_;
     conflictRow_->setVisible(marked);
     if (hadFocus) {
         body_->setFocus(Qt::OtherFocusReason);
