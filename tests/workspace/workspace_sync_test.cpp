@@ -1,7 +1,10 @@
 #include "workspace_sync_support.h"
 
 #include "storage/sqlite.h"
+#include "workspace/sync_triggers.h"
+
 #include "workspace/sync_folder.h"
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QDirIterator>
@@ -554,6 +557,44 @@ TEST_F(SyncTest, AFailureIsSaidOnceUntilItsReasonChangesAndASuccessClearsIt) {
     EXPECT_EQ(b.fx.dialogs.messages.size(), 1);
     a.sync();
     EXPECT_EQ(a.note("n1")->title, "First, edited on B again");
+}
+
+TEST_F(SyncTest, RoundsStartByThemselvesAfterAnEditButNotAfterTheirOwnSave) {
+    // The pause after a save is no pause at all here; the poll never comes, and the watch looks at a
+    // folder that is not there, since file events arrive when they please.
+    int dueCalls = 0;
+    b.fx.seams.syncTriggers = [&dueCalls](const QString& syncFolder, std::function<void()> due) {
+        using namespace std::chrono_literals;
+        return std::make_unique<SyncTriggers>(
+            syncFolder + "/not-watched",
+            [&dueCalls, due = std::move(due)] {
+                ++dueCalls;
+                due();
+            },
+            SyncTriggers::Intervals{24h, 0ms});
+    };
+    startBoth({note("n1", "First")});
+    b.state->waitForSync();
+    QCoreApplication::processEvents();
+    dueCalls = 0;
+
+    a.select("n1");
+    a.state->titleEdited("First, edited on A");
+    a.sync();
+    // An edit on B starts a round once saves pause; the round brings A's edit and saves it, and
+    // that save starts none.
+    b.select("n1");
+    b.typeBody("typed on B");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dueCalls, 1);
+    b.state->waitForSync();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dueCalls, 1);
+    EXPECT_EQ(b.note("n1")->title, "First, edited on A");
+    EXPECT_EQ(b.stored("n1")->title, "First, edited on A");
+    a.sync();
+    EXPECT_EQ(a.note("n1")->body, "typed on B");
 }
 
 } // namespace
