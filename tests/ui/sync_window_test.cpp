@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,29 @@ TEST_F(SyncWindowTest, TheSettingsFieldSpeaksKorean) {
     QApplication::setActiveWindow(&app->window());
     press(Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_TRUE(checked);
+}
+
+TEST_F(SyncWindowTest, HelpSaysWhatTravelsAndWhatStays) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ko")}) {
+        start({sampleNote(fx, "a", "Alpha")}, language);
+        QString heading;
+        QString text;
+        onNextDialog([&](QDialog* dialog) {
+            heading = dialog->findChild<QLabel*>("syncHeading")->text();
+            text = dialog->findChild<QLabel*>("syncDescription")->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::mouseClick(find<QToolButton>("helpButton"), Qt::LeftButton);
+        if (language == "en") {
+            EXPECT_EQ(heading, "Sync between PCs");
+            EXPECT_TRUE(text.contains("Notes, the trash and history travel; settings stay on each PC."));
+            EXPECT_TRUE(text.contains("\"Changed on two PCs\""));
+        } else {
+            EXPECT_EQ(heading, "PC 간 동기화");
+            EXPECT_TRUE(text.contains("설정은 PC마다 따로 남습니다"));
+            EXPECT_TRUE(text.contains("\"두 PC에서 변경됨\""));
+        }
+    }
 }
 
 TEST_F(SyncWindowTest, TheStorageLineSaysWhenTheNotesSyncedAndWhetherEveryPcHasThem) {
