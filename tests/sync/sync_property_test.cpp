@@ -103,9 +103,16 @@ private:
             }
         }
         // Deliveries, in a shuffled order.
-        std::vector<QString> order;
+        // By writer and sequence (names begin with it) before the shuffle: device ids and nonces
+        // are random, and the run must not depend on them.
+        std::vector<std::pair<std::size_t, QString>> byWriter;
         for (const auto& [relative, tracked] : files_) {
-            order.push_back(relative);
+            byWriter.emplace_back(owners_[relative.section(u'/', 0, 0)], relative.section(u'/', 1));
+        }
+        std::sort(byWriter.begin(), byWriter.end());
+        std::vector<QString> order;
+        for (const auto& [writer, name] : byWriter) {
+            order.push_back(deviceIds_[writer] + u'/' + name);
         }
         std::shuffle(order.begin(), order.end(), random_);
         for (const QString& relative : order) {
@@ -304,6 +311,14 @@ private:
     }
     std::int64_t timeOf(std::size_t pc) { return tick() + skew_[pc]; }
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+    std::string randomId() {
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string id;
+        for (int i = 0; i < 32; ++i) {
+            id += kHex[random_() & 0xFU];
+        }
+        return id;
+    }
     template <typename T> const T& pick(const std::vector<T>& list) {
         return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random_)];
     }
@@ -463,7 +478,8 @@ private:
             editRandomNote(pc);
         } else if (kind < 55) {
             if (!pc.notes().empty()) {
-                pc.keepVersion(pick(pc.notes()).id, timeOf(index));
+                const std::string noteId = pick(pc.notes()).id;
+                pc.keepVersion(noteId, randomId(), timeOf(index));
             }
         } else if (kind < 80) {
             round(index);
