@@ -115,6 +115,15 @@ private:
 };
 
 bool isTrashedPayload(const std::string& payload) {
+    // Every round asks this of every note held, so the payload's own form is used where it can be:
+    // Note::toJson writes "deletedAt" after every text member and before the dark colour only, so
+    // its last occurrence is the member itself (in a text it would follow a backslash).
+    constexpr std::string_view kKey = "\"deletedAt\":";
+    const std::size_t at = payload.rfind(kKey);
+    if (at != std::string::npos && at > 0 && payload[at - 1] != '\\' && payload.size() - at < 128 &&
+        payload.find("\"darkColorValue\":", at) != std::string::npos) {
+        return std::string_view(payload).substr(at + kKey.size(), 4) != "null";
+    }
     try {
         return !memberOrNull(parseJson(payload), "deletedAt").is_null();
     } catch (const std::exception&) {
@@ -422,7 +431,8 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
         }
         if (note != nullptr) {
             changes->headsIfSkipped[noteId] = LocalHead{current->second, sha256Hex(*note->payload)};
-            if (canonicalPayload(*note->payload, noteId) == finalPayload) {
+            if ((*note->payload == finalPayload ||
+                 canonicalPayload(*note->payload, noteId) == finalPayload)) {
                 changes->heads[noteId] = LocalHead{finalVersion, sha256Hex(*note->payload)};
                 continue;
             }
