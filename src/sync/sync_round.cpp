@@ -115,6 +115,15 @@ private:
 };
 
 bool isTrashedPayload(const std::string& payload) {
+    // Every round asks this of every note held, so the payload's own form is used where it can be:
+    // Note::toJson writes "deletedAt" after every text member and before the dark colour only, so
+    // its last occurrence is the member itself (in a text it would follow a backslash).
+    constexpr std::string_view kKey = "\"deletedAt\":";
+    const std::size_t at = payload.rfind(kKey);
+    if (at != std::string::npos && at > 0 && payload[at - 1] != '\\' && payload.size() - at < 128 &&
+        payload.find("\"darkColorValue\":", at) != std::string::npos) {
+        return std::string_view(payload).substr(at + kKey.size(), 4) != "null";
+    }
     try {
         return !memberOrNull(parseJson(payload), "deletedAt").is_null();
     } catch (const std::exception&) {
@@ -258,8 +267,7 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
     }
     for (const std::string& noteId : input.purgedNotes) {
         if (purged.insert(noteId).second) {
-            changes->localPurges.push_back(
-                NoteVersion{newVersionId(), noteId, {}, input.now, kPurgeReason, {}});
+            changes->localPurges.push_back(contentVersion(noteId, {}, input.now, kPurgeReason, {}));
         }
     }
 
@@ -341,19 +349,19 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
             heldVersion[note.id] = newestKept->id;
             continue;
         }
-        NoteVersion made{newVersionId(), note.id, {}, input.now, kSyncReason, *payload};
+        std::vector<std::string> parents;
         if (newestKept != nullptr) {
-            made.parents.push_back(newestKept->id);
+            parents.push_back(newestKept->id);
         }
         if (head != state.localHeads.end() && versions.knows(head->second.versionId)) {
             const auto graph = graphsBefore.find(note.id);
             const bool below = newestKept != nullptr && graph != graphsBefore.end() &&
                                ancestorsOf(graph->second, newestKept->id).count(head->second.versionId) != 0;
             if (!below && (newestKept == nullptr || newestKept->id != head->second.versionId)) {
-                made.parents.push_back(head->second.versionId);
+                parents.push_back(head->second.versionId);
             }
         }
-        std::sort(made.parents.begin(), made.parents.end());
+        NoteVersion made = contentVersion(note.id, std::move(parents), input.now, kSyncReason, *payload);
         versions.add(made);
         heldVersion[note.id] = made.id;
         changes->local.push_back(made);
@@ -423,7 +431,8 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
         }
         if (note != nullptr) {
             changes->headsIfSkipped[noteId] = LocalHead{current->second, sha256Hex(*note->payload)};
-            if (canonicalPayload(*note->payload, noteId) == finalPayload) {
+            if ((*note->payload == finalPayload ||
+                 canonicalPayload(*note->payload, noteId) == finalPayload)) {
                 changes->heads[noteId] = LocalHead{finalVersion, sha256Hex(*note->payload)};
                 continue;
             }

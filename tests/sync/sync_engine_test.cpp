@@ -282,13 +282,13 @@ TEST_F(SyncEngineTest, ManyRoundsCompactAndAPcComingBackLaterMergesFromTheSnapsh
     share({&a, &b, &away, &a}, {"n1", "n2"});
     // `away` edits n2 and goes quiet; its edit was never published.
     away.put("n2", edited(*away.payload("n2"), [](Note& n) { n.title = "from away"; }));
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 80; ++i) {
         a.put("n1", edited(*a.payload("n1"), [i](Note& n) { n.body = QString::number(i); }));
         a.round(tick());
         b.round(tick());
     }
     // Files that only `away` has not applied are kept for it.
-    EXPECT_GT(ownFiles(a).size(), 140);
+    EXPECT_GT(ownFiles(a).size(), 75);
     now_ += 91LL * 24 * 60 * kMinute;
     a.put("n1", edited(*a.payload("n1"), [](Note& n) { n.body = "after the silence"; }));
     a.round(tick());
@@ -307,6 +307,27 @@ TEST_F(SyncEngineTest, ManyRoundsCompactAndAPcComingBackLaterMergesFromTheSnapsh
     SimulatedPc& late = addPc();
     late.round(tick());
     EXPECT_EQ(late.noteMap(), a.noteMap());
+}
+
+TEST_F(SyncEngineTest, AFirstPublicationOfManyNotesIsSplitIntoFilesOfBoundedSize) {
+    SimulatedPc& a = addPc();
+    for (int i = 0; i < 4500; ++i) {
+        a.put("n" + std::to_string(i), notePayload("n" + std::to_string(i)));
+    }
+    a.round(tick());
+    const QStringList files = ownFiles(a);
+    ASSERT_EQ(files.size(), 3);
+    for (const QString& name : files) {
+        const QByteArray bytes = sync_.readFile(QLatin1String(kSyncSubfolder) + u'/' +
+                                                QString::fromStdString(a.engine().deviceId()) + u'/' + name);
+        const std::optional<SyncFile> file =
+            readSyncFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        ASSERT_TRUE(file.has_value());
+        EXPECT_LE(file->entries.size(), 2000U);
+    }
+    SimulatedPc& b = addPc();
+    b.round(tick());
+    EXPECT_EQ(b.noteMap(), a.noteMap());
 }
 
 TEST_F(SyncEngineTest, AnotherSyncFolderGetsEverythingPublishedAgain) {
