@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -24,30 +25,34 @@ protected:
 TEST_F(SyncFolderTest, AFolderInsideTheStorageFolderOrHoldingItIsRefused) {
     QDir().mkpath(dir.file("store/inner"));
     QDir().mkpath(dir.file("shared/notes"));
-    ASSERT_TRUE(QFile::link(dir.file("store/inner"), dir.file("link-into-store")));
-    ASSERT_TRUE(QFile::link(dir.file("shared/notes"), dir.file("store-by-link")));
+    QFile::link(dir.file("store/inner"), dir.file("link-into-store"));
+    QFile::link(dir.file("shared/notes"), dir.file("store-by-link"));
     struct Case {
         const char* name;
         QString sync;
         QString storage;
         std::optional<SyncFolderProblem> problem;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"the storage folder itself", storage(), storage(), SyncFolderProblem::insideStorage},
         {"the same folder written another way", dir.file("store/inner/.."), storage(),
          SyncFolderProblem::insideStorage},
         {"a folder in it", dir.file("store/inner"), storage(), SyncFolderProblem::insideStorage},
         {"a folder in it not made yet", dir.file("store/later/sync"), storage(),
          SyncFolderProblem::insideStorage},
-        {"a link that leads into it", dir.file("link-into-store"), storage(),
-         SyncFolderProblem::insideStorage},
         {"a folder above it", dir.path(), storage(), SyncFolderProblem::holdsStorage},
-        {"above a storage folder reached through a link", dir.file("shared"), dir.file("store-by-link"),
-         SyncFolderProblem::holdsStorage},
         {"a sibling whose name begins with the storage folder's", dir.file("store2"), storage(),
          std::nullopt},
         {"a sibling", dir.file("Dropbox/notes"), storage(), std::nullopt},
     };
+    // Where links are folders the file system follows (not Windows' shortcut files).
+    if (QFileInfo(dir.file("link-into-store")).canonicalFilePath() ==
+        QFileInfo(dir.file("store/inner")).canonicalFilePath()) {
+        cases.push_back({"a link that leads into it", dir.file("link-into-store"), storage(),
+                         SyncFolderProblem::insideStorage});
+        cases.push_back({"above a storage folder reached through a link", dir.file("shared"),
+                         dir.file("store-by-link"), SyncFolderProblem::holdsStorage});
+    }
     for (const Case& c : cases) {
         EXPECT_EQ(checkSyncFolder(c.sync, c.storage, clock), c.problem) << c.name;
     }
