@@ -6,6 +6,8 @@
 #include "sync/sync_merge.h"
 #include "sync/sync_publish.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace notara::sync {
@@ -177,18 +179,8 @@ void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::s
     std::map<std::uint64_t, OwnFile> ownFiles =
         changes.resetFolder ? std::map<std::uint64_t, OwnFile>{} : state.ownFiles;
     std::uint64_t nextSequence = state.nextSequence;
-    const FolderScan own = [&] {
-        FolderScan all = scanSyncFolder(changes.syncFolder);
-        FolderScan mine;
-        if (const auto found = all.find(self); found != all.end()) {
-            mine.emplace(self, found->second);
-        }
-        return mine;
-    }();
-    if (const auto found = own.find(self); found != own.end()) {
-        for (const FoundFile& file : found->second) {
-            nextSequence = std::max(nextSequence, file.name.sequence + 1);
-        }
+    for (const FoundFile& file : scanDeviceFolder(changes.syncFolder, self)) {
+        nextSequence = std::max(nextSequence, file.name.sequence + 1);
     }
     std::uint64_t newestSnapshot = 0;
     std::size_t sinceSnapshot = 0;
@@ -261,6 +253,7 @@ const QString& SyncEngine::syncFolder() const {
 
 SyncPlan SyncEngine::prepare(const SyncInput& input, TaskProgress& progress) {
     const std::lock_guard lock(impl_->roundMutex);
+    impl_->checkSyncFolder();
     SyncPlan plan = impl_->prepare(input, progress);
     impl_->refreshShown();
     return plan;
@@ -272,8 +265,17 @@ void SyncEngine::commit(const SyncPlan& plan, const std::set<std::string>& skipp
         throw StateError("The sync plan was not made by this engine.");
     }
     const std::lock_guard lock(impl_->roundMutex);
+    impl_->checkSyncFolder();
     impl_->commit(*changes, skipped, now);
     impl_->refreshShown();
+}
+
+void SyncEngine::Impl::checkSyncFolder() const {
+    // A sync folder that is not there (a drive not mounted, a client not signed in) is never made
+    // anew: files written into a stand-in folder would reach no other PC.
+    if (!QFileInfo(syncFolder).isDir()) {
+        throw FileSystemError("The sync folder cannot be found.", syncFolder);
+    }
 }
 
 void SyncEngine::Impl::refreshShown() {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -342,6 +343,16 @@ TEST_F(SyncEngineTest, AnotherSyncFolderGetsEverythingPublishedAgain) {
     SimulatedPc b(fresh->path(), other.path());
     b.round(tick());
     EXPECT_EQ(b.noteMap(), a.noteMap());
+}
+
+TEST(SyncFolderTest, AMissingSyncFolderIsAnErrorAndIsNotMadeAnew) {
+    notara::test::TempDir storage;
+    notara::test::TempDir parent;
+    const QString missing = parent.file("not mounted");
+    SimulatedPc pc(storage.path(), missing);
+    pc.put("n1", notePayload("n1"));
+    EXPECT_THROW(pc.round(at(0).microsecondsSinceEpoch()), FileSystemError);
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST(SyncLedgerTest, ADamagedLedgerIsAnErrorNotAFreshStart) {

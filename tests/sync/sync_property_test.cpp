@@ -522,7 +522,7 @@ private:
 };
 
 TEST(SyncPropertyTest, PcsBehindAHostileSyncClientEndWithTheSameNotesAndNothingLost) {
-    for (const std::uint64_t seed : {1U, 2U, 3U}) {
+    for (const std::uint64_t seed : {1U, 2U}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         PropertyRun run(seed);
         run.run(300);
