@@ -86,11 +86,19 @@ TEST_F(SyncEngineTest, ANoteMadeOnOnePcArrivesOnTheOtherWithItsVersion) {
     EXPECT_EQ(noteFrom(*a.payload("n1")).body, "changed on B");
     EXPECT_EQ(a.history(), b.history());
     EXPECT_TRUE(a.engine().conflicts().empty());
-    // Quiet rounds change nothing and write nothing more.
-    const QStringList before = ownFiles(a);
+    // Once each has acknowledged what the other wrote, quiet rounds change and write nothing: a
+    // file that only acknowledges is not acknowledged in turn.
     settle();
-    EXPECT_TRUE(a.round(tick()).plan.isEmpty());
-    EXPECT_LE(ownFiles(a).size(), before.size() + 1);
+    const QStringList filesOfA = ownFiles(a);
+    const QStringList filesOfB = ownFiles(b);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(a.round(tick()).plan.isEmpty());
+        EXPECT_TRUE(b.round(tick()).plan.isEmpty());
+    }
+    EXPECT_EQ(ownFiles(a), filesOfA);
+    EXPECT_EQ(ownFiles(b), filesOfB);
+    EXPECT_TRUE(a.engine().status().everyPcUpToDate);
+    EXPECT_TRUE(b.engine().status().everyPcUpToDate);
 }
 
 TEST_F(SyncEngineTest, ConcurrentBodyEditsMergeToOneNoteWithTheOtherKeptAndMarked) {
