@@ -211,7 +211,8 @@ void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::s
     }
     for (const SyncFile& file : files) {
         const std::string name = writeOwnFile(changes.syncFolder, file);
-        const OwnFile record{name, file.snapshot, !file.entries.empty() || file.snapshot};
+        const OwnFile record{name, file.snapshot, !file.entries.empty() || file.snapshot, file.writtenAt,
+                             false};
         write.newOwnFiles[file.sequence] = record;
         ownFiles[file.sequence] = record;
         newestSnapshot = file.snapshot ? file.sequence : newestSnapshot;
@@ -222,10 +223,15 @@ void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::s
     }
 
     // Compaction: the files before the newest snapshot that every PC heard from lately has
-    // applied. A PC silent for longer reads the snapshot when it comes back.
+    // applied. A PC silent for longer reads the snapshot when it comes back. Files go only in a
+    // commit that writes one too, so that the newest file always tells when this PC last removed
+    // any, and whom it waited for (see FileSelection in sync_round.cpp).
     for (const auto& [sequence, file] : ownFiles) {
-        if (sequence >= newestSnapshot) {
+        if (files.empty() || sequence >= newestSnapshot) {
             break;
+        }
+        if (file.removed) {
+            continue;
         }
         const std::uint64_t removable = sequence;
         const bool everyoneHas = std::all_of(peers.begin(), peers.end(), [&](const auto& entry) {

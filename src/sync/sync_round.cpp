@@ -18,25 +18,28 @@ enum Stage { kReading = 1, kMerging = 2 };
 // What one other PC's folder holds beyond what was applied of it.
 struct DeviceFiles {
     std::map<std::uint64_t, SyncFile> readable;
-    // Sequences of every file found that may still matter: readable or not.
-    std::set<std::uint64_t> present;
+    // Sequences (by name) of the files that could not be read yet: still downloading, most likely.
+    std::set<std::uint64_t> unreadable;
 };
 
 class FileSelection {
 public:
     FileSelection(const std::string& self, std::map<std::string, DeviceFiles>& devices,
-                  const std::map<std::string, PeerState>& peers)
-        : self_(self), devices_(devices) {
+                  const std::map<std::string, PeerState>& peers,
+                  const std::map<std::uint64_t, OwnFile>& ownFiles)
+        : self_(self), devices_(devices), ownFiles_(ownFiles) {
         for (const auto& [device, files] : devices_) {
             const auto known = peers.find(device);
             frontier_[device] = known == peers.end() ? 0 : known->second.applied;
         }
     }
 
-    // Files are taken per PC without a gap (a snapshot stands for every earlier file of its PC),
-    // and only once the files they were written after are taken too, where those are here at all:
-    // a version then always arrives with the versions it was made from, and a merge finds their
-    // common version. What is missing from the folder altogether is not waited for.
+    // Files are taken per PC without a gap (a snapshot stands for every earlier file of its PC).
+    // A file waits while a file of another PC that its writer had applied is still downloading
+    // here: a version then arrives with the versions it was made from, and a merge finds their
+    // common version. Nothing else is waited for: files missing altogether may never come (they
+    // were compacted away), and files already here are taken in the same round or not at all, and
+    // the round merges whatever it took together.
     std::vector<const SyncFile*> select() {
         std::vector<const SyncFile*> selected;
         bool progress = true;
@@ -47,7 +50,8 @@ public:
                 std::vector<const SyncFile*> batch;
                 std::uint64_t upTo = frontier;
                 for (const auto& [sequence, file] : files.readable) {
-                    if (sequence > frontier && file.snapshot) {
+                    if (sequence > frontier && file.snapshot &&
+                        mayStandForEarlierFiles(files, frontier, file)) {
                         upTo = sequence;
                     }
                 }
@@ -79,7 +83,9 @@ public:
 
     bool waiting() const {
         for (const auto& [device, files] : devices_) {
-            if (!files.present.empty() && *files.present.rbegin() > frontier_.at(device)) {
+            const std::uint64_t taken = frontier_.at(device);
+            if ((!files.unreadable.empty() && *files.unreadable.rbegin() > taken) ||
+                (!files.readable.empty() && files.readable.rbegin()->first > taken)) {
                 return true;
             }
         }
@@ -87,6 +93,36 @@ public:
     }
 
 private:
+    // A snapshot stands for the files before it that are not here only where its writer may have
+    // removed them: a writer keeps every file until each PC it heard from in the last 90 days has
+    // applied it, so for such a PC a missing file is one still on its way, whose versions are in no
+    // snapshot and which the history wants. The writer's newest file says what it had heard of this
+    // PC when it last removed files. Files still downloading are always waited for.
+    bool mayStandForEarlierFiles(const DeviceFiles& files, std::uint64_t frontier,
+                                 const SyncFile& snapshot) const {
+        const auto unread = files.unreadable.upper_bound(frontier);
+        if (unread != files.unreadable.end() && *unread < snapshot.sequence) {
+            return false;
+        }
+        const SyncFile& newest = files.readable.rbegin()->second;
+        const auto heard = newest.applied.find(self_);
+        if (heard == newest.applied.end()) {
+            return true;
+        }
+        // When this PC wrote the newest of its files the writer had applied.
+        const auto seen = ownFiles_.upper_bound(heard->second);
+        if (seen == ownFiles_.begin() ||
+            std::prev(seen)->second.writtenAt < newest.writtenAt - kPeerSilenceLimit) {
+            return true;
+        }
+        for (std::uint64_t sequence = frontier + 1; sequence < snapshot.sequence; ++sequence) {
+            if (files.readable.count(sequence) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool dependenciesTaken(const SyncFile& file) const {
         for (const auto& [device, upTo] : file.applied) {
             if (device == self_ || device == file.device) {
@@ -100,9 +136,9 @@ private:
             if (taken >= upTo) {
                 continue;
             }
-            const auto& present = found->second.present;
-            const auto first = present.upper_bound(taken);
-            if (first != present.end() && *first <= upTo) {
+            const auto& unreadable = found->second.unreadable;
+            const auto first = unreadable.upper_bound(taken);
+            if (first != unreadable.end() && *first <= upTo) {
                 return false;
             }
         }
@@ -111,6 +147,8 @@ private:
 
     const std::string& self_;
     std::map<std::string, DeviceFiles>& devices_;
+    // This PC's own files still in the folder, with when it wrote them.
+    const std::map<std::uint64_t, OwnFile>& ownFiles_;
     std::map<std::string, std::uint64_t> frontier_;
 };
 
@@ -224,18 +262,17 @@ private:
                 }
                 std::optional<SyncFile> content = readFoundFile(file, device);
                 if (!content) {
-                    found.present.insert(file.name.sequence);
+                    found.unreadable.insert(file.name.sequence);
                     continue;
                 }
                 if (content->sequence <= applied) {
                     continue;
                 }
-                found.present.insert(content->sequence);
                 // Copies of one file are one file, whichever copy was read.
                 found.readable.emplace(content->sequence, std::move(*content));
             }
         }
-        selection_.emplace(self_, devices_, peers_);
+        selection_.emplace(self_, devices_, peers_, changes_->resetFolder ? noOwnFiles_ : state_.ownFiles);
         selected_ = selection_->select();
         changes_->waitingForFiles = selection_->waiting();
     }
@@ -502,6 +539,7 @@ private:
     std::map<std::string, PeerState> peers_;
     std::set<std::string> purged_;
     std::map<std::string, DeviceFiles> devices_;
+    const std::map<std::uint64_t, OwnFile> noOwnFiles_;
     std::optional<FileSelection> selection_;
     std::vector<const SyncFile*> selected_;
     std::map<std::string, SyncConflict> arrivedConflicts_;

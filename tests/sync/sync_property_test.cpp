@@ -242,6 +242,7 @@ public:
             }
             randomOperation();
         }
+        busyPc();
         settle();
     }
 
@@ -485,6 +486,20 @@ private:
             round(index);
         } else {
             client_->step();
+        }
+    }
+
+    // One PC edits and syncs far more often than the others, so that it writes snapshots and
+    // removes its older files while the client is still moving them about.
+    void busyPc() {
+        for (int i = 0; i < 80; ++i) {
+            tick();
+            editRandomNote(*pcs_[0]);
+            round(0);
+            client_->step();
+            if (i % 4 == 0) {
+                round(1 + pickPc() % (pcs_.size() - 1));
+            }
         }
     }
 
