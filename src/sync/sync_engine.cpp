@@ -6,6 +6,8 @@
 #include "sync/sync_merge.h"
 #include "sync/sync_publish.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace notara::sync {
@@ -177,18 +179,8 @@ void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::s
     std::map<std::uint64_t, OwnFile> ownFiles =
         changes.resetFolder ? std::map<std::uint64_t, OwnFile>{} : state.ownFiles;
     std::uint64_t nextSequence = state.nextSequence;
-    const FolderScan own = [&] {
-        FolderScan all = scanSyncFolder(changes.syncFolder);
-        FolderScan mine;
-        if (const auto found = all.find(self); found != all.end()) {
-            mine.emplace(self, found->second);
-        }
-        return mine;
-    }();
-    if (const auto found = own.find(self); found != own.end()) {
-        for (const FoundFile& file : found->second) {
-            nextSequence = std::max(nextSequence, file.name.sequence + 1);
-        }
+    for (const FoundFile& file : scanDeviceFolder(changes.syncFolder, self)) {
+        nextSequence = std::max(nextSequence, file.name.sequence + 1);
     }
     std::uint64_t newestSnapshot = 0;
     std::size_t sinceSnapshot = 0;
@@ -219,7 +211,8 @@ void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::s
     }
     for (const SyncFile& file : files) {
         const std::string name = writeOwnFile(changes.syncFolder, file);
-        const OwnFile record{name, file.snapshot, !file.entries.empty() || file.snapshot};
+        const OwnFile record{name, file.snapshot, !file.entries.empty() || file.snapshot, file.writtenAt,
+                             false};
         write.newOwnFiles[file.sequence] = record;
         ownFiles[file.sequence] = record;
         newestSnapshot = file.snapshot ? file.sequence : newestSnapshot;
@@ -230,10 +223,15 @@ void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::s
     }
 
     // Compaction: the files before the newest snapshot that every PC heard from lately has
-    // applied. A PC silent for longer reads the snapshot when it comes back.
+    // applied. A PC silent for longer reads the snapshot when it comes back. Files go only in a
+    // commit that writes one too, so that the newest file always tells when this PC last removed
+    // any, and whom it waited for (see FileSelection in sync_round.cpp).
     for (const auto& [sequence, file] : ownFiles) {
-        if (sequence >= newestSnapshot) {
+        if (files.empty() || sequence >= newestSnapshot) {
             break;
+        }
+        if (file.removed) {
+            continue;
         }
         const std::uint64_t removable = sequence;
         const bool everyoneHas = std::all_of(peers.begin(), peers.end(), [&](const auto& entry) {
@@ -261,6 +259,7 @@ const QString& SyncEngine::syncFolder() const {
 
 SyncPlan SyncEngine::prepare(const SyncInput& input, TaskProgress& progress) {
     const std::lock_guard lock(impl_->roundMutex);
+    impl_->checkSyncFolder();
     SyncPlan plan = impl_->prepare(input, progress);
     impl_->refreshShown();
     return plan;
@@ -272,8 +271,17 @@ void SyncEngine::commit(const SyncPlan& plan, const std::set<std::string>& skipp
         throw StateError("The sync plan was not made by this engine.");
     }
     const std::lock_guard lock(impl_->roundMutex);
+    impl_->checkSyncFolder();
     impl_->commit(*changes, skipped, now);
     impl_->refreshShown();
+}
+
+void SyncEngine::Impl::checkSyncFolder() const {
+    // A sync folder that is not there (a drive not mounted, a client not signed in) is never made
+    // anew: files written into a stand-in folder would reach no other PC.
+    if (!QFileInfo(syncFolder).isDir()) {
+        throw FileSystemError("The sync folder cannot be found.", syncFolder);
+    }
 }
 
 void SyncEngine::Impl::refreshShown() {

@@ -59,6 +59,8 @@ struct SyncEngine::Impl {
     // What status() and conflicts() show, from the ledger as the last round left it. Called with
     // `roundMutex` held.
     void refreshShown();
+    // Raises FileSystemError when the sync folder is not there.
+    void checkSyncFolder() const;
 
     QString storageFolder;
     QString syncFolder;

@@ -17,20 +17,24 @@ QString deviceFolderPath(const QString& syncFolder, const std::string& device) {
         .filePath(QLatin1String(kSyncSubfolder) + u'/' + QString::fromLatin1(device.c_str()));
 }
 
+std::vector<FoundFile> scanDeviceFolder(const QString& syncFolder, const std::string& device) {
+    std::vector<FoundFile> files;
+    const QDir folder(deviceFolderPath(syncFolder, device));
+    for (const QString& fileName : folder.entryList(QDir::Files)) {
+        if (std::optional<SyncFileName> name = parseSyncFileName(fileName.toStdString())) {
+            files.push_back(FoundFile{folder.filePath(fileName), std::move(*name)});
+        }
+    }
+    return files;
+}
+
 FolderScan scanSyncFolder(const QString& syncFolder) {
     FolderScan scan;
     const QDir root(QDir(syncFolder).filePath(QLatin1String(kSyncSubfolder)));
     for (const QString& deviceName : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const std::string device = deviceName.toStdString();
-        if (!isPlainId(device)) {
-            continue;
-        }
-        std::vector<FoundFile>& files = scan[device];
-        const QDir folder(root.filePath(deviceName));
-        for (const QString& fileName : folder.entryList(QDir::Files)) {
-            if (std::optional<SyncFileName> name = parseSyncFileName(fileName.toStdString())) {
-                files.push_back(FoundFile{folder.filePath(fileName), std::move(*name)});
-            }
+        if (isPlainId(device)) {
+            scan[device] = scanDeviceFolder(syncFolder, device);
         }
     }
     return scan;

@@ -25,6 +25,8 @@ struct FoundFile {
 using FolderScan = std::map<std::string, std::vector<FoundFile>>;
 
 FolderScan scanSyncFolder(const QString& syncFolder);
+// The files of ours in one device folder (`device` plain hex).
+std::vector<FoundFile> scanDeviceFolder(const QString& syncFolder, const std::string& device);
 
 QString deviceFolderPath(const QString& syncFolder, const std::string& device);
 

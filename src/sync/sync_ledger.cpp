@@ -91,7 +91,8 @@ void SyncLedger::createSchema() {
                           "other TEXT NOT NULL)");
         database_.execute(
             "CREATE TABLE own_files (sequence INTEGER PRIMARY KEY NOT NULL, name TEXT NOT NULL, "
-            "snapshot INTEGER NOT NULL, substantive INTEGER NOT NULL)");
+            "snapshot INTEGER NOT NULL, substantive INTEGER NOT NULL, written_at INTEGER NOT NULL, "
+            "removed INTEGER NOT NULL DEFAULT 0)");
         const auto set = [&](const char* key, const std::string& value) {
             database_.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2)")
                 .bindText(1, key)
@@ -145,6 +146,7 @@ LedgerState SyncLedger::loadState(Part part) const {
             state.syncFolder = QString::fromStdString(value);
         } else if (key == "last_sync_at") {
             state.lastSyncAt = std::stoll(value);
+
         } else if (key == "published_applied") {
             const Json applied = parseJson(value);
             for (const auto& [device, upTo] : applied.items()) {
@@ -196,11 +198,12 @@ LedgerState SyncLedger::loadState(Part part) const {
                 text(row.columnText(0)),
                 SyncConflict{text(row.columnText(0)), text(row.columnText(1)), text(row.columnText(2))});
         });
-    database_.prepare("SELECT sequence, name, snapshot, substantive FROM own_files")
+    database_.prepare("SELECT sequence, name, snapshot, substantive, written_at, removed FROM own_files")
         .forEachRow([&](const SqliteStatement& row) {
-            state.ownFiles.emplace(
-                std::uint64_t(row.columnInteger(0)),
-                OwnFile{text(row.columnText(1)), row.columnInteger(2) != 0, row.columnInteger(3) != 0});
+            state.ownFiles.emplace(std::uint64_t(row.columnInteger(0)),
+                                   OwnFile{text(row.columnText(1)), row.columnInteger(2) != 0,
+                                           row.columnInteger(3) != 0, row.columnInteger(4),
+                                           row.columnInteger(5) != 0});
         });
     return state;
 }
@@ -240,6 +243,7 @@ void SyncLedger::write(const LedgerWrite& changes) {
         if (changes.lastSyncAt) {
             setMeta("last_sync_at", std::to_string(*changes.lastSyncAt));
         }
+
         if (changes.publishedApplied) {
             Json applied = Json::object();
             for (const auto& [device, upTo] : *changes.publishedApplied) {
@@ -319,16 +323,18 @@ void SyncLedger::write(const LedgerWrite& changes) {
         }
         for (const auto& [sequence, file] : changes.newOwnFiles) {
             database_
-                .prepare("INSERT OR REPLACE INTO own_files (sequence, name, snapshot, substantive) "
-                         "VALUES (?1, ?2, ?3, ?4)")
+                .prepare(
+                    "INSERT OR REPLACE INTO own_files (sequence, name, snapshot, substantive, written_at) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5)")
                 .bindInteger(1, std::int64_t(sequence))
                 .bindText(2, file.name)
                 .bindInteger(3, file.snapshot ? 1 : 0)
                 .bindInteger(4, file.substantive ? 1 : 0)
+                .bindInteger(5, file.writtenAt)
                 .run();
         }
         for (const std::uint64_t sequence : changes.removedOwnFiles) {
-            database_.prepare("DELETE FROM own_files WHERE sequence = ?1")
+            database_.prepare("UPDATE own_files SET removed = 1 WHERE sequence = ?1")
                 .bindInteger(1, std::int64_t(sequence))
                 .run();
         }

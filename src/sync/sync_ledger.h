@@ -58,6 +58,9 @@ struct OwnFile {
     std::string name;
     bool snapshot = false;
     bool substantive = false;
+    std::int64_t writtenAt = 0;
+    // Removed by compaction; still listed for when it was written.
+    bool removed = false;
 };
 
 // Everything but the payloads, read at the start of a round.

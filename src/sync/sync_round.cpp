@@ -18,25 +18,28 @@ enum Stage { kReading = 1, kMerging = 2 };
 // What one other PC's folder holds beyond what was applied of it.
 struct DeviceFiles {
     std::map<std::uint64_t, SyncFile> readable;
-    // Sequences of every file found that may still matter: readable or not.
-    std::set<std::uint64_t> present;
+    // Sequences (by name) of the files that could not be read yet: still downloading, most likely.
+    std::set<std::uint64_t> unreadable;
 };
 
 class FileSelection {
 public:
     FileSelection(const std::string& self, std::map<std::string, DeviceFiles>& devices,
-                  const std::map<std::string, PeerState>& peers)
-        : self_(self), devices_(devices) {
+                  const std::map<std::string, PeerState>& peers,
+                  const std::map<std::uint64_t, OwnFile>& ownFiles)
+        : self_(self), devices_(devices), ownFiles_(ownFiles) {
         for (const auto& [device, files] : devices_) {
             const auto known = peers.find(device);
             frontier_[device] = known == peers.end() ? 0 : known->second.applied;
         }
     }
 
-    // Files are taken per PC without a gap (a snapshot stands for every earlier file of its PC),
-    // and only once the files they were written after are taken too, where those are here at all:
-    // a version then always arrives with the versions it was made from, and a merge finds their
-    // common version. What is missing from the folder altogether is not waited for.
+    // Files are taken per PC without a gap (a snapshot stands for every earlier file of its PC).
+    // A file waits while a file of another PC that its writer had applied is still downloading
+    // here: a version then arrives with the versions it was made from, and a merge finds their
+    // common version. Nothing else is waited for: files missing altogether may never come (they
+    // were compacted away), and files already here are taken in the same round or not at all, and
+    // the round merges whatever it took together.
     std::vector<const SyncFile*> select() {
         std::vector<const SyncFile*> selected;
         bool progress = true;
@@ -47,7 +50,8 @@ public:
                 std::vector<const SyncFile*> batch;
                 std::uint64_t upTo = frontier;
                 for (const auto& [sequence, file] : files.readable) {
-                    if (sequence > frontier && file.snapshot) {
+                    if (sequence > frontier && file.snapshot &&
+                        mayStandForEarlierFiles(files, frontier, file)) {
                         upTo = sequence;
                     }
                 }
@@ -79,7 +83,9 @@ public:
 
     bool waiting() const {
         for (const auto& [device, files] : devices_) {
-            if (!files.present.empty() && *files.present.rbegin() > frontier_.at(device)) {
+            const std::uint64_t taken = frontier_.at(device);
+            if ((!files.unreadable.empty() && *files.unreadable.rbegin() > taken) ||
+                (!files.readable.empty() && files.readable.rbegin()->first > taken)) {
                 return true;
             }
         }
@@ -87,6 +93,36 @@ public:
     }
 
 private:
+    // A snapshot stands for the files before it that are not here only where its writer may have
+    // removed them: a writer keeps every file until each PC it heard from in the last 90 days has
+    // applied it, so for such a PC a missing file is one still on its way, whose versions are in no
+    // snapshot and which the history wants. The writer's newest file says what it had heard of this
+    // PC when it last removed files. Files still downloading are always waited for.
+    bool mayStandForEarlierFiles(const DeviceFiles& files, std::uint64_t frontier,
+                                 const SyncFile& snapshot) const {
+        const auto unread = files.unreadable.upper_bound(frontier);
+        if (unread != files.unreadable.end() && *unread < snapshot.sequence) {
+            return false;
+        }
+        const SyncFile& newest = files.readable.rbegin()->second;
+        const auto heard = newest.applied.find(self_);
+        if (heard == newest.applied.end()) {
+            return true;
+        }
+        // When this PC wrote the newest of its files the writer had applied.
+        const auto seen = ownFiles_.upper_bound(heard->second);
+        if (seen == ownFiles_.begin() ||
+            std::prev(seen)->second.writtenAt < newest.writtenAt - kPeerSilenceLimit) {
+            return true;
+        }
+        for (std::uint64_t sequence = frontier + 1; sequence < snapshot.sequence; ++sequence) {
+            if (files.readable.count(sequence) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool dependenciesTaken(const SyncFile& file) const {
         for (const auto& [device, upTo] : file.applied) {
             if (device == self_ || device == file.device) {
@@ -100,9 +136,9 @@ private:
             if (taken >= upTo) {
                 continue;
             }
-            const auto& present = found->second.present;
-            const auto first = present.upper_bound(taken);
-            if (first != present.end() && *first <= upTo) {
+            const auto& unreadable = found->second.unreadable;
+            const auto first = unreadable.upper_bound(taken);
+            if (first != unreadable.end() && *first <= upTo) {
                 return false;
             }
         }
@@ -111,6 +147,8 @@ private:
 
     const std::string& self_;
     std::map<std::string, DeviceFiles>& devices_;
+    // This PC's own files still in the folder, with when it wrote them.
+    const std::map<std::uint64_t, OwnFile>& ownFiles_;
     std::map<std::string, std::uint64_t> frontier_;
 };
 
@@ -173,241 +211,261 @@ private:
     std::map<std::string, std::string> payloads_;
 };
 
-} // namespace
-
-SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progress) {
-    const LedgerState state = ledger.load();
-    auto changes = std::make_shared<RoundChanges>();
-    changes->syncFolder = syncFolder;
-    changes->resetFolder = !state.syncFolder.isEmpty() && state.syncFolder != syncFolder;
-    const std::map<std::string, PeerState> peers =
-        changes->resetFolder ? std::map<std::string, PeerState>{} : state.peers;
-    const std::string& self = state.deviceId;
-
-    // 1. What the other PCs' folders hold beyond what was applied.
-    const FolderScan scan = scanSyncFolder(syncFolder);
-    std::map<std::string, DeviceFiles> devices;
-    std::size_t toRead = 0;
-    for (const auto& [device, files] : scan) {
-        toRead += device == self ? 0 : files.size();
-    }
-    progress.beginStage(kReading, std::int64_t(toRead));
-    std::int64_t read = 0;
-    for (const auto& [device, files] : scan) {
-        if (device == self) {
-            continue;
+// One round's planning, told as its steps. Reads the ledger and the folder; writes nothing.
+class RoundPlanner {
+public:
+    RoundPlanner(const SyncLedger& ledger, const QString& syncFolder, const SyncInput& input,
+                 TaskProgress& progress)
+        : ledger_(ledger), syncFolder_(syncFolder), input_(input), progress_(progress), state_(ledger.load()),
+          self_(state_.deviceId), changes_(std::make_shared<RoundChanges>()),
+          versions_(ledger, state_.versions) {
+        changes_->syncFolder = syncFolder;
+        changes_->resetFolder = !state_.syncFolder.isEmpty() && state_.syncFolder != syncFolder;
+        if (!changes_->resetFolder) {
+            peers_ = state_.peers;
         }
-        const auto known = peers.find(device);
-        const std::uint64_t applied = known == peers.end() ? 0 : known->second.applied;
-        DeviceFiles& found = devices[device];
-        for (const FoundFile& file : files) {
-            progress.checkCancelled();
-            progress.setDone(++read);
-            if (file.name.sequence <= applied) {
-                continue;
-            }
-            std::optional<SyncFile> content = readFoundFile(file, device);
-            if (!content) {
-                found.present.insert(file.name.sequence);
-                continue;
-            }
-            if (content->sequence <= applied) {
-                continue;
-            }
-            found.present.insert(content->sequence);
-            // Copies of one file are one file, whichever copy was read.
-            found.readable.emplace(content->sequence, std::move(*content));
+        for (const auto& [noteId, purge] : state_.purges) {
+            purged_.insert(noteId);
         }
     }
-    FileSelection selection(self, devices, peers);
-    const std::vector<const SyncFile*> selected = selection.select();
-    changes->waitingForFiles = selection.waiting();
 
-    // 2. What the taken files bring.
-    std::set<std::string> purged;
-    for (const auto& [noteId, purge] : state.purges) {
-        purged.insert(noteId);
+    SyncPlan plan() {
+        readFolder();
+        takeArrivals();
+        recordLocalChanges();
+        decideNotes();
+        return finish();
     }
-    std::vector<std::pair<const SyncEntry*, std::vector<std::string>>> arriving;
-    // Conflicts other PCs' merges met, to be marked here too.
-    std::map<std::string, SyncConflict> arrivedConflicts;
-    std::map<std::string, std::int64_t> conflictMadeAt;
-    for (const SyncFile* file : selected) {
-        PeerState& peer = changes->peers[file->device];
+
+private:
+    // 1. What the other PCs' folders hold beyond what was applied, and which of it can be taken.
+    void readFolder() {
+        const FolderScan scan = scanSyncFolder(syncFolder_);
+        std::size_t toRead = 0;
+        for (const auto& [device, files] : scan) {
+            toRead += device == self_ ? 0 : files.size();
+        }
+        progress_.beginStage(kReading, std::int64_t(toRead));
+        std::int64_t read = 0;
+        for (const auto& [device, files] : scan) {
+            if (device == self_) {
+                continue;
+            }
+            const auto known = peers_.find(device);
+            const std::uint64_t applied = known == peers_.end() ? 0 : known->second.applied;
+            DeviceFiles& found = devices_[device];
+            for (const FoundFile& file : files) {
+                progress_.checkCancelled();
+                progress_.setDone(++read);
+                if (file.name.sequence <= applied) {
+                    continue;
+                }
+                std::optional<SyncFile> content = readFoundFile(file, device);
+                if (!content) {
+                    found.unreadable.insert(file.name.sequence);
+                    continue;
+                }
+                if (content->sequence <= applied) {
+                    continue;
+                }
+                // Copies of one file are one file, whichever copy was read.
+                found.readable.emplace(content->sequence, std::move(*content));
+            }
+        }
+        selection_.emplace(self_, devices_, peers_, changes_->resetFolder ? noOwnFiles_ : state_.ownFiles);
+        selected_ = selection_->select();
+        changes_->waitingForFiles = selection_->waiting();
+    }
+
+    // 2. What the taken files bring: what their writers applied, purges, versions, conflicts.
+    void takeArrivals() {
+        std::vector<std::pair<const SyncEntry*, const std::vector<std::string>*>> arriving;
+        static const std::vector<std::string> kNone;
+        std::map<std::string, std::int64_t> conflictMadeAt;
+        for (const SyncFile* file : selected_) {
+            notePeer(*file);
+            for (const SyncEntry& entry : file->entries) {
+                const std::string& noteId = entry.version.noteId;
+                if (entry.purged) {
+                    if (purged_.insert(noteId).second) {
+                        changes_->arrivedPurges.push_back(entry.version);
+                    }
+                    continue;
+                }
+                if (!entry.otherVersion.empty() &&
+                    (!arrivedConflicts_.count(noteId) || entry.version.madeAt >= conflictMadeAt[noteId])) {
+                    arrivedConflicts_[noteId] =
+                        SyncConflict{noteId, entry.winningVersion, entry.otherVersion};
+                    conflictMadeAt[noteId] = entry.version.madeAt;
+                }
+                const auto listed = file->ancestors.find(noteId);
+                arriving.emplace_back(&entry, listed == file->ancestors.end() ? &kNone : &listed->second);
+            }
+        }
+        for (const std::string& noteId : input_.purgedNotes) {
+            if (purged_.insert(noteId).second) {
+                changes_->localPurges.push_back(contentVersion(noteId, {}, input_.now, kPurgeReason, {}));
+            }
+        }
+        for (const auto& [entry, listed] : arriving) {
+            const NoteVersion& v = entry->version;
+            if (purged_.count(v.noteId) != 0 || versions_.knows(v.id)) {
+                continue;
+            }
+            std::optional<std::string> payload = canonicalPayload(v.payload, v.noteId);
+            if (!payload) {
+                // A version no note can be read from is left out; its descendants still arrive.
+                continue;
+            }
+            NoteVersion accepted = v;
+            accepted.payload = std::move(*payload);
+            versions_.add(accepted, *listed);
+            if (!listed->empty()) {
+                changes_->listedAncestors[accepted.id] = *listed;
+            }
+            changes_->arrived.push_back(std::move(accepted));
+        }
+        plan_.versions = changes_->arrived;
+    }
+
+    void notePeer(const SyncFile& file) {
+        PeerState& peer = changes_->peers[file.device];
         if (peer == PeerState{}) {
-            const auto known = peers.find(file->device);
-            peer = known == peers.end() ? PeerState{} : known->second;
+            const auto known = peers_.find(file.device);
+            peer = known == peers_.end() ? PeerState{} : known->second;
         }
-        peer.applied = selection.frontier(file->device);
-        peer.lastWrittenAt = std::max(peer.lastWrittenAt, file->writtenAt);
-        if (const auto acked = file->applied.find(self); acked != file->applied.end()) {
+        peer.applied = selection_->frontier(file.device);
+        peer.lastWrittenAt = std::max(peer.lastWrittenAt, file.writtenAt);
+        if (const auto acked = file.applied.find(self_); acked != file.applied.end()) {
             peer.ackedHere = std::max(peer.ackedHere, acked->second);
         }
-        if (!file->entries.empty() || file->snapshot) {
-            peer.substantive = std::max(peer.substantive, file->sequence);
+        if (!file.entries.empty() || file.snapshot) {
+            peer.substantive = std::max(peer.substantive, file.sequence);
         }
-        for (const SyncEntry& entry : file->entries) {
-            if (entry.purged) {
-                if (purged.insert(entry.version.noteId).second) {
-                    changes->arrivedPurges.push_back(entry.version);
-                }
+    }
+
+    // 3. Versions of what changed here since the last round: the history's kept versions, and a
+    // sync version of every note whose content is not the one recorded.
+    void recordLocalChanges() {
+        // `local` must not move while pointers into it are held.
+        changes_->local.reserve(input_.keptVersions.size() + input_.notes.size());
+        for (const NoteVersion& kept : input_.keptVersions) {
+            if (purged_.count(kept.noteId) != 0 || versions_.knows(kept.id)) {
                 continue;
             }
-            if (!entry.otherVersion.empty()) {
-                SyncConflict& mark = arrivedConflicts[entry.version.noteId];
-                if (mark.noteId.empty() || entry.version.madeAt >= conflictMadeAt[entry.version.noteId]) {
-                    mark = SyncConflict{entry.version.noteId, entry.winningVersion, entry.otherVersion};
-                    conflictMadeAt[entry.version.noteId] = entry.version.madeAt;
-                }
+            if (std::optional<std::string> payload = canonicalPayload(kept.payload, kept.noteId)) {
+                NoteVersion accepted = kept;
+                accepted.payload = std::move(*payload);
+                versions_.add(accepted);
+                changes_->local.push_back(std::move(accepted));
+                keptByNote_[kept.noteId].push_back(&changes_->local.back());
             }
-            const auto listed = file->ancestors.find(entry.version.noteId);
-            arriving.emplace_back(&entry, listed == file->ancestors.end() ? std::vector<std::string>{}
-                                                                          : listed->second);
         }
-    }
-    for (const std::string& noteId : input.purgedNotes) {
-        if (purged.insert(noteId).second) {
-            changes->localPurges.push_back(contentVersion(noteId, {}, input.now, kPurgeReason, {}));
-        }
-    }
-
-    RoundVersions versions(ledger, state.versions);
-    for (const auto& [entry, listed] : arriving) {
-        const NoteVersion& v = entry->version;
-        if (purged.count(v.noteId) != 0 || versions.knows(v.id)) {
-            continue;
-        }
-        std::optional<std::string> payload = canonicalPayload(v.payload, v.noteId);
-        if (!payload) {
-            // A version no note can be read from is left out; its descendants still arrive.
-            continue;
-        }
-        NoteVersion accepted = v;
-        accepted.payload = std::move(*payload);
-        versions.add(accepted, listed);
-        if (!listed.empty()) {
-            changes->listedAncestors[accepted.id] = listed;
-        }
-        changes->arrived.push_back(std::move(accepted));
-    }
-
-    // 3. Versions of what changed here since the last round. `local` must not move while pointers
-    // into it are held.
-    changes->local.reserve(input.keptVersions.size() + input.notes.size());
-    std::map<std::string, std::vector<const NoteVersion*>> keptByNote;
-    for (const NoteVersion& kept : input.keptVersions) {
-        if (purged.count(kept.noteId) != 0 || versions.knows(kept.id)) {
-            continue;
-        }
-        if (std::optional<std::string> payload = canonicalPayload(kept.payload, kept.noteId)) {
-            NoteVersion accepted = kept;
-            accepted.payload = std::move(*payload);
-            versions.add(accepted);
-            changes->local.push_back(std::move(accepted));
-            keptByNote[kept.noteId].push_back(&changes->local.back());
+        const auto graphs = versions_.graphs(purged_);
+        for (const LocalNote& note : input_.notes) {
+            if (!note.payload || !held_.emplace(note.id, &note).second) {
+                continue;
+            }
+            const bool active = !isTrashedPayload(*note.payload);
+            plan_.activeBefore += active ? 1 : 0;
+            if (purged_.count(note.id) != 0) {
+                plan_.outcomes.push_back(NoteOutcome{note.id, note.payload, std::nullopt, false, {}, {}});
+                plan_.trashedOrPurged += active ? 1 : 0;
+                continue;
+            }
+            const auto graph = graphs.find(note.id);
+            recordLocalChange(note, graph == graphs.end() ? nullptr : &graph->second);
         }
     }
 
-    SyncPlan plan;
-    std::map<std::string, const LocalNote*> held;
-    // The version each held note's content equals, where known.
-    std::map<std::string, std::string> heldVersion;
-    const auto graphsBefore = versions.graphs(purged);
-    for (const LocalNote& note : input.notes) {
-        if (!note.payload || !held.emplace(note.id, &note).second) {
-            continue;
-        }
-        const bool active = !isTrashedPayload(*note.payload);
-        plan.activeBefore += active ? 1 : 0;
-        if (purged.count(note.id) != 0) {
-            plan.outcomes.push_back(NoteOutcome{note.id, note.payload, std::nullopt, false, {}, {}});
-            plan.purged.push_back(note.id);
-            plan.trashedOrPurged += active ? 1 : 0;
-            continue;
-        }
-        const std::string digest = sha256Hex(*note.payload);
-        const auto head = state.localHeads.find(note.id);
-        if (head != state.localHeads.end() && head->second.digest == digest &&
-            versions.knows(head->second.versionId)) {
-            heldVersion[note.id] = head->second.versionId;
-            continue;
+    void recordLocalChange(const LocalNote& note, const VersionGraph* graph) {
+        const auto head = state_.localHeads.find(note.id);
+        const bool headKnown = head != state_.localHeads.end() && versions_.knows(head->second.versionId);
+        if (headKnown && head->second.digest == sha256Hex(*note.payload)) {
+            heldVersion_[note.id] = head->second.versionId;
+            return;
         }
         const std::optional<std::string> payload = canonicalPayload(*note.payload, note.id);
         if (!payload) {
-            continue;
+            return;
         }
-        changes->clearedConflicts.insert(note.id);
+        changes_->clearedConflicts.insert(note.id);
         // The history's newest kept version of the note, which its next version descends from.
         const NoteVersion* newestKept = nullptr;
-        for (const NoteVersion* kept : keptByNote[note.id]) {
+        for (const NoteVersion* kept : keptByNote_[note.id]) {
             if (newestKept == nullptr ||
                 std::tie(kept->madeAt, kept->id) > std::tie(newestKept->madeAt, newestKept->id)) {
                 newestKept = kept;
             }
         }
         if (newestKept != nullptr && newestKept->payload == *payload) {
-            heldVersion[note.id] = newestKept->id;
-            continue;
+            heldVersion_[note.id] = newestKept->id;
+            return;
         }
         std::vector<std::string> parents;
         if (newestKept != nullptr) {
             parents.push_back(newestKept->id);
         }
-        if (head != state.localHeads.end() && versions.knows(head->second.versionId)) {
-            const auto graph = graphsBefore.find(note.id);
-            const bool below = newestKept != nullptr && graph != graphsBefore.end() &&
-                               ancestorsOf(graph->second, newestKept->id).count(head->second.versionId) != 0;
-            if (!below && (newestKept == nullptr || newestKept->id != head->second.versionId)) {
-                parents.push_back(head->second.versionId);
+        // The version the store held before descends into this one, through the kept versions
+        // where they were made from it, or directly.
+        if (headKnown) {
+            const std::string& before = head->second.versionId;
+            const bool below =
+                newestKept != nullptr && graph != nullptr &&
+                (newestKept->id == before || ancestorsOf(*graph, newestKept->id).count(before) != 0);
+            if (!below) {
+                parents.push_back(before);
             }
         }
-        NoteVersion made = contentVersion(note.id, std::move(parents), input.now, kSyncReason, *payload);
-        versions.add(made);
-        heldVersion[note.id] = made.id;
-        changes->local.push_back(made);
-        plan.versions.push_back(std::move(made));
+        NoteVersion made = contentVersion(note.id, std::move(parents), input_.now, kSyncReason, *payload);
+        versions_.add(made);
+        heldVersion_[note.id] = made.id;
+        changes_->local.push_back(made);
+        plan_.versions.push_back(std::move(made));
     }
-    plan.versions.insert(plan.versions.begin(), changes->arrived.begin(), changes->arrived.end());
 
-    // 4. Every note from its heads.
-    const std::map<std::string, VersionGraph> graphs = versions.graphs(purged);
-    progress.beginStage(kMerging, std::int64_t(graphs.size()));
-    std::int64_t merged = 0;
-    for (const auto& [noteId, graph] : graphs) {
-        progress.setDone(++merged);
-        if ((merged & 0xFF) == 0) {
-            progress.checkCancelled();
-        }
-        const auto holding = held.find(noteId);
-        const LocalNote* note = holding == held.end() ? nullptr : holding->second;
-        const auto current = heldVersion.find(noteId);
-        const std::vector<std::string> heads = headsOf(graph);
-        if (note != nullptr && current == heldVersion.end()) {
-            continue; // a held note whose payload could not be read
-        }
-        if (heads.size() == 1 && note != nullptr && heads.front() == current->second) {
-            const auto before = state.localHeads.find(noteId);
-            if (before == state.localHeads.end() || before->second.versionId != current->second) {
-                changes->heads[noteId] = LocalHead{current->second, sha256Hex(*note->payload)};
+    // 4. Every note from its heads: one head is the note, several merge.
+    void decideNotes() {
+        const std::map<std::string, VersionGraph> graphs = versions_.graphs(purged_);
+        progress_.beginStage(kMerging, std::int64_t(graphs.size()));
+        std::int64_t done = 0;
+        for (const auto& [noteId, graph] : graphs) {
+            progress_.setDone(++done);
+            if ((done & 0xFF) == 0) {
+                progress_.checkCancelled();
             }
-            continue;
+            decideNote(noteId, graph);
+        }
+    }
+
+    void decideNote(const std::string& noteId, const VersionGraph& graph) {
+        const auto holding = held_.find(noteId);
+        const LocalNote* note = holding == held_.end() ? nullptr : holding->second;
+        const auto current = heldVersion_.find(noteId);
+        if (note != nullptr && current == heldVersion_.end()) {
+            return; // a held note whose payload could not be read
+        }
+        const std::vector<std::string> heads = headsOf(graph);
+        if (heads.size() == 1 && note != nullptr && heads.front() == current->second) {
+            const auto before = state_.localHeads.find(noteId);
+            if (before == state_.localHeads.end() || before->second.versionId != current->second) {
+                changes_->heads[noteId] = LocalHead{current->second, sha256Hex(*note->payload)};
+            }
+            return;
         }
         std::vector<MergeHead> mergeHeads;
         for (const std::string& id : heads) {
-            std::optional<std::string> payload = versions.payloadOf(id);
+            std::optional<std::string> payload = versions_.payloadOf(id);
             if (!payload) {
-                break;
+                return; // cannot happen while heads keep their payloads; the note waits rather than guesses
             }
             mergeHeads.push_back(MergeHead{id, graph.at(id).madeAt, std::move(*payload)});
-        }
-        if (mergeHeads.size() != heads.size()) {
-            continue; // cannot happen while heads keep their payloads; the note waits rather than guesses
         }
         std::string finalVersion;
         std::string finalPayload;
         std::optional<SyncConflict> conflict;
-        if (const auto arrivedMark = arrivedConflicts.find(noteId); arrivedMark != arrivedConflicts.end()) {
-            conflict = arrivedMark->second;
+        if (const auto arrived = arrivedConflicts_.find(noteId); arrived != arrivedConflicts_.end()) {
+            conflict = arrived->second;
         }
         if (mergeHeads.size() == 1) {
             finalVersion = mergeHeads.front().versionId;
@@ -415,26 +473,25 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
         } else {
             const std::optional<std::string> base = mergeBase(graph, heads);
             const PayloadMerge result =
-                mergePayloads(base ? versions.payloadOf(*base) : std::nullopt, mergeHeads);
+                mergePayloads(base ? versions_.payloadOf(*base) : std::nullopt, mergeHeads);
             NoteVersion version = mergeVersion(noteId, mergeHeads, result.payload);
             finalVersion = version.id;
             finalPayload = result.payload;
             if (result.conflict) {
                 conflict = SyncConflict{noteId, result.winningVersion, result.otherVersion};
-                changes->mergeConflicts[version.id] = *conflict;
+                changes_->mergeConflicts[version.id] = *conflict;
             }
-            changes->merges.push_back(version);
-            plan.versions.push_back(std::move(version));
+            changes_->merges.push_back(version);
+            plan_.versions.push_back(std::move(version));
         }
         if (conflict) {
-            changes->conflicts.push_back(*conflict);
+            changes_->conflicts.push_back(*conflict);
         }
         if (note != nullptr) {
-            changes->headsIfSkipped[noteId] = LocalHead{current->second, sha256Hex(*note->payload)};
-            if ((*note->payload == finalPayload ||
-                 canonicalPayload(*note->payload, noteId) == finalPayload)) {
-                changes->heads[noteId] = LocalHead{finalVersion, sha256Hex(*note->payload)};
-                continue;
+            changes_->headsIfSkipped[noteId] = LocalHead{current->second, sha256Hex(*note->payload)};
+            if (*note->payload == finalPayload || canonicalPayload(*note->payload, noteId) == finalPayload) {
+                changes_->heads[noteId] = LocalHead{finalVersion, sha256Hex(*note->payload)};
+                return;
             }
         }
         NoteOutcome outcome;
@@ -447,22 +504,57 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
             outcome.otherVersion = conflict->otherVersion;
         }
         if (note != nullptr && !isTrashedPayload(*note->payload) && isTrashedPayload(finalPayload)) {
-            ++plan.trashedOrPurged;
+            ++plan_.trashedOrPurged;
         }
-        changes->heads[noteId] = LocalHead{finalVersion, sha256Hex(finalPayload)};
-        plan.outcomes.push_back(std::move(outcome));
+        changes_->heads[noteId] = LocalHead{finalVersion, sha256Hex(finalPayload)};
+        plan_.outcomes.push_back(std::move(outcome));
     }
-    for (const NoteVersion& purge : changes->arrivedPurges) {
-        plan.purged.push_back(purge.noteId);
+
+    SyncPlan finish() {
+        for (const auto* purges : {&changes_->arrivedPurges, &changes_->localPurges}) {
+            for (const NoteVersion& purge : *purges) {
+                plan_.purged.push_back(purge.noteId);
+            }
+        }
+        for (const NoteOutcome& outcome : plan_.outcomes) {
+            if (!outcome.payload) {
+                plan_.purged.push_back(outcome.noteId);
+            }
+        }
+        std::sort(plan_.purged.begin(), plan_.purged.end());
+        plan_.purged.erase(std::unique(plan_.purged.begin(), plan_.purged.end()), plan_.purged.end());
+        plan_.waitingForFiles = changes_->waitingForFiles;
+        plan_.ledgerChanges = changes_;
+        return std::move(plan_);
     }
-    for (const NoteVersion& purge : changes->localPurges) {
-        plan.purged.push_back(purge.noteId);
-    }
-    std::sort(plan.purged.begin(), plan.purged.end());
-    plan.purged.erase(std::unique(plan.purged.begin(), plan.purged.end()), plan.purged.end());
-    plan.waitingForFiles = changes->waitingForFiles;
-    waitingForFiles = changes->waitingForFiles;
-    plan.ledgerChanges = std::move(changes);
+
+    const SyncLedger& ledger_;
+    const QString& syncFolder_;
+    const SyncInput& input_;
+    TaskProgress& progress_;
+    const LedgerState state_;
+    const std::string& self_;
+    std::shared_ptr<RoundChanges> changes_;
+    SyncPlan plan_;
+    std::map<std::string, PeerState> peers_;
+    std::set<std::string> purged_;
+    std::map<std::string, DeviceFiles> devices_;
+    const std::map<std::uint64_t, OwnFile> noOwnFiles_;
+    std::optional<FileSelection> selection_;
+    std::vector<const SyncFile*> selected_;
+    std::map<std::string, SyncConflict> arrivedConflicts_;
+    RoundVersions versions_;
+    std::map<std::string, std::vector<const NoteVersion*>> keptByNote_;
+    std::map<std::string, const LocalNote*> held_;
+    // The version each held note's content equals, where known.
+    std::map<std::string, std::string> heldVersion_;
+};
+
+} // namespace
+
+SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progress) {
+    SyncPlan plan = RoundPlanner(ledger, syncFolder, input, progress).plan();
+    waitingForFiles = plan.waitingForFiles;
     return plan;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -85,11 +86,19 @@ TEST_F(SyncEngineTest, ANoteMadeOnOnePcArrivesOnTheOtherWithItsVersion) {
     EXPECT_EQ(noteFrom(*a.payload("n1")).body, "changed on B");
     EXPECT_EQ(a.history(), b.history());
     EXPECT_TRUE(a.engine().conflicts().empty());
-    // Quiet rounds change nothing and write nothing more.
-    const QStringList before = ownFiles(a);
+    // Once each has acknowledged what the other wrote, quiet rounds change and write nothing: a
+    // file that only acknowledges is not acknowledged in turn.
     settle();
-    EXPECT_TRUE(a.round(tick()).plan.isEmpty());
-    EXPECT_LE(ownFiles(a).size(), before.size() + 1);
+    const QStringList filesOfA = ownFiles(a);
+    const QStringList filesOfB = ownFiles(b);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(a.round(tick()).plan.isEmpty());
+        EXPECT_TRUE(b.round(tick()).plan.isEmpty());
+    }
+    EXPECT_EQ(ownFiles(a), filesOfA);
+    EXPECT_EQ(ownFiles(b), filesOfB);
+    EXPECT_TRUE(a.engine().status().everyPcUpToDate);
+    EXPECT_TRUE(b.engine().status().everyPcUpToDate);
 }
 
 TEST_F(SyncEngineTest, ConcurrentBodyEditsMergeToOneNoteWithTheOtherKeptAndMarked) {
@@ -342,6 +351,16 @@ TEST_F(SyncEngineTest, AnotherSyncFolderGetsEverythingPublishedAgain) {
     SimulatedPc b(fresh->path(), other.path());
     b.round(tick());
     EXPECT_EQ(b.noteMap(), a.noteMap());
+}
+
+TEST(SyncFolderTest, AMissingSyncFolderIsAnErrorAndIsNotMadeAnew) {
+    notara::test::TempDir storage;
+    notara::test::TempDir parent;
+    const QString missing = parent.file("not mounted");
+    SimulatedPc pc(storage.path(), missing);
+    pc.put("n1", notePayload("n1"));
+    EXPECT_THROW(pc.round(at(0).microsecondsSinceEpoch()), FileSystemError);
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST(SyncLedgerTest, ADamagedLedgerIsAnErrorNotAFreshStart) {
