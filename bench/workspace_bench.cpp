@@ -1,12 +1,14 @@
 // What the user feels on a large note collection: a body keystroke (edit and full save, beside
 // the one-row commit floor measured in the same loop), a search keystroke (the sidebar's list for
 // a query one letter longer), an import of a Keep Takeout, the start-up load, with the file in
-// the OS cache and without, and the memory the loaded workspace holds.
+// the OS cache and without, the memory the loaded workspace holds, and a sync round's cost to the
+// window's thread.
 //
 //   workspace_bench --benchmark_format=json
 
 #include "bench_support.h"
 #include "note_library.h"
+#include "workspace/sync_folder.h"
 #include "workspace/version_keeper.h"
 
 #include <benchmark/benchmark.h>
@@ -357,6 +359,46 @@ void BM_ImportKeep(benchmark::State& state) {
     state.counters["window_cpu_ms"] = benchmark::Counter(windowCpuMs, benchmark::Counter::kAvgIterations);
 }
 
+// Sync rounds on a collection joined to a sync folder: the first (every note published), one that
+// finds nothing new (what the poll does every 15 seconds) and one after an edit. What counts is the
+// window's processor time (collecting the notes, applying and saving the outcome); the merge runs
+// on a worker, and the round's whole time is given beside it.
+void BM_SyncRound(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        NoteLibrary lib(state.range(0));
+        QTemporaryDir shared;
+        const QString storage = applicationDirectoryPath(lib.dir.path() + "/base");
+        const QString syncFolder = shared.path() + "/Dropbox";
+        if (checkSyncFolder(syncFolder, storage, lib.clock)) {
+            throw std::runtime_error("the sync folder cannot serve");
+        }
+        writeSyncFolder(storage, syncFolder, lib.clock);
+        auto workspace = lib.open();
+        state.ResumeTiming();
+        const auto round = [&](const char* name) {
+            QElapsedTimer wall;
+            wall.start();
+            const double cpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+            workspace->syncNow();
+            state.counters[std::string(name) + "_collect_cpu_ms"] =
+                cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
+            workspace->waitForSync();
+            state.counters[std::string(name) + "_window_cpu_ms"] =
+                cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
+            state.counters[std::string(name) + "_round_ms"] = double(wall.nsecsElapsed()) / 1e6;
+        };
+        round("first");
+        round("idle");
+        workspace->bodyController.setText(QStringLiteral("edited before a round"));
+        workspace->bodyEdited();
+        round("edited");
+        state.PauseTiming();
+        workspace.reset();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_KeystrokeSave)
     ->Args({10'000, 0})
     ->Args({10'000, 1})
@@ -400,6 +442,13 @@ BENCHMARK(BM_ReplaceAllNotes)
     ->Iterations(3);
 BENCHMARK(BM_ImportKeep)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LoadedMemory)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+BENCHMARK(BM_SyncRound)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)

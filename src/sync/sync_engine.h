@@ -1,7 +1,9 @@
 #pragma once
 
 // Threads: a SyncEngine belongs to one sync worker at a time; prepare() and commit() run there,
-// never two at once. The window's thread reads only the plan a round hands back and status().
+// never two at once. The window's thread reads only the plan a round hands back, status() and
+// conflicts(), which give what the last prepare or commit left and never wait for a round;
+// dismissConflict() waits for a running prepare or commit to end.
 
 #include "storage/note_history.h"
 #include "storage/task_progress.h"
@@ -20,8 +22,8 @@
 namespace notara::sync {
 
 // The reason stored with the versions sync makes.
-inline constexpr const char* kSyncReason = "sync";    // the note as this PC last saved it
-inline constexpr const char* kMergeReason = "merge";  // two lines of versions merged
+inline constexpr const char* kSyncReason = "sync";   // the note as this PC last saved it
+inline constexpr const char* kMergeReason = "merge"; // two lines of versions merged
 
 // A note as the store holds it now: its compact JSON payload (Note::toJson).
 struct LocalNote {
