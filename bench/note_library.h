@@ -41,6 +41,7 @@ public:
     bool showWelcomeGuide(const WelcomeGuideRequest&) override { return true; }
     bool showUpdateNotice(const UpdateNoticeRequest&) override { return false; }
     SettingsDialogResult showSettings(const SettingsDialogRequest&) override { return {}; }
+    std::optional<QString> chooseFolder(const FolderChoiceRequest&) override { return std::nullopt; }
     std::optional<bool> showHelp(const HelpRequest&) override { return std::nullopt; }
     bool previewImport(const ImportPreviewRequest&) override { return confirmAnswer; }
     HistoryResult showHistory(const HistoryRequest&) override { return {}; }

@@ -47,6 +47,20 @@ constexpr const char* kListColumns = "SELECT id, note_id, parents, made_at, reas
 constexpr std::int64_t kHour = 3'600'000'000LL;
 constexpr std::int64_t kDay = 24 * kHour;
 
+VersionEntry entryOf(const SqliteStatement& row) {
+    return VersionEntry{std::string(row.columnText(0)), std::string(row.columnText(1)),
+                        splitParents(row.columnText(2)), row.columnInteger(3), std::string(row.columnText(4)),
+                        row.columnInteger(5)};
+}
+
+void attachFile(const SqliteDatabase& database, const QString& folder) {
+    const QString file = folder + QStringLiteral("/") + QLatin1String(kHistoryFileName);
+    // The path is bound, never spliced into the statement.
+    database.prepare("ATTACH DATABASE ?1 AS history").bindText(1, file.toStdString()).run();
+}
+
+} // namespace
+
 std::string joinParents(const std::vector<std::string>& parents) {
     std::string joined;
     for (const std::string& parent : parents) {
@@ -73,20 +87,6 @@ std::vector<std::string> splitParents(std::string_view joined) {
     }
     return parents;
 }
-
-VersionEntry entryOf(const SqliteStatement& row) {
-    return VersionEntry{std::string(row.columnText(0)), std::string(row.columnText(1)),
-                        splitParents(row.columnText(2)), row.columnInteger(3), std::string(row.columnText(4)),
-                        row.columnInteger(5)};
-}
-
-void attachFile(const SqliteDatabase& database, const QString& folder) {
-    const QString file = folder + QStringLiteral("/") + QLatin1String(kHistoryFileName);
-    // The path is bound, never spliced into the statement.
-    database.prepare("ATTACH DATABASE ?1 AS history").bindText(1, file.toStdString()).run();
-}
-
-} // namespace
 
 std::string newVersionId() {
     static constexpr char kHex[] = "0123456789abcdef";

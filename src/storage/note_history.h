@@ -54,6 +54,10 @@ struct VersionEntry {
 // A fresh version id: 128 random bits as 32 hex digits.
 std::string newVersionId();
 
+// A version's parents as one column: the ids separated by spaces (ids never hold one), and back.
+std::string joinParents(const std::vector<std::string>& parents);
+std::vector<std::string> splitParents(std::string_view joined);
+
 // The history database of a connection, attached as "history". The notes' connection attaches it
 // only while it is used: a transaction over two files costs every keystroke's save a lock and a
 // read of the second file, even when nothing is written to it.

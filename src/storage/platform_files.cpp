@@ -441,4 +441,12 @@ std::int64_t currentProcessId() {
     return std::int64_t(QCoreApplication::applicationPid());
 }
 
+Qt::CaseSensitivity fileNameCaseSensitivity() {
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
 } // namespace notara::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,10 @@ void setFileFaultHook(FileFaultHook hook);
 // VFS for such names the default, unless something else (a test's VFS) has been made the default
 // already; SQLite's plain Windows VFS takes no name past 1040 bytes of UTF-8. Elsewhere the path.
 std::string sqliteFileName(const QString& path);
+
+// Whether two paths that differ only in letter case name different files: not on Windows, whose
+// file systems fold case; elsewhere they do.
+Qt::CaseSensitivity fileNameCaseSensitivity();
 
 // A number that tells running instances of the program apart.
 std::int64_t currentProcessId();

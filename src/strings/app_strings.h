@@ -261,8 +261,37 @@ public:
         notFoundInHistory,
         shortcutHistory,
         backupLeavesOutHistory,
+        // Sync between PCs
+        syncFolder,
+        syncFolderHelp,
+        browse,
+        chooseSyncFolder,
+        syncFolderSet,
+        syncFolderCleared,
+        syncFolderInsideStorage,
+        syncFolderHoldsStorage,
+        syncFolderNotWritable,
+        syncFolderRecordFailed,
+        syncStatusName,
+        syncNotYet,
+        syncEveryPcUpToDate,
+        syncWaitingForPcs,
+        syncFailedStatus,
+        syncFailedFolderGone,
+        syncFailedNotWritable,
+        syncFailedDamaged,
+        syncFailedOther,
+        syncConfirmTitle,
+        notNow,
+        changedOnTwoPcs,
+        compare,
+        compareWithOtherPc,
+        syncClientFolderTitle,
+        useAsSyncFolder,
+        syncHelpHeading,
+        syncHelpBody,
     };
-    static constexpr std::size_t kKeyCount = std::size_t(Key::backupLeavesOutHistory) + 1;
+    static constexpr std::size_t kKeyCount = std::size_t(Key::syncHelpBody) + 1;
 
     explicit AppStrings(QString languageCode) : languageCode_(std::move(languageCode)) {}
 
@@ -511,6 +540,44 @@ public:
     // After the import: how many notes arrived, and how many were left out as already here.
     QString importComplete(ImportSourceKind kind, std::size_t imported, std::size_t skipped) const;
     QString importNothingNew(ImportSourceKind kind) const;
+
+    // Sync between PCs: the settings field, the storage line, the messages of a round, the offer
+    // of a batch that trashes many notes, the mark of a note changed on two PCs, the storage
+    // dialog's warning about a folder a sync client manages, and the help dialog's paragraph.
+    QString syncFolder() const { return text(Key::syncFolder); }
+    QString syncFolderHelp() const { return text(Key::syncFolderHelp); }
+    QString browse() const { return text(Key::browse); }
+    QString chooseSyncFolder() const { return text(Key::chooseSyncFolder); }
+    QString syncFolderSet() const { return text(Key::syncFolderSet); }
+    QString syncFolderCleared() const { return text(Key::syncFolderCleared); }
+    QString syncFolderInsideStorage() const { return text(Key::syncFolderInsideStorage); }
+    QString syncFolderHoldsStorage() const { return text(Key::syncFolderHoldsStorage); }
+    QString syncFolderNotWritable() const { return text(Key::syncFolderNotWritable); }
+    QString syncFolderRecordFailed() const { return text(Key::syncFolderRecordFailed); }
+    QString syncStatusName() const { return text(Key::syncStatusName); }
+    QString syncNotYet() const { return text(Key::syncNotYet); }
+    QString syncEveryPcUpToDate() const { return text(Key::syncEveryPcUpToDate); }
+    QString syncWaitingForPcs() const { return text(Key::syncWaitingForPcs); }
+    QString syncFailedStatus() const { return text(Key::syncFailedStatus); }
+    QString syncFailedFolderGone() const { return text(Key::syncFailedFolderGone); }
+    QString syncFailedNotWritable() const { return text(Key::syncFailedNotWritable); }
+    QString syncFailedDamaged() const { return text(Key::syncFailedDamaged); }
+    QString syncFailedOther() const { return text(Key::syncFailedOther); }
+    QString syncConfirmTitle() const { return text(Key::syncConfirmTitle); }
+    QString notNow() const { return text(Key::notNow); }
+    QString changedOnTwoPcs() const { return text(Key::changedOnTwoPcs); }
+    QString compare() const { return text(Key::compare); }
+    QString compareWithOtherPc() const { return text(Key::compareWithOtherPc); }
+    QString syncClientFolderTitle() const { return text(Key::syncClientFolderTitle); }
+    QString useAsSyncFolder() const { return text(Key::useAsSyncFolder); }
+    QString syncHelpHeading() const { return text(Key::syncHelpHeading); }
+    QString syncHelpBody() const { return text(Key::syncHelpBody); }
+    // The storage line after a round: English: Synced <when>   Korean: <when> 동기화됨
+    QString syncedAt(const QString& when) const;
+    // The offer of a batch that would trash or delete `n` notes (always more than one).
+    QString syncConfirmBody(std::size_t n) const;
+    // The storage dialog's warning for a folder that `client` (a product name) keeps in step.
+    QString syncClientFolderBody(const QString& client) const;
 
 private:
     QString languageCode_;

@@ -20,8 +20,8 @@
 namespace notara::sync {
 
 // The reason stored with the versions sync makes.
-inline constexpr const char* kSyncReason = "sync";    // the note as this PC last saved it
-inline constexpr const char* kMergeReason = "merge";  // two lines of versions merged
+inline constexpr const char* kSyncReason = "sync";   // the note as this PC last saved it
+inline constexpr const char* kMergeReason = "merge"; // two lines of versions merged
 
 // A note as the store holds it now: its compact JSON payload (Note::toJson).
 struct LocalNote {

@@ -10,22 +10,23 @@
 
 namespace notara {
 
-ReloadBar::ReloadBar(NotesHomePageState& state, QWidget* parent) : QFrame(parent), state_(state) {
-    setObjectName(QStringLiteral("reloadBar"));
+OfferBar::OfferBar(NotesHomePageState& state, const QString& objectName, Offer offer, QWidget* parent)
+    : QFrame(parent), state_(state), offer_(std::move(offer)) {
+    setObjectName(objectName);
     setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 12, 8);
     row->setSpacing(8);
     text_ = new QLabel(this);
-    text_->setObjectName(QStringLiteral("reloadBarText"));
+    text_->setObjectName(objectName + QStringLiteral("Text"));
     text_->setWordWrap(true);
     text_->setTextFormat(Qt::PlainText);
     row->addWidget(text_, 1);
-    later_ = new QPushButton(this);
-    later_->setProperty("variant", QStringLiteral("text"));
-    reload_ = new QPushButton(this);
-    reload_->setProperty("variant", QStringLiteral("filled"));
-    for (QPushButton* button : {later_, reload_}) {
+    decline_ = new QPushButton(this);
+    decline_->setProperty("variant", QStringLiteral("text"));
+    accept_ = new QPushButton(this);
+    accept_->setProperty("variant", QStringLiteral("filled"));
+    for (QPushButton* button : {decline_, accept_}) {
         button->setAutoDefault(false);
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
@@ -35,32 +36,33 @@ ReloadBar::ReloadBar(NotesHomePageState& state, QWidget* parent) : QFrame(parent
             typingIn_ = now;
         }
     });
-    connect(later_, &QPushButton::clicked, &state_, &NotesHomePageState::declineReloadOffer);
-    connect(reload_, &QPushButton::clicked, &state_, &NotesHomePageState::acceptReloadOffer);
-    connect(&state_, &NotesHomePageState::reloadOfferChanged, this, &ReloadBar::follow);
-    connect(&state_, &NotesHomePageState::settingsChanged, this, &ReloadBar::applyTexts);
-    applyTexts();
+    connect(decline_, &QPushButton::clicked, this, [this] { offer_.decline(); });
+    connect(accept_, &QPushButton::clicked, this, [this] { offer_.accept(); });
+    connect(&state_, &NotesHomePageState::settingsChanged, this, &OfferBar::applyTexts);
     // Made when first offered: shown, and said, at once.
     hide();
-    follow();
 }
 
-ReloadBar::~ReloadBar() {
+OfferBar::~OfferBar() {
     // QWidget's destructor still moves the focus away, after this bar's own part is gone.
     disconnect(focusWatch_);
 }
 
-void ReloadBar::applyTexts() {
-    const AppStrings texts = state_.strings();
-    text_->setText(texts.reloadNotesBody());
-    setAccessibleName(texts.reloadNotesTitle());
-    setAccessibleDescription(texts.reloadNotesBody());
-    later_->setText(texts.later());
-    reload_->setText(texts.reloadNotes());
+void OfferBar::applyTexts() {
+    const Texts texts = offer_.texts();
+    text_->setText(texts.body);
+    setAccessibleName(texts.title);
+    setAccessibleDescription(texts.body);
+    decline_->setText(texts.decline);
+    accept_->setText(texts.accept);
 }
 
-void ReloadBar::follow() {
-    const bool offered = state_.isReloadOffered();
+void OfferBar::follow() {
+    const bool offered = offer_.offered();
+    if (offered) {
+        // The text may name what the offer is about now (how many notes), so it is read afresh.
+        applyTexts();
+    }
     if (offered == isVisible()) {
         return;
     }
@@ -81,6 +83,36 @@ void ReloadBar::follow() {
             state_.bodyFocusNode.requestFocus();
         }
     }
+}
+
+ReloadBar::ReloadBar(NotesHomePageState& state, QWidget* parent)
+    : OfferBar(state, QStringLiteral("reloadBar"),
+               Offer{[&state] { return state.isReloadOffered(); },
+                     [&state] {
+                         const AppStrings texts = state.strings();
+                         return Texts{texts.reloadNotesTitle(), texts.reloadNotesBody(), texts.later(),
+                                      texts.reloadNotes()};
+                     },
+                     [&state] { state.acceptReloadOffer(); }, [&state] { state.declineReloadOffer(); }},
+               parent) {
+    connect(&state, &NotesHomePageState::reloadOfferChanged, this, &ReloadBar::follow);
+    applyTexts();
+    follow();
+}
+
+SyncOfferBar::SyncOfferBar(NotesHomePageState& state, QWidget* parent)
+    : OfferBar(state, QStringLiteral("syncOfferBar"),
+               Offer{[&state] { return state.isSyncOffered(); },
+                     [&state] {
+                         const AppStrings texts = state.strings();
+                         return Texts{texts.syncConfirmTitle(), state.syncOfferText(), texts.notNow(),
+                                      texts.apply()};
+                     },
+                     [&state] { state.acceptSyncOffer(); }, [&state] { state.declineSyncOffer(); }},
+               parent) {
+    connect(&state, &NotesHomePageState::syncOfferChanged, this, &SyncOfferBar::follow);
+    applyTexts();
+    follow();
 }
 
 } // namespace notara

@@ -73,6 +73,13 @@ WorkspacePage::WorkspacePage(NotesHomePageState& state, ThemeController& theme, 
             column->insertWidget(0, reloadBar_);
         }
     });
+    // The offer of a sync round that would trash most notes, the same way.
+    connect(&state_, &NotesHomePageState::syncOfferChanged, this, [this, column] {
+        if (syncOfferBar_ == nullptr && state_.isSyncOffered()) {
+            syncOfferBar_ = new SyncOfferBar(state_, this);
+            column->insertWidget(0, syncOfferBar_);
+        }
+    });
 
     messages_ = new MessageBar(this);
     // A failed save says why in the bar while the status line below the note says "Save failed".

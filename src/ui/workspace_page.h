@@ -14,6 +14,7 @@ class Appearance;
 class EditorPane;
 class MessageBar;
 class ReloadBar;
+class SyncOfferBar;
 class NotesHomePageState;
 class SidebarPane;
 class ThemeController;
@@ -41,6 +42,7 @@ public:
 
     MessageBar* messageBar() const { return messages_; }
     ReloadBar* reloadBar() const { return reloadBar_; }
+    SyncOfferBar* syncOfferBar() const { return syncOfferBar_; }
     SidebarPane* sidebar() const { return sidebar_; }
     EditorPane* editor() const { return editor_; }
     TrashView* trash() const { return trash_; }
@@ -81,6 +83,7 @@ private:
     QToolButton* mobileHelp_ = nullptr;
     QStackedWidget* detailStack_ = nullptr;
     ReloadBar* reloadBar_ = nullptr;
+    SyncOfferBar* syncOfferBar_ = nullptr;
     EditorPane* editor_ = nullptr;
     TrashView* trash_ = nullptr;
     MessageBar* messages_ = nullptr;

@@ -1,5 +1,7 @@
 #include "workspace/note_caches.h"
 
+#include "model/compact_json.h"
+
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
@@ -192,6 +194,7 @@ void NoteCaches::noteChanged(std::size_t index) {
     entry.searchText.reset();
     entry.searchKey = {};
     entry.unitsKnown = false;
+    entry.compactText.reset();
     payloads_[index] = PreparedPayload{};
     if (!entry.queued) {
         entry.queued = true;
@@ -233,7 +236,8 @@ void NoteCaches::notesReplaced(const std::vector<Note>& old) {
     bool indexBuilt = false;
     const auto reusable = [&](std::size_t k, const Note& note) {
         return k < old.size() && !used[k] &&
-               (oldPayloads[k].text || oldEntries[k].searchText || oldEntries[k].unitsKnown) &&
+               (oldPayloads[k].text || oldEntries[k].searchText || oldEntries[k].unitsKnown ||
+                oldEntries[k].compactText) &&
                old[k].id == note.id && old[k] == note;
     };
     for (std::size_t i = 0; i < notes_.size(); ++i) {
@@ -445,6 +449,40 @@ void NoteCaches::adoptPayload(std::size_t index, std::uint64_t stamp, PreparedPa
     }
     // Still listed in stale_; payloads() passes over an entry that has its payload.
     payloads_[index] = std::move(payload);
+}
+
+std::shared_ptr<const std::string> NoteCaches::knownCompactText(std::size_t index) {
+    Entry& entry = entries_[index];
+    if (!entry.compactText && payloads_[index].payload && payloads_[index].text) {
+        // A payload prepared from the note itself: its text is the note's, byte for byte.
+        entry.compactText = payloads_[index].text;
+    }
+    return entry.compactText;
+}
+
+std::shared_ptr<const std::string> NoteCaches::compactText(std::size_t index) {
+    if (std::shared_ptr<const std::string> known = knownCompactText(index)) {
+        return known;
+    }
+    entries_[index].compactText =
+        std::make_shared<const std::string>(fastCompactJson(notes_[index].toJson()));
+    return entries_[index].compactText;
+}
+
+std::uint64_t NoteCaches::conversionStamp(std::size_t index) {
+    Entry& entry = entries_[index];
+    if (entry.stamp == 0) {
+        entry.stamp = ++lastStamp_;
+    }
+    return entry.stamp;
+}
+
+void NoteCaches::adoptCompactText(std::size_t index, std::uint64_t stamp,
+                                  std::shared_ptr<const std::string> text) {
+    if (index >= entries_.size() || entries_[index].stamp != stamp || !text) {
+        return;
+    }
+    entries_[index].compactText = std::move(text);
 }
 
 void DeferredPayloads::convert() {

@@ -85,6 +85,18 @@ public:
     // prepared payload only if the note is still the one copied, and none was prepared meanwhile.
     void adoptPayload(std::size_t index, std::uint64_t stamp, PreparedPayload payload);
 
+    // The note's payload as compact JSON text (fastCompactJson of Note::toJson), as a sync round
+    // hands it over and compares it, when it is known without converting: the text of a payload
+    // prepared for the store, or one converted earlier for a round. Null otherwise; a note loaded
+    // and unchanged holds only the store's stand-in text, which is not the note's own.
+    std::shared_ptr<const std::string> knownCompactText(std::size_t index);
+    // The same, converting now when it is not known.
+    std::shared_ptr<const std::string> compactText(std::size_t index);
+    // The stamp under which a copy of the note converted elsewhere may come back (adoptCompactText).
+    std::uint64_t conversionStamp(std::size_t index);
+    // A text converted from a copy given under `stamp`, kept only while the note is still that copy.
+    void adoptCompactText(std::size_t index, std::uint64_t stamp, std::shared_ptr<const std::string> text);
+
     // The active notes in display order.
     const std::vector<const Note*>& sortedActive();
 
@@ -120,6 +132,8 @@ private:
         bool queued = false;
         // Given by deferPayloads() to the note as it is; zero once the note changes.
         std::uint64_t stamp = 0;
+        // The compact payload text a sync round converted, while the note is unchanged.
+        std::shared_ptr<const std::string> compactText;
     };
     struct LastSearch {
         std::uint64_t generation = 0;

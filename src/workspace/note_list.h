@@ -90,6 +90,20 @@ public:
         return caches_.search(query, folder, tag);
     }
 
+    // Each note's payload as compact JSON text, for sync rounds (NoteCaches::knownCompactText and
+    // the rest). Unlike the payloads below these are the notes' own texts, whatever store is open.
+    std::shared_ptr<const std::string> knownCompactText(std::size_t index) const {
+        return caches_.knownCompactText(index);
+    }
+    std::shared_ptr<const std::string> compactText(std::size_t index) const {
+        return caches_.compactText(index);
+    }
+    std::uint64_t conversionStamp(std::size_t index) const { return caches_.conversionStamp(index); }
+    void adoptCompactText(std::size_t index, std::uint64_t stamp,
+                          std::shared_ptr<const std::string> text) const {
+        caches_.adoptCompactText(index, stamp, std::move(text));
+    }
+
 private:
     // The payloads, stand-in texts among them, are the store owner's alone: what they mean depends
     // on which store handed them out.

@@ -1,6 +1,9 @@
 // The home page state's life cycle and the announcements that keep the views in step with it.
 #include "workspace/notes_home_page_state.h"
 
+#include "workspace/sync_runner.h"
+#include "workspace/sync_triggers.h"
+
 #include <algorithm>
 
 namespace notara {
@@ -17,13 +20,17 @@ NotesHomePageState::NotesHomePageState(WorkspaceDialogs& dialogs, WorkspaceSeams
 }
 
 NotesHomePageState::~NotesHomePageState() {
-    // Whatever was typed before the page went away is written before the store goes.
+    // Whatever was typed before the page went away is written before the store goes. A round in
+    // flight is stopped; what it took from here is only kept in memory, and the next start
+    // plans it again.
     shown_ = false;
+    stopSync();
     waitForSaves();
 }
 
 void NotesHomePageState::dispose() {
     shown_ = false;
+    stopSync();
     saver_.close();
 }
 

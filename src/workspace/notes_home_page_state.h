@@ -9,10 +9,12 @@
 #include "rich_text/rich_note_editing_controller.h"
 #include "storage/note_store.h"
 #include "strings/app_strings.h"
+#include "sync/sync_engine.h"
 #include "workspace/note_list.h"
 #include "workspace/note_saver.h"
 #include "workspace/save_failure.h"
 #include "workspace/storage_location.h"
+#include "workspace/sync_folder.h"
 #include "workspace/text_field_controller.h"
 #include "workspace/version_keeper.h"
 #include "workspace/workspace_dialogs.h"
@@ -29,6 +31,10 @@
 #include <vector>
 
 namespace notara {
+
+class SyncRunner;
+class SyncTriggers;
+struct SyncRound;
 
 // The filter value that stands for "no folder filter" or "no tag filter".
 inline const QString kAllFilter = QStringLiteral("__all__");
@@ -266,6 +272,44 @@ public:
     // True when the browser was launched for the feedback form of the interface language.
     bool openFeedbackForm();
 
+    // ---- Sync between PCs -----------------------------------------------------------------
+    // This PC's sync folder (kept beside the store, in sync.json); empty when the notes stay on
+    // this PC. Chosen in the settings dialog; syncStatusChanged() follows a change.
+    const QString& syncFolder() const { return syncFolder_; }
+    // What the storage line says: when a round last completed and whether every PC's changes have
+    // arrived; nothing without a sync folder. syncStatusChanged() follows every change.
+    std::optional<sync::SyncStatus> syncStatus() const;
+    // Why the last round failed; nothing once one succeeded. Said once in the message bar per run
+    // of failures, again only when the reason changes.
+    std::optional<SyncFailure> lastSyncFailure() const { return lastSyncFailure_; }
+    // Starts a round: the notes as they are now go to a worker, which merges them with what other
+    // PCs wrote; the outcome is applied here, saved, and then recorded and published on the worker.
+    // One round at a time: asked for while one runs, another follows it once. The folder watch,
+    // the poll and the pause after saves call it; so may the window and the tests.
+    void syncNow();
+    // Waits until no round runs any more, with whatever followed it; a round that waits for the
+    // user's answer to the offer below counts as over. For tests, and for what must see the
+    // outcome at once.
+    void waitForSync();
+    bool isSyncing() const;
+    // Whether a round's outcome that moves most of the notes to the trash or deletes them waits for
+    // the user: offered beside the note ("Apply" / "Not now"), never in a dialog that takes the
+    // keys. syncOfferChanged() follows.
+    bool isSyncOffered() const { return heldPlan_ != nullptr; }
+    QString syncOfferText() const;
+    void acceptSyncOffer();
+    void declineSyncOffer();
+    // Whether the note is marked "Changed on two PCs": both PCs changed it independently; the note
+    // holds one side and its history the other. syncConflictsChanged() follows a change.
+    bool hasSyncConflict(const QString& noteId) const;
+    // The comparison of such a note (the selected one when none is given): its History view with the
+    // other PC's version chosen beside the current text. Once it closes the mark goes.
+    void openSyncComparison(const std::optional<QString>& noteId = std::nullopt);
+    // The editor says whether an input method is composing in one of the selected note's fields.
+    // A round leaves that note as it is meanwhile and merges it in the next one.
+    void setComposing(bool composing) { composing_ = composing; }
+    bool isComposing() const { return composing_; }
+
     const WorkspaceSeams& seams() const { return seams_; }
     const Clock& clock() const { return *seams_.clock; }
 
@@ -297,6 +341,12 @@ signals:
     void storageChanged();
     // isReloadOffered changed.
     void reloadOfferChanged();
+    // syncFolder, syncStatus, isSyncing or lastSyncFailure changed.
+    void syncStatusChanged();
+    // isSyncOffered changed.
+    void syncOfferChanged();
+    // The notes marked "Changed on two PCs" changed.
+    void syncConflictsChanged();
 
 private:
     // Tests reach the private fields through this, to set up states no operation leads to.
@@ -405,6 +455,32 @@ private:
     // The reason of the last failure and where the notes are kept, as the message bar says it.
     QString saveFailureMessage() const;
     std::optional<QString> firstActiveNoteId() const;
+    // Sync rounds (workspace_sync.cpp). The engine and its worker for the folders in use, made
+    // afresh: after a load, a folder move or a change of the sync folder; none without a sync
+    // folder or a store.
+    void resetSync();
+    // Waits for the round in flight and lets the engine go (a folder move, closing).
+    void stopSync();
+    // Changes the sync folder after the settings dialog; true when it changed or stayed. A folder
+    // that cannot serve is refused with its reason and nothing changes.
+    bool chooseSyncFolder(const QString& path);
+    void startSyncRound();
+    void syncPrepared(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error);
+    // Applies what a round decided, saves, and hands the outcome to the engine to record.
+    void applySyncPlan(const std::shared_ptr<SyncRound>& round);
+    void syncCommitted(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error);
+    // What a round took from here goes back in front of what came since, for the next round.
+    void returnSyncInput(SyncRound& round);
+    void syncRoundOver();
+    void syncRoundFailed(SyncRound& round, const std::exception_ptr& error);
+    void syncFailed(SyncFailure reason);
+    void setSyncOffer(std::shared_ptr<SyncRound> round);
+    void setSyncConflicts(std::vector<sync::SyncConflict> conflicts);
+    // A note another PC changed: each field takes the other PC's value; the selected note's fields
+    // follow with their cursor kept, and its body undo steps start afresh.
+    NoteFields applyRemoteNote(std::size_t index, const Note& remote, bool announce);
+    void showHistoryOf(const QString& noteId, const QString& search, const std::string& chosenVersion);
+
     // The selected note's body history, provided it still describes what the body field holds.
     BodyHistory* selectedBodyHistory();
     const BodyHistory* selectedBodyHistory() const;
@@ -445,6 +521,29 @@ private:
     bool isShowingMobileDetail_ = false;
     // Per note, for as long as the program runs: switching notes and back keeps the steps.
     BodyHistories bodyHistories_;
+
+    QString syncFolder_;
+    // Kept since the last round's input, to travel with the next one.
+    std::vector<NoteVersion> syncKeptVersions_;
+    std::vector<std::string> syncPurged_;
+    std::optional<sync::SyncStatus> syncStatus_;
+    std::optional<SyncFailure> lastSyncFailure_;
+    std::vector<sync::SyncConflict> syncConflicts_;
+    // Marks the user dismissed whose dismissal the engine has not recorded yet.
+    std::set<std::string> dismissingConflicts_;
+    // A round is between its start and its end, or one is to follow it.
+    bool syncRunning_ = false;
+    bool syncWanted_ = false;
+    // The round whose outcome waits for the user's answer.
+    std::shared_ptr<SyncRound> heldPlan_;
+    // After "Not now", such an outcome is offered again only from then on.
+    std::int64_t offerAgainAt_ = 0;
+    bool composing_ = false;
+    // Set while a round saves what it applied: that save starts no round of its own.
+    bool savingSync_ = false;
+    // Last: the triggers call into the runner, whose worker uses the fields above.
+    std::unique_ptr<SyncRunner> syncRunner_;
+    std::unique_ptr<SyncTriggers> syncTriggers_;
 };
 
 } // namespace notara

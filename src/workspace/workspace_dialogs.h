@@ -88,10 +88,20 @@ struct UpdateNoticeRequest {
     QString updateLabel;
 };
 
-// The settings dialog: the settings in force and the interface language its texts are in.
+// The folder chooser behind a Browse button: its title and the folder it opens in.
+struct FolderChoiceRequest {
+    QString title;
+    QString initialPath;
+};
+
+// The settings dialog: the settings in force and the interface language its texts are in, and this
+// PC's sync folder (kept apart from the settings: it is this PC's own) with the chooser its Browse
+// button opens, which gives the chosen folder or nothing.
 struct SettingsDialogRequest {
     AppSettings settings;
     QString languageCode;
+    QString syncFolder = {};
+    std::function<std::optional<QString>(const QString& current)> browseFolder = {};
 };
 
 // How the settings dialog closed: Cancel (or dismissed), Save with the new settings, or one of the
@@ -100,6 +110,8 @@ struct SettingsDialogResult {
     enum class Action { cancel, save, exportJson, exportTxt, restoreJson, importNotes };
     Action action = Action::cancel;
     AppSettings settings;
+    // The sync folder field as it was when Save closed the dialog (empty: none).
+    QString syncFolder = {};
 };
 
 // The preview of an import, before anything is written: what arrives (counted, label beside
@@ -134,6 +146,9 @@ struct HelpRequest {
     QString feedbackDescription;
     QString updatesHeading;
     QString versionText;
+    // What travels between PCs and what stays.
+    QString syncHeading;
+    QString syncDescription;
     QString openWebsiteLabel;
     QString cancelLabel;
     QString openFeedbackLabel;
@@ -157,6 +172,9 @@ struct HistoryRequest {
     // For a note an import brought: what its "import" version says instead of a comparison
     // ("Imported from Keep").
     QString importedFrom;
+    // The version chosen when the view opens (the other PC's text of a note changed on two PCs),
+    // instead of the newest one; the search, when given, still decides what is listed.
+    std::string chosenVersion = {};
 };
 
 // How the History view closed: Close (or Escape), Restore of one version, or Clear history, which
@@ -196,6 +214,9 @@ public:
     virtual bool showUpdateNotice(const UpdateNoticeRequest& request) = 0;
     // Waits for the settings dialog to close; the settings are meaningful only for Save.
     virtual SettingsDialogResult showSettings(const SettingsDialogRequest& request) = 0;
+    // A folder chosen in the system's folder chooser, or nothing when it was cancelled. Asked from
+    // inside the settings dialog, over it.
+    virtual std::optional<QString> chooseFolder(const FolderChoiceRequest& request) = 0;
     // The outcome of the feedback form when its button closed the dialog; nothing when the dialog
     // was cancelled or dismissed, even while the form was still being opened.
     virtual std::optional<bool> showHelp(const HelpRequest& request) = 0;

@@ -48,6 +48,10 @@ NotesHomePageState::newestStoredVersion(const QString& noteId) {
 
 void NotesHomePageState::keepVersion(std::optional<NoteVersion> version) {
     if (version) {
+        // Every version kept here travels with the next round, so the other PCs' histories hold it.
+        if (!syncFolder_.isEmpty()) {
+            syncKeptVersions_.push_back(*version);
+        }
         std::vector<NoteVersion> versions;
         versions.push_back(std::move(*version));
         saver_.keepVersions(std::move(versions));
@@ -152,6 +156,9 @@ bool NotesHomePageState::clearHistory(const QString& noteId) {
             }
         });
         saver_.replacePendingVersions(std::move(kept));
+        std::erase_if(syncKeptVersions_, [id = noteId.toStdString()](const NoteVersion& version) {
+            return version.noteId == id;
+        });
         versions_.forget(noteId);
         return true;
     } catch (const std::exception&) {
@@ -208,7 +215,16 @@ std::vector<QString> NotesHomePageState::notesFoundOnlyInHistory(const QString& 
 
 void NotesHomePageState::openHistory(const std::optional<QString>& noteId, const QString& search) {
     const std::optional<QString> id = noteId ? noteId : selectedNoteId_;
-    if (!isShown() || !id) {
+    if (id) {
+        showHistoryOf(*id, search, {});
+    }
+}
+
+void NotesHomePageState::showHistoryOf(const QString& noteId, const QString& search,
+                                       const std::string& chosenVersion) {
+    // Copied: the id may live in a note that what follows replaces.
+    const std::optional<QString> id = noteId;
+    if (!isShown()) {
         return;
     }
     const std::optional<std::size_t> index = notes_.indexOf(*id);
@@ -223,6 +239,7 @@ void NotesHomePageState::openHistory(const std::optional<QString>& noteId, const
         return noteAtVersion(QString::fromStdString(versionId));
     };
     request.search = search;
+    request.chosenVersion = chosenVersion;
     if (const std::optional<ImportSourceKind> source = importSourceOf(*id)) {
         request.importedFrom = strings().importedFrom(*source);
     }

@@ -171,6 +171,9 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
     }
     storagePathController_.setText(storageDirectoryPath_);
     settings_ = location_.loadSettings();
+    // This PC's sync folder is the storage folder's; a retry on another folder has its own.
+    stopSync();
+    syncFolder_ = readSyncFolder(storageDirectoryPath_);
 
     LoadedNotes loaded;
     try {
@@ -189,6 +192,12 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
     std::vector<QString> purged;
     dropExpiredAndRepairTitles(
         loaded, languageCode, [this](const Note& note) { return shouldPermanentlyDelete(note); }, purged);
+    if (!syncFolder_.isEmpty()) {
+        // Gone for good after their 7 days, here and so on every PC.
+        for (const QString& id : purged) {
+            syncPurged_.push_back(id.toStdString());
+        }
+    }
     if (loaded.notes.empty() && saver_.withStore([](const NoteStore& store) { return store.isNew(); })) {
         loaded.notes.push_back(firstRunNote(clock().now(), AppStrings(languageCode)));
         loaded.unchanged.emplace_back();
@@ -205,6 +214,7 @@ void NotesHomePageState::loadNotes(std::function<void()> finished) {
 }
 
 void NotesHomePageState::closeStore() {
+    stopSync();
     saver_.close();
 }
 
@@ -254,6 +264,16 @@ void NotesHomePageState::afterLoad(std::function<void()> finished, std::vector<Q
         seams_.afterNextFrame([self = QPointer<NotesHomePageState>(this), purged = std::move(purged)]() mutable {
             if (!self.isNull()) {
                 self->thinHistory(std::move(purged));
+            }
+        });
+    }
+
+    // With a sync folder, what the other PCs wrote meanwhile arrives once the notes are on screen.
+    resetSync();
+    if (syncRunner_) {
+        seams_.afterNextFrame([self = QPointer<NotesHomePageState>(this)] {
+            if (!self.isNull()) {
+                self->syncNow();
             }
         });
     }

@@ -4,6 +4,7 @@
 #include "storage/backup_files.h"
 #include "workspace/merge_edits.h"
 #include "workspace/notes_home_page_state.h"
+#include "workspace/sync_triggers.h"
 
 #include <QDir>
 
@@ -39,6 +40,10 @@ void NotesHomePageState::saveReported(const std::exception_ptr& error) {
     // What loading changed is saved now; from here on every change is an edit of the user's.
     changedByLoadOnly_.clear();
     setLastSaveSucceeded(true);
+    // An edit travels a moment after the typing pauses; a round's own save starts no round.
+    if (syncTriggers_ && !savingSync_) {
+        syncTriggers_->saved();
+    }
 }
 
 bool NotesHomePageState::saveFailed(SaveFailure reason) {

@@ -2,6 +2,7 @@
 #include "workspace/workspace_seams.h"
 
 #include "model/errors.h"
+#include "workspace/sync_triggers.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -60,6 +61,9 @@ WorkspaceSeams WorkspaceSeams::system() {
     // paint of the window.
     seams.afterNextFrame = [](std::function<void()> task) { QTimer::singleShot(0, std::move(task)); };
     seams.updateCheckOptions.startDelay = kUpdateCheckStartDelay;
+    seams.syncTriggers = [](const QString& syncFolder, std::function<void()> due) {
+        return std::make_unique<SyncTriggers>(syncFolder, std::move(due), SyncTriggers::Intervals{});
+    };
     seams.programFolder = [] { return QCoreApplication::applicationDirPath(); };
     seams.fallbackBasePath = [] {
 #ifdef Q_OS_WIN

@@ -9,8 +9,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace notara {
+
+class SyncTriggers;
 
 // Every outside influence on the workspace, with the real behaviour by default. Tests replace
 // what they need: a fixed clock, a made-up environment and locale, a recording program runner.
@@ -34,6 +37,10 @@ struct WorkspaceSeams {
     // The folder of the running program, where a portable copy has its marker file; unset in tests
     // that are not about a portable copy.
     std::function<QString()> programFolder;
+    // What starts sync rounds by itself for a sync folder (a folder watch, a poll, a pause after
+    // saves), calling `due`; unset, rounds run only when syncNow() is called, as in tests.
+    std::function<std::unique_ptr<SyncTriggers>(const QString& syncFolder, std::function<void()> due)>
+        syncTriggers;
     QString manifestUrl = updateManifestUrl();
     QString websiteUrl = updateWebsiteUrl();
     QString englishFeedbackFormUrl = feedbackFormUrl(QStringLiteral("en"));

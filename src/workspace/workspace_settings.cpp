@@ -9,7 +9,11 @@ void NotesHomePageState::openAppSettings() {
     if (!isShown()) {
         return;
     }
-    const SettingsDialogResult result = dialogs_.showSettings({settings_, resolvedLanguageCode()});
+    SettingsDialogRequest request{settings_, resolvedLanguageCode(), syncFolder_, {}};
+    request.browseFolder = [this](const QString& current) {
+        return dialogs_.chooseFolder({strings().chooseSyncFolder(), location_.expandUserPath(current)});
+    };
+    const SettingsDialogResult result = dialogs_.showSettings(request);
     switch (result.action) {
     case SettingsDialogResult::Action::cancel:
         return;
@@ -27,6 +31,13 @@ void NotesHomePageState::openAppSettings() {
         return;
     case SettingsDialogResult::Action::save:
         break;
+    }
+    // The sync folder first: one that cannot serve is refused with its reason, and then nothing
+    // of what the dialog chose changes.
+    const QString chosenSyncFolder = location_.expandUserPath(result.syncFolder.trimmed());
+    const bool syncFolderChanged = chosenSyncFolder != syncFolder_;
+    if (syncFolderChanged && !chooseSyncFolder(chosenSyncFolder)) {
+        return;
     }
     try {
         const Json chosen = result.settings.toJson();

@@ -82,6 +82,14 @@ void NotesHomePageState::emptyTrash() {
     if (!dialogs_.confirm(request)) {
         return;
     }
+    if (!syncFolder_.isEmpty()) {
+        // Removed for good here, and so on every PC: no later round brings them back.
+        for (const Note& note : notes_) {
+            if (note.isTrashed()) {
+                syncPurged_.push_back(note.id.toStdString());
+            }
+        }
+    }
     notes_.removeIf([](const Note& note) { return note.isTrashed(); });
     rebuildVisible();
     setSelectedNoteId(firstActiveNoteId());

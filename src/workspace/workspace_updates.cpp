@@ -101,6 +101,8 @@ void NotesHomePageState::openHelpAndFeedback(bool narrowLayout) {
     if (!narrowLayout) {
         request.shortcuts = shortcutHelpItems(text);
     }
+    request.syncHeading = text.syncHelpHeading();
+    request.syncDescription = text.syncHelpBody();
     request.feedbackHeading = text.feedbackTitle();
     request.feedbackDescription = text.feedbackDescription();
     request.updatesHeading = text.appUpdates();

@@ -314,10 +314,71 @@ const std::vector<Row> kExpected = {
     {Key::backupLeavesOutHistory, &AppStrings::backupLeavesOutHistory,
      "Backups hold the notes as they are now; earlier versions (History) are not included.",
      "백업에는 현재 메모만 담기며 이전 버전(기록)은 포함되지 않습니다."},
+    {Key::syncFolder, &AppStrings::syncFolder, "Sync folder", "동기화 폴더"},
+    {Key::syncFolderHelp, &AppStrings::syncFolderHelp,
+     "A folder that OneDrive, Dropbox, Google Drive or Syncthing keeps the same on your PCs. Choose the same "
+     "folder on another PC to join it. Leave it empty to keep the notes on this PC only.",
+     "OneDrive, Dropbox, Google Drive 또는 Syncthing이 여러 PC에서 똑같이 맞춰 두는 폴더를 고르세요. 다른 "
+     "PC에서 같은 폴더를 고르면 함께 동기화됩니다. 비워 두면 메모를 이 PC에만 보관합니다."},
+    {Key::browse, &AppStrings::browse, "Browse…", "찾아보기…"},
+    {Key::chooseSyncFolder, &AppStrings::chooseSyncFolder, "Choose a sync folder", "동기화 폴더 선택"},
+    {Key::syncFolderSet, &AppStrings::syncFolderSet, "Notes now sync through this folder.",
+     "이제 이 폴더를 통해 메모를 동기화합니다."},
+    {Key::syncFolderCleared, &AppStrings::syncFolderCleared, "Sync between PCs is off.",
+     "PC 간 동기화를 껐습니다."},
+    {Key::syncFolderInsideStorage, &AppStrings::syncFolderInsideStorage,
+     "The sync folder cannot be the storage folder or lie inside it. Nothing was changed.",
+     "동기화 폴더는 저장 폴더이거나 그 안에 있을 수 없습니다. 아무것도 바뀌지 않았습니다."},
+    {Key::syncFolderHoldsStorage, &AppStrings::syncFolderHoldsStorage,
+     "The storage folder lies inside this folder, and a sync client damages a database that is open. Choose "
+     "another folder. Nothing was changed.",
+     "저장 폴더가 이 폴더 안에 있습니다. 동기화 프로그램은 열려 있는 데이터베이스를 손상시킵니다. 다른 "
+     "폴더를 고르세요. 아무것도 바뀌지 않았습니다."},
+    {Key::syncFolderNotWritable, &AppStrings::syncFolderNotWritable,
+     "The sync folder cannot be created or written to. Nothing was changed.",
+     "동기화 폴더를 만들거나 쓸 수 없습니다. 아무것도 바뀌지 않았습니다."},
+    {Key::syncFolderRecordFailed, &AppStrings::syncFolderRecordFailed,
+     "Could not record the sync folder in the storage folder. Nothing was changed.",
+     "저장 폴더에 동기화 폴더를 기록할 수 없습니다. 아무것도 바뀌지 않았습니다."},
+    {Key::syncStatusName, &AppStrings::syncStatusName, "Sync status", "동기화 상태"},
+    {Key::syncNotYet, &AppStrings::syncNotYet, "Not synced yet", "아직 동기화하지 않음"},
+    {Key::syncEveryPcUpToDate, &AppStrings::syncEveryPcUpToDate, "every PC up to date", "모든 PC에 반영됨"},
+    {Key::syncWaitingForPcs, &AppStrings::syncWaitingForPcs, "waiting for other PCs",
+     "다른 PC의 변경을 기다리는 중"},
+    {Key::syncFailedStatus, &AppStrings::syncFailedStatus, "Sync failed", "동기화 실패"},
+    {Key::syncFailedFolderGone, &AppStrings::syncFailedFolderGone,
+     "Could not sync: the sync folder is not there. Is its drive connected?",
+     "동기화 폴더가 없어서 동기화할 수 없습니다. 드라이브가 연결되어 있는지 확인해주세요."},
+    {Key::syncFailedNotWritable, &AppStrings::syncFailedNotWritable,
+     "Could not sync: the sync folder cannot be written to.",
+     "동기화 폴더에 쓸 수 없어서 동기화할 수 없습니다."},
+    {Key::syncFailedDamaged, &AppStrings::syncFailedDamaged,
+     "Could not sync: this PC's sync record (sync-state.sqlite3) is damaged.",
+     "이 PC의 동기화 기록(sync-state.sqlite3)이 손상되어 동기화할 수 없습니다."},
+    {Key::syncFailedOther, &AppStrings::syncFailedOther, "Could not sync the notes.",
+     "메모를 동기화할 수 없습니다."},
+    {Key::syncConfirmTitle, &AppStrings::syncConfirmTitle, "Changes from other PCs", "다른 PC의 변경"},
+    {Key::notNow, &AppStrings::notNow, "Not now", "지금은 안 함"},
+    {Key::changedOnTwoPcs, &AppStrings::changedOnTwoPcs, "Changed on two PCs", "두 PC에서 변경됨"},
+    {Key::compare, &AppStrings::compare, "Compare", "비교"},
+    {Key::compareWithOtherPc, &AppStrings::compareWithOtherPc,
+     "Compare with the other PC's version in History", "기록에서 다른 PC의 버전과 비교"},
+    {Key::syncClientFolderTitle, &AppStrings::syncClientFolderTitle, "This folder is synced",
+     "동기화되는 폴더"},
+    {Key::useAsSyncFolder, &AppStrings::useAsSyncFolder, "Use as sync folder", "동기화 폴더로 사용"},
+    {Key::syncHelpHeading, &AppStrings::syncHelpHeading, "Sync between PCs", "PC 간 동기화"},
+    {Key::syncHelpBody, &AppStrings::syncHelpBody,
+     "Choose the same sync folder in Settings on each PC: a folder OneDrive, Dropbox, Google Drive or "
+     "Syncthing keeps the same everywhere. Notes, the trash and history travel; settings stay on each PC. A "
+     "note changed on two PCs at once says \"Changed on two PCs\" and keeps the other PC's text in its "
+     "history.",
+     "각 PC의 설정에서 같은 동기화 폴더를 고르세요. OneDrive, Dropbox, Google Drive 또는 Syncthing이 똑같이 "
+     "맞춰 두는 폴더면 됩니다. 메모, 휴지통, 기록이 함께 옮겨지고 설정은 PC마다 따로 남습니다. 두 PC에서 "
+     "동시에 고친 메모에는 \"두 PC에서 변경됨\"이 표시되고 다른 PC의 내용은 기록에 남습니다."},
 };
 
 TEST(AppStringsTest, TableCoversEveryKeyExactlyOnce) {
-    EXPECT_EQ(AppStrings::kKeyCount, 188u);
+    EXPECT_EQ(AppStrings::kKeyCount, 216u);
     ASSERT_EQ(kExpected.size(), AppStrings::kKeyCount);
     std::set<Key> keys;
     for (const Row& row : kExpected) {

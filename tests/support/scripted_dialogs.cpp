@@ -80,6 +80,11 @@ SettingsDialogResult ScriptedDialogs::showSettings(const SettingsDialogRequest& 
     return next(settingsAnswers, "settings dialog");
 }
 
+std::optional<QString> ScriptedDialogs::chooseFolder(const FolderChoiceRequest& request) {
+    folderRequests.push_back(request);
+    return nextText(folderAnswers, "folder chooser");
+}
+
 HistoryResult ScriptedDialogs::showHistory(const HistoryRequest& request) {
     historyRequests.push_back(request);
     return next(historyAnswers, "history view");

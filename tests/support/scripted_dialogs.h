@@ -27,6 +27,7 @@ public:
     std::deque<UnsavedCloseAnswer> unsavedCloseAnswers;
     std::deque<bool> importPreviewAnswers; // Import?
     std::deque<HistoryResult> historyAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
 
     // Stops a background task at once (false), as its Cancel button would; without an answer the
     // task runs to its end.
@@ -42,6 +43,7 @@ public:
     std::vector<UnsavedCloseRequest> unsavedClosePrompts;
     std::vector<ImportPreviewRequest> importPreviews;
     std::vector<HistoryRequest> historyRequests;
+    std::vector<FolderChoiceRequest> folderRequests;
     std::vector<ProgressRequest> progressRequests;
     QStringList messages;
 
@@ -51,6 +53,7 @@ public:
     bool showWelcomeGuide(const WelcomeGuideRequest& request) override;
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
+    std::optional<QString> chooseFolder(const FolderChoiceRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
     bool previewImport(const ImportPreviewRequest& request) override;
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;

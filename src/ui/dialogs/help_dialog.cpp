@@ -65,6 +65,15 @@ void buildHelpDialog(QDialog& dialog, const HelpRequest& request, const HelpDial
             sections->addWidget(shortcutTile(item));
         }
     }
+    if (!request.syncHeading.isEmpty()) {
+        sections->addSpacing(6);
+        QLabel* sync = dialog_parts::heading(request.syncHeading, look.headingPixelSize);
+        sync->setObjectName(QStringLiteral("syncHeading"));
+        sections->addWidget(sync);
+        QLabel* syncText = dialog_parts::bodyLabel(request.syncDescription, true);
+        syncText->setObjectName(QStringLiteral("syncDescription"));
+        sections->addWidget(syncText);
+    }
     sections->addSpacing(6);
     sections->addWidget(dialog_parts::heading(request.feedbackHeading, look.headingPixelSize));
     sections->addWidget(dialog_parts::bodyLabel(request.feedbackDescription, true));

@@ -397,7 +397,15 @@ HistoryDialog::HistoryDialog(const HistoryRequest& request, const Theme* theme, 
 
     if (request.search.isEmpty()) {
         if (model_->rowCount() > 0) {
-            list_->setCurrentIndex(model_->index(0));
+            // The version asked for (another PC's text of a note changed on two PCs), else the newest.
+            int row = 0;
+            for (std::size_t i = 0; i < request.versions.size() && !request.chosenVersion.empty(); ++i) {
+                if (request.versions[i].id == request.chosenVersion) {
+                    row = int(i);
+                    break;
+                }
+            }
+            list_->setCurrentIndex(model_->index(row));
         }
         showChosen();
     } else {

@@ -14,7 +14,9 @@
 #include "workspace/background_task.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -324,6 +326,24 @@ SettingsDialogResult ModalDialogs::showSettings(const SettingsDialogRequest& req
         std::make_unique<SettingsDialog>(request, *theme_, window_);
     run(dialog.get());
     return dialog->result();
+}
+
+std::optional<QString> ModalDialogs::chooseFolder(const FolderChoiceRequest& request) {
+    // Asked by a Browse button of the dialog on screen: the chooser goes over that dialog rather
+    // than waiting for it to close, as the questions above do.
+    QWidget* over = !open_.isNull() ? static_cast<QWidget*>(open_.data()) : window_.data();
+    if (over == nullptr) {
+        return std::nullopt;
+    }
+    QFileDialog dialog(over, request.title, request.initialPath);
+    dialog.setObjectName(QStringLiteral("folderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    emit dialogOpened(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
 bool ModalDialogs::waitForTask(const ProgressRequest& request, BackgroundTask& task) {

@@ -38,6 +38,7 @@ public:
     bool showWelcomeGuide(const WelcomeGuideRequest& request) override;
     bool showUpdateNotice(const UpdateNoticeRequest& request) override;
     SettingsDialogResult showSettings(const SettingsDialogRequest& request) override;
+    std::optional<QString> chooseFolder(const FolderChoiceRequest& request) override;
     std::optional<bool> showHelp(const HelpRequest& request) override;
     bool previewImport(const ImportPreviewRequest& request) override;
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest& request) override;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -55,7 +56,7 @@ QString choiceOf(const std::optional<QString>& value) {
 SettingsDialog::SettingsDialog(const SettingsDialogRequest& request, const ThemeController& theme,
                                QWidget* parent)
     : QDialog(parent), theme_(theme), current_(request.settings), text_(request.languageCode),
-      draft_(request.settings, request.languageCode) {
+      draft_(request.settings, request.languageCode), browseFolder_(request.browseFolder) {
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(text_.settings());
     setModal(true);
@@ -77,6 +78,7 @@ SettingsDialog::SettingsDialog(const SettingsDialogRequest& request, const Theme
     // Tab goes from control to control, each scrolled into view; the area itself is no stop.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(buildContent());
+    syncFolder_->setText(request.syncFolder);
     column->addWidget(scroll, 1);
     buildButtons(column);
 
@@ -106,7 +108,12 @@ QWidget* SettingsDialog::buildContent() {
         draft_.chooseLanguage(code.isEmpty() ? std::nullopt : std::optional<QString>(code));
         redraw();
     });
-    column->addWidget(language_);
+    // Language and font share a line: the sync folder's line below keeps the whole dialog within a
+    // window of 800 pixels.
+    auto* choices = new QHBoxLayout;
+    choices->setSpacing(12);
+    choices->addWidget(language_, 1);
+    column->addLayout(choices);
 
     font_ = new LabelledComboBox;
     font_->setObjectName(QStringLiteral("fontField"));
@@ -117,7 +124,7 @@ QWidget* SettingsDialog::buildContent() {
         draft_.fontFamily = family.isEmpty() ? std::nullopt : std::optional<QString>(family);
         redraw();
     });
-    column->addWidget(font_);
+    choices->addWidget(font_, 1);
 
     column->addSpacing(6);
     fontSizeLine_ = label(QString());
@@ -165,10 +172,52 @@ QWidget* SettingsDialog::buildContent() {
         addPalette(text_.darkPastels(), offeredDarkColors(), &SettingsDraft::darkPalette, "darkPaletteGrid");
 
     column->addSpacing(10);
+    column->addWidget(buildSyncFolderRow());
+
+    column->addSpacing(10);
     column->addWidget(label(text_.backupAndRestore(), "strong"));
     column->addWidget(buildBackupButtons());
     column->addStretch(1);
     return content;
+}
+
+QWidget* SettingsDialog::buildSyncFolderRow() {
+    // One line, label, field and button side by side: the dialog still fits a window of 800
+    // pixels without scrolling. What the folder is for is the field's tooltip and the description
+    // screen readers give with its name.
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    QLabel* heading = label(text_.syncFolder(), "strong");
+    heading->setObjectName(QStringLiteral("syncFolderHeading"));
+    heading->setWordWrap(false);
+    line->addWidget(heading);
+    syncFolder_ = new QLineEdit;
+    syncFolder_->setObjectName(QStringLiteral("syncFolderField"));
+    syncFolder_->setAccessibleName(text_.syncFolder());
+    syncFolder_->setAccessibleDescription(text_.syncFolderHelp());
+    syncFolder_->setToolTip(text_.syncFolderHelp());
+    heading->setBuddy(syncFolder_);
+    line->addWidget(syncFolder_, 1);
+    browse_ = pushButton(text_.browse(), "outlined", "browseSyncFolderButton");
+    // "Browse…" alone leaves open what for; the description says it.
+    browse_->setAccessibleName(text_.browse());
+    browse_->setAccessibleDescription(text_.chooseSyncFolder());
+    browse_->setToolTip(text_.chooseSyncFolder());
+    browse_->setEnabled(bool(browseFolder_));
+    connect(browse_, &QPushButton::clicked, this, [this] {
+        if (!browseFolder_) {
+            return;
+        }
+        if (const std::optional<QString> chosen = browseFolder_(syncFolder_->text().trimmed())) {
+            syncFolder_->setText(*chosen);
+        }
+        // The keys go back to the field that now holds the choice.
+        syncFolder_->setFocus(Qt::OtherFocusReason);
+    });
+    line->addWidget(browse_);
+    return holder;
 }
 
 QWidget* SettingsDialog::buildBackupButtons() {
@@ -222,7 +271,7 @@ void SettingsDialog::closeFor(SettingsDialogResult::Action action) {
 
 SettingsDialogResult SettingsDialog::result() const {
     if (action_ == SettingsDialogResult::Action::save) {
-        return {action_, draft_.result(current_)};
+        return {action_, draft_.result(current_), syncFolder_->text().trimmed()};
     }
     return {action_, current_};
 }
@@ -280,7 +329,10 @@ void SettingsDialog::fitHeight() {
     auto* scroll = findChild<QScrollArea*>(QStringLiteral("settingsScroll"));
     QWidget* content = scroll->widget();
     const int chrome = layout()->sizeHint().height() - scroll->sizeHint().height();
-    const int wanted = chrome + content->heightForWidth(kWidth);
+    // A few pixels over the content's own height: at exactly that height a rounding in the layout
+    // brings up the scroll bar, which narrows the content, which then wraps taller and needs it.
+    constexpr int kSlack = 4;
+    const int wanted = chrome + content->heightForWidth(kWidth) + kSlack;
     int room = 0;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (parentWidget() != nullptr) {

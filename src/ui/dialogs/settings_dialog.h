@@ -6,7 +6,11 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSlider;
 class QVBoxLayout;
@@ -18,8 +22,8 @@ class PaletteGrid;
 class ThemeController;
 
 // The settings: language, font, font size and the two note palettes, edited in a working copy that
-// only Save hands back, the three backup operations and the import. Drawn in the saved font and
-// size, with the texts of the language in use when it opened.
+// only Save hands back, this PC's sync folder, the three backup operations and the import. Drawn in
+// the saved font and size, with the texts of the language in use when it opened.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -35,6 +39,7 @@ public:
 
 private:
     QWidget* buildContent();
+    QWidget* buildSyncFolderRow();
     QWidget* buildBackupButtons();
     void buildButtons(QVBoxLayout* column);
     // Shows the working copy; runs after every change in the dialog.
@@ -57,6 +62,9 @@ private:
     QSlider* fontSize_ = nullptr;
     PaletteGrid* light_ = nullptr;
     PaletteGrid* dark_ = nullptr;
+    QLineEdit* syncFolder_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    std::function<std::optional<QString>(const QString&)> browseFolder_;
     QPushButton* exportJson_ = nullptr;
     QPushButton* exportTxt_ = nullptr;
     QPushButton* restoreJson_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -77,6 +78,17 @@ void bindField(QLineEdit* field, TextFieldController& controller,
     QObject::connect(&controller, &TextFieldController::changed, field, [field, &controller] {
         if (controller.text() != field->text()) {
             field->setText(controller.text());
+            // A text that came with a selection (another PC's title, the cursor kept where it was
+            // in the words around it) shows it; any other text leaves the cursor at its end.
+            const TextSelection selection = controller.value().selection;
+            const int length = int(field->text().size());
+            if (selection.isValid() && selection.base <= length && selection.extent <= length) {
+                if (selection.isCollapsed()) {
+                    field->setCursorPosition(selection.extent);
+                } else {
+                    field->setSelection(selection.base, selection.extent - selection.base);
+                }
+            }
         }
     });
 }
@@ -137,6 +149,7 @@ EditorPane::EditorPane(NotesHomePageState& state, ThemeController& theme, const 
         }
     });
     connect(&state_, &NotesHomePageState::saveStatusChanged, this, &EditorPane::refreshStatus);
+    connect(&state_, &NotesHomePageState::syncConflictsChanged, this, &EditorPane::refreshConflictMark);
     // A click on a mark or a swatch lands on the scrolling column, which would keep the focus; the
     // field the user typed in before gets it back (returnFocusAfterClick).
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -185,6 +198,7 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     column->setSpacing(16);
 
     column->addWidget(buildMarksRow());
+    column->addWidget(buildConflictRow());
 
     title_ = new QLineEdit(surface_);
     const QString titleName = QStringLiteral("note-title");
@@ -215,6 +229,7 @@ QWidget* EditorPane::buildNotePage(const Appearance& appearance) {
     body_->setHistoryAvailability(
         [this](bool undo) { return undo ? state_.canUndoBodyEdit() : state_.canRedoBodyEdit(); });
     connect(body_, &QTextEdit::cursorPositionChanged, this, &EditorPane::keepCursorInView);
+    body_->installEventFilter(this);
     column->addWidget(body_);
 
     addItem_ = new FormatButton(icons::checklist, surface_);
@@ -290,6 +305,44 @@ QWidget* EditorPane::buildMarksRow() {
     return row;
 }
 
+QWidget* EditorPane::buildConflictRow() {
+    conflictRow_ = new QWidget(surface_);
+    conflictRow_->setObjectName(QStringLiteral("syncConflictRow"));
+    auto* layout = new QHBoxLayout(conflictRow_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    conflictIcon_ = new QLabel(conflictRow_);
+    conflictText_ = new QLabel(conflictRow_);
+    conflictText_->setObjectName(QStringLiteral("syncConflictText"));
+    conflictText_->setTextFormat(Qt::PlainText);
+    compare_ = new QPushButton(conflictRow_);
+    compare_->setObjectName(QStringLiteral("compareButton"));
+    compare_->setProperty("variant", QStringLiteral("outlined"));
+    compare_->setAutoDefault(false);
+    compare_->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(conflictIcon_);
+    layout->addWidget(conflictText_);
+    layout->addWidget(compare_);
+    layout->addStretch(1);
+    connect(compare_, &QPushButton::clicked, this, [this] { state_.openSyncComparison(); });
+    conflictRow_->hide();
+    return conflictRow_;
+}
+
+void EditorPane::refreshConflictMark() {
+    const Note* note = state_.selectedNote();
+    const bool marked = note != nullptr && state_.hasSyncConflict(note->id);
+    if (marked == conflictRow_->isVisible()) {
+        return;
+    }
+    // The button goes with the mark; the keys it held go to the note's text rather than nowhere.
+    const bool hadFocus = !marked && compare_->hasFocus();
+    conflictRow_->setVisible(marked);
+    if (hadFocus) {
+        body_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 QWidget* EditorPane::buildFieldsRow() {
     auto* row = new QWidget(surface_);
     auto* layout = new QHBoxLayout(row);
@@ -348,6 +401,15 @@ void EditorPane::bindTextFields() {
 }
 
 bool EditorPane::eventFilter(QObject* watched, QEvent* event) {
+    // Whether an input method composes in one of the note's fields: a sync round leaves the note
+    // alone meanwhile, since a text replaced under a syllable being composed would lose it.
+    if (watched == title_ || watched == folder_ || watched == tags_ || watched == body_) {
+        if (event->type() == QEvent::InputMethod) {
+            state_.setComposing(!static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty());
+        } else if (event->type() == QEvent::FocusOut) {
+            state_.setComposing(false);
+        }
+    }
     if (watched == title_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         state_.titleFocusNode.setHasFocus(event->type() == QEvent::FocusIn);
     } else if ((watched == folder_ || watched == tags_) && event->type() == QEvent::Resize) {
@@ -402,6 +464,12 @@ void EditorPane::applySettings() {
     delete_->setAccessibleName(strings.deleteLabel());
     history_->setToolTip(strings.history() + QStringLiteral(" (Ctrl+H)"));
     history_->setAccessibleName(strings.history());
+    conflictText_->setText(strings.changedOnTwoPcs());
+    conflictRow_->setAccessibleName(strings.changedOnTwoPcs());
+    compare_->setText(strings.compare());
+    compare_->setAccessibleName(strings.compare());
+    compare_->setAccessibleDescription(strings.compareWithOtherPc());
+    compare_->setToolTip(strings.compareWithOtherPc());
     title_->setPlaceholderText(strings.title());
     folderCaption_->setText(strings.folder());
     folder_->setPlaceholderText(strings.folder());
@@ -459,6 +527,9 @@ void EditorPane::applyTheme() {
     createFirst_->setIcon(materialIcon(icons::add, onPrimary, kIconSize));
     delete_->setIcon(materialIcon(icons::trash, text, kIconSize));
     history_->setIcon(materialIcon(icons::history, text, kIconSize));
+    conflictIcon_->setPixmap(materialIcon(icons::history, theme.color(&ColorScheme::error), kFieldIconSize)
+                                 .pixmap(QSize(kFieldIconSize, kFieldIconSize), devicePixelRatioF()));
+    compare_->setIcon(materialIcon(icons::history, theme.color(&ColorScheme::primary), kFieldIconSize));
     // The fields' icons grow with the text beside them, as the buttons' icons do.
     const int fieldIcon = std::max(kFieldIconSize, int(std::lround(kFieldIconSize * appFontScale(settings))));
     const QSize iconSize(fieldIcon, fieldIcon);
@@ -508,6 +579,7 @@ void EditorPane::refreshNote(bool animate) {
     favorite_->setOn(note->isFavorite);
     swatches_->setSwatches(dark ? darkPalette(state_.settings()) : lightPalette(state_.settings()), color,
                            animate);
+    refreshConflictMark();
     const bool hasItems = !note->checklistItems.empty();
     checklistHeading_->setVisible(hasItems);
     checklist_->setVisible(hasItems);

@@ -66,6 +66,9 @@ private:
     QWidget* buildEmptyPage();
     QWidget* buildNotePage(const Appearance& appearance);
     QWidget* buildMarksRow();
+    // "Changed on two PCs" with the one button that opens the comparison, shown for a note whose
+    // two PCs' changes could not both be kept in it.
+    QWidget* buildConflictRow();
     QWidget* buildFieldsRow();
     QWidget* buildFormatRow();
     void bindTextFields();
@@ -80,6 +83,7 @@ private:
     // The selected note's marks, colour, checklist and status, redrawn in place.
     void refreshNote(bool animate);
     void refreshStatus();
+    void refreshConflictMark();
     void keepCursorInView();
     void scrollToBodyCursor();
     // A new checklist item is scrolled into view with the focus in its field.
@@ -98,6 +102,10 @@ private:
     EditorActionButton* favorite_ = nullptr;
     QToolButton* history_ = nullptr;
     QToolButton* delete_ = nullptr;
+    QWidget* conflictRow_ = nullptr;
+    QLabel* conflictIcon_ = nullptr;
+    QLabel* conflictText_ = nullptr;
+    QPushButton* compare_ = nullptr;
     QLineEdit* title_ = nullptr;
     QLabel* folderCaption_ = nullptr;
     QLineEdit* folder_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/sidebar/sidebar_pane.h"
 
 #include "strings/accessible_names.h"
+#include "ui/format_date.h"
 #include "ui/sidebar/filter_menu.h"
 #include "ui/sidebar/history_offer.h"
 #include "ui/sidebar/note_list_model.h"
@@ -15,6 +16,7 @@
 #include "ui/widgets/icons.h"
 #include "workspace/notes_home_page_state.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBoxLayout>
 #include <QDir>
@@ -143,6 +145,7 @@ SidebarPane::SidebarPane(NotesHomePageState& state, ThemeController& theme, cons
     connect(&state_, &NotesHomePageState::settingsChanged, this, &SidebarPane::applySettings);
     connect(&state_, &NotesHomePageState::pageChanged, this, &SidebarPane::applyPage);
     connect(&state_, &NotesHomePageState::storageChanged, this, &SidebarPane::refreshStorageLine);
+    connect(&state_, &NotesHomePageState::syncStatusChanged, this, &SidebarPane::refreshSyncLine);
     connect(&state_, &NotesHomePageState::selectionChanged, this, &SidebarPane::scrollToSelection);
     connect(&state_, &NotesHomePageState::visibleNotesReset, this, [this] {
         // A keystroke in the search field rebuilds the list too; with no filter in use the menus
@@ -205,7 +208,11 @@ QWidget* SidebarPane::buildHeader() {
 }
 
 QWidget* SidebarPane::buildStorageLine() {
-    auto* row = new QWidget(this);
+    auto* block = new QWidget(this);
+    auto* lines = new QVBoxLayout(block);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    auto* row = new QWidget(block);
     row->setObjectName(QStringLiteral("storageLine"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -217,7 +224,18 @@ QWidget* SidebarPane::buildStorageLine() {
     storagePath_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(storageIcon_);
     layout->addWidget(storagePath_, 1);
-    return row;
+    lines->addWidget(row);
+    syncLine_ = new ElidedLabel(block);
+    syncLine_->setObjectName(QStringLiteral("syncStatusLine"));
+    syncLine_->setProperty("role", QStringLiteral("dim"));
+    syncLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Under the folder's text, past the icon.
+    syncLine_->setContentsMargins(kStorageIconSize + 6, 0, 0, 0);
+    // Read on Tab by screen readers as one line of its own.
+    syncLine_->setFocusPolicy(Qt::TabFocus);
+    syncLine_->hide();
+    lines->addWidget(syncLine_);
+    return block;
 }
 
 QWidget* SidebarPane::buildFilterRow() {
@@ -371,6 +389,8 @@ void SidebarPane::applySettings() {
     setStyleSheetIfChanged(*title_, fontRule(26, 800));
     storagePath_->setFont(sizedFont(settings, scaledFont(settings, 12)));
     setStyleSheetIfChanged(*storagePath_, fontRule(12, 400));
+    syncLine_->setFont(sizedFont(settings, scaledFont(settings, 12)));
+    setStyleSheetIfChanged(*syncLine_, fontRule(12, 400));
     newNoteButton_->setToolTip(strings.newNote());
     storageButton_->setToolTip(strings.storageLocation());
     settingsButton_->setToolTip(strings.settings());
@@ -423,6 +443,38 @@ void SidebarPane::refreshStorageLine() {
     // reads the way the system writes paths.
     static_cast<ElidedLabel*>(storagePath_)
         ->setFullText(QDir::toNativeSeparators(state_.storageDirectoryPath()));
+    refreshSyncLine();
+}
+
+void SidebarPane::refreshSyncLine() {
+    const std::optional<sync::SyncStatus> status = state_.syncStatus();
+    if (!status) {
+        syncLine_->hide();
+        return;
+    }
+    const AppStrings strings = state_.strings();
+    QString text;
+    if (state_.lastSyncFailure()) {
+        text = strings.syncFailedStatus();
+    } else if (!status->lastSyncAt) {
+        text = strings.syncNotYet();
+    } else {
+        text = strings.syncedAt(formatDate(DateTime::fromMicrosecondsSinceEpoch(*status->lastSyncAt))) +
+               QStringLiteral(" · ") +
+               (status->everyPcUpToDate ? strings.syncEveryPcUpToDate() : strings.syncWaitingForPcs());
+    }
+    auto* line = static_cast<ElidedLabel*>(syncLine_);
+    line->setFullText(text);
+    line->setToolTip(QDir::toNativeSeparators(state_.syncFolder()) + u'\n' + text);
+    line->setAccessibleName(strings.syncStatusName());
+    line->setAccessibleDescription(text);
+    // A change said by screen readers as it happens, without moving the focus.
+    if (line->isVisible() && line->property("said").toString() != text) {
+        QAccessibleEvent event(line, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    line->setProperty("said", text);
+    line->show();
 }
 
 bool SidebarPane::filtering() const {

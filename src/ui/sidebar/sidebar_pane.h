@@ -61,6 +61,9 @@ private:
     // The trash mode: the toggle's icon, the empty text, the smoothing of the list.
     void applyPage();
     void refreshStorageLine();
+    // The line under the folder: when the notes last synced and whether every PC's changes have
+    // arrived, or that sync fails; hidden without a sync folder.
+    void refreshSyncLine();
     // Shows each filter's stored value, or "all" when it is no longer among the choices.
     void refreshMenus();
     // A folder or tag filter is in use.
@@ -80,6 +83,7 @@ private:
     QToolButton* helpButton_ = nullptr;
     QLabel* storageIcon_ = nullptr;
     QLabel* storagePath_ = nullptr;
+    QLabel* syncLine_ = nullptr;
     SearchField* search_ = nullptr;
     QAction* searchIcon_ = nullptr;
     QToolButton* trashButton_ = nullptr;

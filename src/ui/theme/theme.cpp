@@ -263,9 +263,11 @@ void addSurfaceRules(StyleRules& add, const ColorScheme& s, const AppSettings& s
     add(QStringLiteral(
             "QLabel#messageBar { background: %1; color: %2; border-radius: 8px; padding: 14px 16px; }")
             .arg(cssColor(s.inverseSurface), cssColor(s.inverseOnSurface)));
-    add(QStringLiteral("QFrame#reloadBar { background: %1; border-bottom: 1px solid %2; }")
+    add(QStringLiteral(
+            "QFrame#reloadBar, QFrame#syncOfferBar { background: %1; border-bottom: 1px solid %2; }")
             .arg(cssColor(s.tertiaryContainer), cssColor(s.outlineVariant)));
-    add(QStringLiteral("QLabel#reloadBarText { color: %1; }").arg(cssColor(s.onTertiaryContainer)));
+    add(QStringLiteral("QLabel#reloadBarText, QLabel#syncOfferBarText { color: %1; }")
+            .arg(cssColor(s.onTertiaryContainer)));
     add(QStringLiteral("QDialog QLabel#dialogTitle { font-size: %1px; font-weight: 600; }")
             .arg(int(std::lround(22 * appFontScale(settings)))));
 }

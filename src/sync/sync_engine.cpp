@@ -1,0 +1,298 @@
+#include "sync/sync_engine.h"
+
+#include "model/errors.h"
+#include "sync/sync_engine_impl.h"
+#include "sync/sync_folder.h"
+#include "sync/sync_merge.h"
+#include "sync/sync_publish.h"
+
+#include <algorithm>
+
+namespace notara::sync {
+
+namespace {
+
+bool seenRecently(const PeerState& peer, std::int64_t now) {
+    return peer.lastWrittenAt >= now - kPeerSilenceLimit;
+}
+
+// Every note's heads after a commit, for a snapshot: the heads with their payloads, the ids of
+// everything they descend from, and every purge.
+struct SnapshotContent {
+    std::vector<SyncEntry> entries;
+    std::map<std::string, std::vector<std::string>> ancestors;
+    // Versions whose payloads may go: neither a head nor made within the silence limit of the
+    // note's newest version.
+    std::vector<std::string> unneededPayloads;
+};
+
+SnapshotContent snapshotOf(const SyncLedger& ledger, const LedgerState& state, const LedgerWrite& write) {
+    std::map<std::string, KnownVersion> known = state.versions;
+    std::map<std::string, std::string> newPayloads;
+    for (const NoteVersion& v : write.versions) {
+        known.emplace(v.id, KnownVersion{v.noteId, v.parents, v.madeAt, {}});
+        newPayloads.emplace(v.id, v.payload);
+    }
+    for (const auto& [id, listed] : write.listedAncestors) {
+        if (const auto found = known.find(id); found != known.end()) {
+            found->second.listedAncestors.insert(found->second.listedAncestors.end(), listed.begin(),
+                                                 listed.end());
+        }
+    }
+    std::map<std::string, NoteVersion> purges = state.purges;
+    for (const NoteVersion& purge : write.purges) {
+        purges.emplace(purge.noteId, purge);
+    }
+    std::map<std::string, VersionGraph> graphs;
+    for (const auto& [id, v] : known) {
+        if (purges.count(v.noteId) == 0) {
+            graphs[v.noteId][id] = VersionNode{v.parents, v.madeAt, v.listedAncestors};
+        }
+    }
+    const std::set<std::string> withPayload = ledger.idsWithPayload();
+    std::set<std::string> localHeads;
+    for (const auto& [noteId, head] : state.localHeads) {
+        localHeads.insert(head.versionId);
+    }
+    for (const auto& [noteId, head] : write.localHeads) {
+        localHeads.insert(head.versionId);
+    }
+
+    SnapshotContent content;
+    for (const auto& [noteId, graph] : graphs) {
+        const std::vector<std::string> heads = headsOf(graph);
+        std::set<std::string> below;
+        std::int64_t newest = 0;
+        for (const auto& [id, node] : graph) {
+            newest = std::max(newest, node.madeAt);
+        }
+        bool complete = true;
+        std::vector<SyncEntry> entries;
+        for (const std::string& id : heads) {
+            const auto fresh = newPayloads.find(id);
+            std::optional<std::string> payload =
+                fresh != newPayloads.end() ? std::optional<std::string>(fresh->second) : ledger.payloadOf(id);
+            if (!payload) {
+                complete = false;
+                break;
+            }
+            const VersionNode& node = graph.at(id);
+            entries.push_back(
+                SyncEntry{NoteVersion{id, noteId, node.parents, node.madeAt, kSyncReason, *payload}, false});
+            const std::set<std::string> ancestors = ancestorsOf(graph, id);
+            below.insert(ancestors.begin(), ancestors.end());
+        }
+        if (!complete) {
+            continue;
+        }
+        content.entries.insert(content.entries.end(), entries.begin(), entries.end());
+        if (!below.empty()) {
+            content.ancestors[noteId] = std::vector<std::string>(below.begin(), below.end());
+        }
+        for (const auto& [id, node] : graph) {
+            if (withPayload.count(id) != 0 && std::find(heads.begin(), heads.end(), id) == heads.end() &&
+                localHeads.count(id) == 0 && node.madeAt < newest - kPeerSilenceLimit) {
+                content.unneededPayloads.push_back(id);
+            }
+        }
+    }
+    for (const auto& [noteId, purge] : purges) {
+        content.entries.push_back(SyncEntry{purge, true});
+    }
+    return content;
+}
+
+} // namespace
+
+void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::string>& skipped,
+                              std::int64_t now) {
+    const LedgerState state = ledger.load();
+    const std::string& self = state.deviceId;
+    LedgerWrite write;
+    write.syncFolder = changes.syncFolder;
+    write.resetFolder = changes.resetFolder;
+    write.lastSyncAt = now;
+
+    // What the round decided, but for the notes the window left alone: their merges are made
+    // again next round, against whatever the note holds then.
+    std::vector<SyncEntry> entries;
+    write.versions = changes.arrived;
+    for (const NoteVersion& v : changes.local) {
+        write.versions.push_back(v);
+        entries.push_back(SyncEntry{v, false});
+    }
+    for (const NoteVersion& v : changes.merges) {
+        if (skipped.count(v.noteId) == 0) {
+            write.versions.push_back(v);
+            entries.push_back(SyncEntry{v, false});
+        }
+    }
+    write.listedAncestors = changes.listedAncestors;
+    write.purges = changes.arrivedPurges;
+    for (const NoteVersion& purge : changes.localPurges) {
+        write.purges.push_back(purge);
+        entries.push_back(SyncEntry{purge, true});
+    }
+    for (const auto& [noteId, head] : changes.heads) {
+        if (skipped.count(noteId) == 0) {
+            write.localHeads[noteId] = head;
+        } else if (const auto fallback = changes.headsIfSkipped.find(noteId);
+                   fallback != changes.headsIfSkipped.end()) {
+            write.localHeads[noteId] = fallback->second;
+        }
+    }
+    for (const SyncConflict& conflict : changes.conflicts) {
+        if (skipped.count(conflict.noteId) == 0) {
+            write.conflicts.push_back(conflict);
+        }
+    }
+    write.clearedConflicts = changes.clearedConflicts;
+    write.peers = changes.peers;
+
+    // What this PC has applied of every other, as its files say.
+    std::map<std::string, PeerState> peers =
+        changes.resetFolder ? std::map<std::string, PeerState>{} : state.peers;
+    for (const auto& [device, peer] : changes.peers) {
+        peers[device] = peer;
+    }
+    std::map<std::string, std::uint64_t> applied;
+    bool acknowledge = false;
+    const std::map<std::string, std::uint64_t> published =
+        changes.resetFolder ? std::map<std::string, std::uint64_t>{} : state.publishedApplied;
+    for (const auto& [device, peer] : peers) {
+        applied[device] = peer.applied;
+        const auto said = published.find(device);
+        acknowledge = acknowledge || peer.substantive > (said == published.end() ? 0 : said->second);
+    }
+
+    // The own files already there decide the next sequence too: a commit whose files landed but
+    // whose record did not must not have its sequences used again.
+    std::map<std::uint64_t, OwnFile> ownFiles =
+        changes.resetFolder ? std::map<std::uint64_t, OwnFile>{} : state.ownFiles;
+    std::uint64_t nextSequence = state.nextSequence;
+    const FolderScan own = [&] {
+        FolderScan all = scanSyncFolder(changes.syncFolder);
+        FolderScan mine;
+        if (const auto found = all.find(self); found != all.end()) {
+            mine.emplace(self, found->second);
+        }
+        return mine;
+    }();
+    if (const auto found = own.find(self); found != own.end()) {
+        for (const FoundFile& file : found->second) {
+            nextSequence = std::max(nextSequence, file.name.sequence + 1);
+        }
+    }
+    std::uint64_t newestSnapshot = 0;
+    std::size_t sinceSnapshot = 0;
+    for (const auto& [sequence, file] : ownFiles) {
+        newestSnapshot = file.snapshot ? std::max(newestSnapshot, sequence) : newestSnapshot;
+    }
+    for (const auto& [sequence, file] : ownFiles) {
+        sinceSnapshot += sequence > newestSnapshot ? 1 : 0;
+    }
+    const std::size_t regularFiles = (entries.size() + kEntriesPerFile - 1) / kEntriesPerFile;
+    const bool takeSnapshot = changes.resetFolder || sinceSnapshot + regularFiles > kFilesBeforeSnapshot;
+
+    std::optional<SnapshotContent> snapshot;
+    if (takeSnapshot) {
+        snapshot = snapshotOf(ledger, state, write);
+        write.droppedPayloads = snapshot->unneededPayloads;
+    }
+    std::vector<SyncFile> files =
+        publicationFiles(self, nextSequence, now, applied, entries, snapshot ? &snapshot->entries : nullptr,
+                         snapshot ? snapshot->ancestors : std::map<std::string, std::vector<std::string>>{});
+    if (files.empty() && acknowledge) {
+        SyncFile file;
+        file.device = self;
+        file.sequence = nextSequence;
+        file.writtenAt = now;
+        file.applied = applied;
+        files.push_back(std::move(file));
+    }
+    for (const SyncFile& file : files) {
+        const std::string name = writeOwnFile(changes.syncFolder, file);
+        const OwnFile record{name, file.snapshot, !file.entries.empty() || file.snapshot};
+        write.newOwnFiles[file.sequence] = record;
+        ownFiles[file.sequence] = record;
+        newestSnapshot = file.snapshot ? file.sequence : newestSnapshot;
+    }
+    if (!files.empty()) {
+        write.nextSequence = files.back().sequence + 1;
+        write.publishedApplied = applied;
+    }
+
+    // Compaction: the files before the newest snapshot that every PC heard from lately has
+    // applied. A PC silent for longer reads the snapshot when it comes back.
+    for (const auto& [sequence, file] : ownFiles) {
+        if (sequence >= newestSnapshot) {
+            break;
+        }
+        const bool everyoneHas = std::all_of(peers.begin(), peers.end(), [&](const auto& entry) {
+            return !seenRecently(entry.second, now) || entry.second.ackedHere >= sequence;
+        });
+        if (everyoneHas && removeOwnFile(changes.syncFolder, self, file.name)) {
+            write.removedOwnFiles.push_back(sequence);
+        }
+    }
+    ledger.write(write);
+}
+
+SyncEngine::SyncEngine(const QString& storageFolder, const QString& syncFolder)
+    : impl_(std::make_unique<Impl>(storageFolder, syncFolder)) {}
+
+SyncEngine::~SyncEngine() = default;
+
+const std::string& SyncEngine::deviceId() const {
+    return impl_->ledger.deviceId();
+}
+
+const QString& SyncEngine::syncFolder() const {
+    return impl_->syncFolder;
+}
+
+SyncPlan SyncEngine::prepare(const SyncInput& input, TaskProgress& progress) {
+    return impl_->prepare(input, progress);
+}
+
+void SyncEngine::commit(const SyncPlan& plan, const std::set<std::string>& skipped, std::int64_t now) {
+    const auto* changes = static_cast<const RoundChanges*>(plan.ledgerChanges.get());
+    if (changes == nullptr) {
+        throw StateError("The sync plan was not made by this engine.");
+    }
+    impl_->commit(*changes, skipped, now);
+}
+
+SyncStatus SyncEngine::status() const {
+    const LedgerState state = impl_->ledger.load();
+    SyncStatus status;
+    status.lastSyncAt = state.lastSyncAt;
+    const std::int64_t now = state.lastSyncAt.value_or(0);
+    std::uint64_t newest = 0;
+    for (const auto& [sequence, file] : state.ownFiles) {
+        newest = file.substantive ? std::max(newest, sequence) : newest;
+    }
+    status.everyPcUpToDate = !impl_->waitingForFiles;
+    for (const auto& [device, peer] : state.peers) {
+        if (!seenRecently(peer, now)) {
+            continue;
+        }
+        ++status.otherPcs;
+        status.everyPcUpToDate = status.everyPcUpToDate && peer.ackedHere >= newest;
+    }
+    return status;
+}
+
+std::vector<SyncConflict> SyncEngine::conflicts() const {
+    std::vector<SyncConflict> list;
+    for (auto& [noteId, conflict] : impl_->ledger.load().conflicts) {
+        list.push_back(std::move(conflict));
+    }
+    return list;
+}
+
+void SyncEngine::dismissConflict(const std::string& noteId) {
+    impl_->ledger.dismissConflict(noteId);
+}
+
+} // namespace notara::sync

@@ -1,0 +1,63 @@
+#pragma once
+
+// The engine's inside, shared by the round (sync_round.cpp) and the commit (sync_engine.cpp).
+
+#include "sync/sync_engine.h"
+#include "sync/sync_ledger.h"
+
+#include <QString>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace notara::sync {
+
+// After this long without a file, a PC no longer holds back compaction nor counts as one that
+// must be up to date.
+inline constexpr std::int64_t kPeerSilenceLimit = 90LL * 24 * 3'600'000'000LL;
+// Own files since the newest snapshot after which the next commit writes a snapshot.
+inline constexpr std::size_t kFilesBeforeSnapshot = 64;
+// Entries per file: a first publication of a hundred thousand notes becomes many files of a size
+// every sync client moves without trouble.
+inline constexpr std::size_t kEntriesPerFile = 2000;
+inline constexpr const char* kPurgeReason = "purge";
+
+// What one round decided, handed to the window opaquely and back to commit().
+struct RoundChanges {
+    QString syncFolder;
+    bool resetFolder = false;
+    // Versions read from other PCs' files (not published again).
+    std::vector<NoteVersion> arrived;
+    // Versions this PC publishes: its sync versions, versions its history kept, merges.
+    std::vector<NoteVersion> local;
+    std::vector<NoteVersion> merges;
+    std::map<std::string, std::vector<std::string>> listedAncestors;
+    std::vector<NoteVersion> arrivedPurges;
+    std::vector<NoteVersion> localPurges;
+    std::map<std::string, PeerState> peers;
+    // The version each note's store content equals once the outcome is applied...
+    std::map<std::string, LocalHead> heads;
+    // ...and while it is not (the window skipped it).
+    std::map<std::string, LocalHead> headsIfSkipped;
+    std::vector<SyncConflict> conflicts;
+    std::set<std::string> clearedConflicts;
+    bool waitingForFiles = false;
+};
+
+struct SyncEngine::Impl {
+    Impl(const QString& storage, const QString& sync)
+        : storageFolder(storage), syncFolder(sync), ledger(storage) {}
+
+    SyncPlan prepare(const SyncInput& input, TaskProgress& progress);
+    void commit(const RoundChanges& changes, const std::set<std::string>& skipped, std::int64_t now);
+
+    QString storageFolder;
+    QString syncFolder;
+    SyncLedger ledger;
+    // Whether the last round left files unread.
+    bool waitingForFiles = false;
+};
+
+} // namespace notara::sync
