@@ -134,7 +134,8 @@ LedgerState SyncLedger::load() const {
         } else if (key == "last_sync_at") {
             state.lastSyncAt = std::stoll(value);
         } else if (key == "published_applied") {
-            for (const auto& [device, upTo] : parseJson(value).items()) {
+            const Json applied = parseJson(value);
+            for (const auto& [device, upTo] : applied.items()) {
                 state.publishedApplied[device] = upTo.get<std::uint64_t>();
             }
         }
