@@ -1,7 +1,8 @@
 // One Notara on one PC for the sync tests: a real workspace over its own storage folder with a
 // sync folder that a real sync client keeps, in a process of its own, driven line by line from
-// standard input by the test (sync_peer_process.h). It stands in for the window: it types, selects
-// and runs sync rounds the way the window does, and answers the workspace's questions.
+// standard input by the test (sync_peer_process.h). It stands in for the window and its user: it
+// chooses the sync folder in the settings, types, selects, runs sync rounds and opens the
+// comparison of a note changed on two PCs, and answers the workspace's questions.
 //
 //   notara_sync_peer <base folder> <sync folder> <seconds>
 //
@@ -12,16 +13,19 @@
 // that a user would not expect since the last command come with it ("messages", "unexpected").
 //
 // Commands (texts as hex of their UTF-8 bytes, so that no console code page touches them):
+//   join                            chooses the sync folder in the settings dialog and saves
 //   create <title hex> <body hex>   a new note, typed in; answers its "id"
 //   type <note id> <body hex>       selects the note and replaces its body as typing would
 //   advance <seconds>               moves the clock
-//   sync                            one sync round, to its end; answers "changed" (it applied or
-//                                   wrote something) and "waiting" (files it could not read yet)
-//   conflicts                       the notes marked as changed on two PCs, with their versions
+//   sync                            one sync round, to its end; answers "changed" (it changed a
+//                                   note or wrote into the sync folder), "upToDate" and "otherPcs"
+//                                   (the storage line's status) and "failed" (the round failed)
+//   marked                          the ids of the notes marked as changed on two PCs
+//   compare <note id>               the mark's Compare button: answers the version the History
+//                                   view chose ("version") and its "body hex"
 //   notes                           every note held: "id", "body hex", "trashed"
 //   quit                            waits for the saves and ends
 #include "support/fake_clock.h"
-#include "sync_peer_window.h"
 
 #include "model/json.h"
 #include "workspace/background_task.h"
@@ -29,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 
 #include <cstdio>
 #include <exception>
@@ -47,12 +52,18 @@ std::string toHex(const QString& text) {
     return text.toUtf8().toHex().toStdString();
 }
 
-// The answers a user would give here: through the welcome guide, yes to a confirmation (a sync
-// batch that trashes many notes asks one). Anything else is recorded as unexpected.
+// The answers a user would give here: through the welcome guide, Save in the settings with the
+// sync folder when joining, Close in the History view after looking at the version it chose.
+// Anything else is recorded as unexpected.
 class PeerDialogs : public WorkspaceDialogs {
 public:
     std::vector<std::string> unexpected;
     std::vector<std::string> messages;
+    // The sync folder the settings dialog saves, once.
+    std::optional<QString> joinFolder;
+    // What the last History view opened on.
+    std::string chosenVersion;
+    std::optional<Note> chosenNote;
 
     bool confirm(const ConfirmRequest& request) override {
         messages.push_back("confirmed: " + request.title.toStdString());
@@ -67,10 +78,16 @@ public:
         unexpected.emplace_back("update notice");
         return false;
     }
-    SettingsDialogResult showSettings(const SettingsDialogRequest&) override {
-        unexpected.emplace_back("settings");
-        return {};
+    SettingsDialogResult showSettings(const SettingsDialogRequest& request) override {
+        if (!joinFolder) {
+            unexpected.emplace_back("settings");
+            return {};
+        }
+        SettingsDialogResult result{SettingsDialogResult::Action::save, request.settings, *joinFolder};
+        joinFolder.reset();
+        return result;
     }
+    std::optional<QString> chooseFolder(const FolderChoiceRequest&) override { return none("folder chooser"); }
     std::optional<bool> showHelp(const HelpRequest&) override {
         unexpected.emplace_back("help");
         return std::nullopt;
@@ -79,8 +96,9 @@ public:
         unexpected.emplace_back("import preview");
         return false;
     }
-    HistoryResult showHistory(const HistoryRequest&) override {
-        unexpected.emplace_back("history");
+    HistoryResult showHistory(const HistoryRequest& request) override {
+        chosenVersion = request.chosenVersion;
+        chosenNote = request.noteAt ? request.noteAt(request.chosenVersion) : std::nullopt;
         return {};
     }
     UnsavedCloseAnswer askUnsavedClose(const UnsavedCloseRequest&) override {
@@ -118,7 +136,6 @@ public:
         state_ = std::make_unique<NotesHomePageState>(dialogs_, seams);
         state_->loadNotes();
         settle();
-        window_ = std::make_unique<SyncPeerWindow>(*state_, syncFolder_);
     }
 
     // One command; the answer without the messages.
@@ -127,7 +144,10 @@ public:
         std::string command;
         words >> command;
         Json answer = Json::object();
-        if (command == "create") {
+        if (command == "join") {
+            dialogs_.joinFolder = syncFolder_;
+            state_->openAppSettings();
+        } else if (command == "create") {
             std::string title;
             std::string body;
             words >> title >> body;
@@ -150,11 +170,23 @@ public:
             words >> seconds;
             clock_.advanceSeconds(seconds);
         } else if (command == "sync") {
-            const SyncPeerWindow::Round round = window_->syncRound();
-            answer["changed"] = round.changed;
-            answer["waiting"] = round.waiting;
-        } else if (command == "conflicts") {
-            answer["conflicts"] = window_->conflicts();
+            syncRound(answer);
+        } else if (command == "marked") {
+            Json marked = Json::array();
+            for (std::size_t i = 0; i < state_->notes().size(); ++i) {
+                if (state_->hasSyncConflict(state_->notes()[i].id)) {
+                    marked.push_back(state_->notes()[i].id.toStdString());
+                }
+            }
+            answer["marked"] = std::move(marked);
+        } else if (command == "compare") {
+            std::string id;
+            words >> id;
+            dialogs_.chosenVersion.clear();
+            dialogs_.chosenNote.reset();
+            state_->openSyncComparison(QString::fromStdString(id));
+            answer["version"] = dialogs_.chosenVersion;
+            answer["body hex"] = dialogs_.chosenNote ? toHex(dialogs_.chosenNote->body) : std::string();
         } else if (command == "notes") {
             Json notes = Json::array();
             for (std::size_t i = 0; i < state_->notes().size(); ++i) {
@@ -165,8 +197,8 @@ public:
             }
             answer["notes"] = std::move(notes);
         } else if (command == "quit") {
+            state_->waitForSync();
             state_->waitForSaves();
-            window_.reset();
             state_->dispose();
         } else {
             throw std::runtime_error("unknown command " + command);
@@ -184,6 +216,46 @@ public:
     }
 
 private:
+    // One round as the window runs it, to its end: merged on the worker, applied here, saved,
+    // then recorded and published on the worker.
+    void syncRound(Json& answer) {
+        const std::vector<std::string> notesBefore = payloads();
+        const QStringList filesBefore = syncFiles();
+        state_->syncNow();
+        for (int step = 0; step < 100 && state_->isSyncing(); ++step) {
+            state_->waitForSync();
+            state_->waitForSaves();
+            QCoreApplication::processEvents();
+        }
+        if (state_->isSyncing()) {
+            throw std::runtime_error("the round did not end");
+        }
+        answer["changed"] = payloads() != notesBefore || syncFiles() != filesBefore;
+        const std::optional<sync::SyncStatus> status = state_->syncStatus();
+        answer["upToDate"] = status && status->everyPcUpToDate;
+        answer["otherPcs"] = status ? status->otherPcs : 0;
+        answer["failed"] = state_->lastSyncFailure().has_value();
+    }
+
+    std::vector<std::string> payloads() const {
+        std::vector<std::string> list;
+        for (std::size_t i = 0; i < state_->notes().size(); ++i) {
+            list.push_back(compactJson(state_->notes()[i].toJson()));
+        }
+        return list;
+    }
+
+    // Every file in the sync folder's Notara subfolder.
+    QStringList syncFiles() const {
+        QStringList files;
+        QDirIterator it(syncFolder_ + "/Notara", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files.append(it.next());
+        }
+        files.sort();
+        return files;
+    }
+
     void typeBody(const QString& text) {
         state_->bodyController.setText(text);
         state_->bodyEdited();
@@ -208,7 +280,6 @@ private:
     PeerDialogs dialogs_;
     std::vector<std::function<void()>> frameTasks_;
     std::unique_ptr<NotesHomePageState> state_;
-    std::unique_ptr<SyncPeerWindow> window_;
 };
 
 void answer(Json reply) {

@@ -69,15 +69,15 @@ QString SyncPeerProcess::argumentPath(const QString& path) const {
     return "Z:" + QDir(path).absolutePath().replace('/', '\\');
 }
 
-Json SyncPeerProcess::run(const std::string& command) {
+Json SyncPeerProcess::run(const std::string& command, const std::vector<std::string>& messages) {
     process_->write(QByteArray::fromStdString(command + "\n"));
     if (!process_->waitForBytesWritten(kAnswerMilliseconds)) {
         throw std::runtime_error("peer " + name_ + " took no command: " + process_->errorString().toStdString());
     }
-    return readAnswer(command);
+    return readAnswer(command, messages);
 }
 
-Json SyncPeerProcess::readAnswer(const std::string& command) {
+Json SyncPeerProcess::readAnswer(const std::string& command, const std::vector<std::string>& messages) {
     QElapsedTimer waited;
     waited.start();
     while (!pending_.contains('\n')) {
@@ -102,7 +102,7 @@ Json SyncPeerProcess::readAnswer(const std::string& command) {
         throw std::runtime_error("peer " + name_ + " answered '" + command + "' with " + line.toStdString());
     }
     if (!answer.value("ok", false) || !answer.value("unexpected", Json::array()).empty() ||
-        !answer.value("messages", Json::array()).empty()) {
+        answer.value("messages", Json::array()) != Json(messages)) {
         throw std::runtime_error("peer " + name_ + " on '" + command + "': " + answer.dump());
     }
     return answer;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace notara::test {
 
@@ -33,8 +34,9 @@ public:
     static bool runsUnderRunner();
 
     // Sends one command line and gives the answer. Raises when the peer does not answer, answers
-    // "ok": false, or reports a message or a question a user would not have expected.
-    Json run(const std::string& command);
+    // "ok": false, asks a question a user would not have expected, or shows other messages than
+    // `messages`.
+    Json run(const std::string& command, const std::vector<std::string>& messages = {});
 
     // Runs "quit" and waits for the process to end.
     void quit();
@@ -42,7 +44,7 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    Json readAnswer(const std::string& command);
+    Json readAnswer(const std::string& command, const std::vector<std::string>& messages = {});
     QString argumentPath(const QString& path) const;
 
     std::string name_;

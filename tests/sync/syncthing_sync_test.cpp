@@ -88,15 +88,25 @@ TEST(SyncthingPairTest, DeliversFilesAndHoldsThemWhilePaused) {
 
 class SyncthingSyncTest : public ::testing::Test {
 protected:
-    // Rounds on every PC, each followed by Syncthing's delivery, until a whole turn of rounds
-    // changes nothing and leaves no file unread anywhere.
+    void SetUp() override {
+        for (SyncPeerProcess* pc : {&a, &b}) {
+            pc->run("join", {"Notes now sync through this folder.", "Settings saved."});
+        }
+    }
+
+    // Once Syncthing has delivered what is there, rounds on every PC, each followed by Syncthing's
+    // delivery, until a whole turn of rounds changes nothing and each PC says that the other is up
+    // to date.
     void syncUntilQuiet() {
+        pair.waitUntilInSync();
         for (int turn = 0; turn < 8; ++turn) {
             bool quiet = true;
             for (SyncPeerProcess* pc : {&a, &b}) {
                 pc->run("advance 30");
                 const Json round = pc->run("sync");
-                quiet = quiet && !round["changed"].get<bool>() && !round["waiting"].get<bool>();
+                ASSERT_FALSE(round["failed"].get<bool>()) << pc->name();
+                quiet = quiet && !round["changed"].get<bool>() && round["upToDate"].get<bool>() &&
+                        round["otherPcs"] == 1;
                 pair.waitUntilInSync();
             }
             if (quiet) {
@@ -114,7 +124,7 @@ protected:
     const QString storageB = dir.file("pc-b/Notara");
 };
 
-TEST_F(SyncthingSyncTest, DISABLED_TwoPcsThatEditedOneNoteApartEndWithTheSameNotesAndKeepTheOtherText) {
+TEST_F(SyncthingSyncTest, TwoPcsThatEditedOneNoteApartEndWithTheSameNotesAndKeepTheOtherText) {
     // Each PC starts with the welcome note of its first start.
     std::map<std::string, QString> expected = bodiesHeld(a);
     expected.merge(bodiesHeld(b));
@@ -150,15 +160,18 @@ TEST_F(SyncthingSyncTest, DISABLED_TwoPcsThatEditedOneNoteApartEndWithTheSameNot
     pair.resume();
     ASSERT_NO_FATAL_FAILURE(syncUntilQuiet());
 
-    // Both PCs mark the shared note, naming the version that holds the text that lost.
-    std::map<std::string, std::string> otherVersions;
+    // Both PCs mark the shared note, and its comparison shows the same version of it on both: the
+    // text that is not in the note.
+    std::map<std::string, std::string> compared;
+    std::map<std::string, QString> comparedBodies;
     for (SyncPeerProcess* pc : {&a, &b}) {
-        const Json conflicts = pc->run("conflicts")["conflicts"];
-        ASSERT_EQ(conflicts.size(), 1U) << pc->name() << ": " << conflicts.dump();
-        EXPECT_EQ(conflicts[0]["noteId"], shared) << pc->name();
-        otherVersions[pc->name()] = conflicts[0]["otherVersion"].get<std::string>();
+        EXPECT_EQ(pc->run("marked")["marked"], Json::array({shared})) << pc->name();
+        const Json comparison = pc->run("compare " + shared);
+        compared[pc->name()] = comparison["version"].get<std::string>();
+        comparedBodies[pc->name()] = fromHex(comparison["body hex"].get<std::string>());
     }
-    EXPECT_EQ(otherVersions["A"], otherVersions["B"]);
+    EXPECT_EQ(compared["A"], compared["B"]);
+    EXPECT_EQ(comparedBodies["A"], comparedBodies["B"]);
     a.quit();
     b.quit();
 
@@ -178,14 +191,16 @@ TEST_F(SyncthingSyncTest, DISABLED_TwoPcsThatEditedOneNoteApartEndWithTheSameNot
     // The changes that did not meet are both in.
     EXPECT_EQ(bodyOf(rowsA.at(forA)), QStringLiteral("Monday, Tuesday"));
     EXPECT_EQ(bodyOf(rowsA.at(forB)), QStringLiteral("Dune, Emma"));
-    // The shared note holds one PC's text; the other's is the marked version, on both PCs.
+    // The shared note holds one PC's text; the other's is the compared version, kept in the
+    // history on both PCs.
     const QString kept = bodyOf(rowsA.at(shared));
     ASSERT_TRUE(kept == sharedOnA || kept == sharedOnB) << kept.toStdString();
     const QString other = kept == sharedOnA ? sharedOnB : sharedOnA;
+    EXPECT_EQ(comparedBodies["A"], other);
     for (const QString& storage : {storageA, storageB}) {
         const std::map<std::string, QString> versions = historyBodies(storage, shared);
-        ASSERT_TRUE(versions.count(otherVersions["A"])) << storage.toStdString();
-        EXPECT_EQ(versions.at(otherVersions["A"]), other) << storage.toStdString();
+        ASSERT_TRUE(versions.count(compared["A"])) << storage.toStdString();
+        EXPECT_EQ(versions.at(compared["A"]), other) << storage.toStdString();
     }
 }
 
