@@ -22,6 +22,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace notara::test {
 
 namespace {
@@ -74,6 +77,10 @@ QProcessEnvironment syncthingEnvironment(const QString& home) {
     environment.insert(QStringLiteral("STNORESTART"), QStringLiteral("1"));
     environment.insert(QStringLiteral("STNOUPGRADE"), QStringLiteral("1"));
     environment.insert(QStringLiteral("STNODEFAULTFOLDER"), QStringLiteral("1"));
+    // Without it "serve" runs as a monitor that starts the real instance as its child, even with
+    // --no-restart; the child would outlive a monitor that is killed. This way the process started
+    // is the instance, and killing it ends it.
+    environment.insert(QStringLiteral("STMONITORED"), QStringLiteral("yes"));
     return environment;
 }
 
@@ -137,11 +144,11 @@ SyncthingPair::SyncthingPair(const QString& root) : root_(root) {
         for (int side = 0; side < 2; ++side) {
             writeConfig(instances_[side], instances_[1 - side]);
         }
-        for (Instance& instance : instances_) {
-            start(instance);
-        }
-        for (Instance& instance : instances_) {
-            waitForApi(instance);
+        // The one that is called first, so that it listens by the time the other first dials: a
+        // failed first dial is tried again only seconds later.
+        for (Instance* instance : {&instances_[1], &instances_[0]}) {
+            start(*instance);
+            waitForApi(*instance);
         }
     } catch (...) {
         for (Instance& instance : instances_) {
@@ -255,6 +262,9 @@ void SyncthingPair::writeConfig(const Instance& instance, const Instance& other)
 
 void SyncthingPair::start(Instance& instance) {
     instance.process = std::make_unique<QProcess>();
+    // Should the test itself die (a crash, ctest's time limit), Syncthing goes with it instead of
+    // serving on for ever.
+    instance.process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     instance.process->setProcessEnvironment(syncthingEnvironment(instance.home));
     instance.process->setProcessChannelMode(QProcess::MergedChannels);
     instance.process->setStandardOutputFile(instance.log, QIODevice::Append);

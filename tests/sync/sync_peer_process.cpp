@@ -113,6 +113,9 @@ void SyncPeerProcess::quit() {
     if (!process_->waitForFinished(kAnswerMilliseconds)) {
         throw std::runtime_error("peer " + name_ + " did not end");
     }
+    if (process_->exitStatus() != QProcess::NormalExit || process_->exitCode() != 0) {
+        throw std::runtime_error("peer " + name_ + " ended with " + std::to_string(process_->exitCode()));
+    }
 }
 
 } // namespace notara::test
