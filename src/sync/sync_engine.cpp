@@ -30,7 +30,7 @@ SnapshotContent snapshotOf(const SyncLedger& ledger, const LedgerState& state, c
     std::map<std::string, KnownVersion> known = state.versions;
     std::map<std::string, std::string> newPayloads;
     for (const NoteVersion& v : write.versions) {
-        known.emplace(v.id, KnownVersion{v.noteId, v.parents, v.madeAt, {}});
+        known.emplace(v.id, KnownVersion{v.noteId, v.parents, v.madeAt, v.reason, {}});
         newPayloads.emplace(v.id, v.payload);
     }
     for (const auto& [id, listed] : write.listedAncestors) {
@@ -44,7 +44,9 @@ SnapshotContent snapshotOf(const SyncLedger& ledger, const LedgerState& state, c
         purges.emplace(purge.noteId, purge);
     }
     std::map<std::string, VersionGraph> graphs;
+    std::map<std::string, std::string> reasons;
     for (const auto& [id, v] : known) {
+        reasons[id] = v.reason;
         if (purges.count(v.noteId) == 0) {
             graphs[v.noteId][id] = VersionNode{v.parents, v.madeAt, v.listedAncestors};
         }
@@ -77,8 +79,8 @@ SnapshotContent snapshotOf(const SyncLedger& ledger, const LedgerState& state, c
                 break;
             }
             const VersionNode& node = graph.at(id);
-            entries.push_back(
-                SyncEntry{NoteVersion{id, noteId, node.parents, node.madeAt, kSyncReason, *payload}, false});
+            entries.push_back(SyncEntry{
+                NoteVersion{id, noteId, node.parents, node.madeAt, reasons.at(id), *payload}, false, {}, {}});
             const std::set<std::string> ancestors = ancestorsOf(graph, id);
             below.insert(ancestors.begin(), ancestors.end());
         }
@@ -97,7 +99,7 @@ SnapshotContent snapshotOf(const SyncLedger& ledger, const LedgerState& state, c
         }
     }
     for (const auto& [noteId, purge] : purges) {
-        content.entries.push_back(SyncEntry{purge, true});
+        content.entries.push_back(SyncEntry{purge, true, {}, {}});
     }
     return content;
 }
@@ -113,25 +115,30 @@ void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::s
     write.resetFolder = changes.resetFolder;
     write.lastSyncAt = now;
 
-    // What the round decided, but for the notes the window left alone: their merges are made
-    // again next round, against whatever the note holds then.
+    // What the round decided; a note the window left alone keeps the version its content was.
     std::vector<SyncEntry> entries;
     write.versions = changes.arrived;
     for (const NoteVersion& v : changes.local) {
         write.versions.push_back(v);
-        entries.push_back(SyncEntry{v, false});
+        entries.push_back(SyncEntry{v, false, {}, {}});
     }
+    // A merge stands even where the window skipped its note (the note changed meanwhile): it is
+    // a version the history holds, and the next round merges the change with it.
     for (const NoteVersion& v : changes.merges) {
-        if (skipped.count(v.noteId) == 0) {
-            write.versions.push_back(v);
-            entries.push_back(SyncEntry{v, false});
+        write.versions.push_back(v);
+        SyncEntry entry{v, false, {}, {}};
+        if (const auto conflict = changes.mergeConflicts.find(v.id);
+            conflict != changes.mergeConflicts.end()) {
+            entry.winningVersion = conflict->second.winningVersion;
+            entry.otherVersion = conflict->second.otherVersion;
         }
+        entries.push_back(std::move(entry));
     }
     write.listedAncestors = changes.listedAncestors;
     write.purges = changes.arrivedPurges;
     for (const NoteVersion& purge : changes.localPurges) {
         write.purges.push_back(purge);
-        entries.push_back(SyncEntry{purge, true});
+        entries.push_back(SyncEntry{purge, true, {}, {}});
     }
     for (const auto& [noteId, head] : changes.heads) {
         if (skipped.count(noteId) == 0) {

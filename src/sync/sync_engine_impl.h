@@ -42,6 +42,8 @@ struct RoundChanges {
     // ...and while it is not (the window skipped it).
     std::map<std::string, LocalHead> headsIfSkipped;
     std::vector<SyncConflict> conflicts;
+    // The conflict each merge made here met, published with it.
+    std::map<std::string, SyncConflict> mergeConflicts;
     std::set<std::string> clearedConflicts;
     bool waitingForFiles = false;
 };

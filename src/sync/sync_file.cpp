@@ -35,6 +35,9 @@ Json entryJson(const SyncEntry& entry) {
     } else {
         object["payload"] = v.payload;
     }
+    if (!entry.otherVersion.empty()) {
+        object["conflict"] = {{"winning", entry.winningVersion}, {"other", entry.otherVersion}};
+    }
     return object;
 }
 
@@ -98,6 +101,18 @@ std::optional<SyncEntry> readEntry(const Json& object) {
         v.payload = payload.get<std::string>();
     } else {
         return std::nullopt;
+    }
+    const Json& conflict = memberOrNull(object, "conflict");
+    if (!conflict.is_null()) {
+        const Json& winning = memberOrNull(conflict, "winning");
+        const Json& other = memberOrNull(conflict, "other");
+        if (!conflict.is_object() || !winning.is_string() ||
+            !isPlainId(winning.get_ref<const std::string&>()) || !other.is_string() ||
+            !isPlainId(other.get_ref<const std::string&>())) {
+            return std::nullopt;
+        }
+        entry.winningVersion = winning.get<std::string>();
+        entry.otherVersion = other.get<std::string>();
     }
     return entry;
 }

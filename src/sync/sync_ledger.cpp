@@ -72,8 +72,9 @@ void SyncLedger::createSchema() {
     Transaction transaction(database_);
     {
         database_.execute("CREATE TABLE meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
-        database_.execute("CREATE TABLE versions (id TEXT PRIMARY KEY NOT NULL, note_id TEXT NOT NULL, "
-                          "parents TEXT NOT NULL, made_at INTEGER NOT NULL, payload BLOB)");
+        database_.execute(
+            "CREATE TABLE versions (id TEXT PRIMARY KEY NOT NULL, note_id TEXT NOT NULL, "
+            "parents TEXT NOT NULL, made_at INTEGER NOT NULL, reason TEXT NOT NULL, payload BLOB)");
         database_.execute("CREATE INDEX versions_by_note ON versions (note_id)");
         database_.execute(
             "CREATE TABLE listed_ancestors (version_id TEXT NOT NULL, ancestor_id TEXT NOT NULL, "
@@ -122,6 +123,17 @@ void SyncLedger::checkSchema() {
 }
 
 LedgerState SyncLedger::load() const {
+    try {
+        return loadState();
+    } catch (const NotaraError&) {
+        throw;
+    } catch (const std::exception&) {
+        // A meta value that no commit writes: the file was changed by something else.
+        throw FormatError(kDamaged);
+    }
+}
+
+LedgerState SyncLedger::loadState() const {
     LedgerState state;
     state.deviceId = deviceId_;
     database_.prepare("SELECT key, value FROM meta").forEachRow([&](const SqliteStatement& row) {
@@ -140,11 +152,12 @@ LedgerState SyncLedger::load() const {
             }
         }
     });
-    database_.prepare("SELECT id, note_id, parents, made_at FROM versions")
+    database_.prepare("SELECT id, note_id, parents, made_at, reason FROM versions")
         .forEachRow([&](const SqliteStatement& row) {
             state.versions.emplace(text(row.columnText(0)), KnownVersion{text(row.columnText(1)),
                                                                          splitParents(row.columnText(2)),
                                                                          row.columnInteger(3),
+                                                                         text(row.columnText(4)),
                                                                          {}});
         });
     database_.prepare("SELECT version_id, ancestor_id FROM listed_ancestors")
@@ -230,15 +243,15 @@ void SyncLedger::write(const LedgerWrite& changes) {
             }
             setMeta("published_applied", applied.dump());
         }
-        SqliteStatement insertVersion =
-            database_.prepare("INSERT OR IGNORE INTO versions (id, note_id, parents, made_at, payload) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5)");
+        SqliteStatement insertVersion = database_.prepare(
+            "INSERT OR IGNORE INTO versions (id, note_id, parents, made_at, reason, payload) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         for (const NoteVersion& v : changes.versions) {
             insertVersion.bindText(1, v.id)
                 .bindText(2, v.noteId)
                 .bindText(3, joinParents(v.parents))
                 .bindInteger(4, v.madeAt);
-            insertVersion.bindBlob(5, v.payload).run();
+            insertVersion.bindText(5, v.reason).bindBlob(6, v.payload).run();
         }
         SqliteStatement insertAncestor = database_.prepare(
             "INSERT OR IGNORE INTO listed_ancestors (version_id, ancestor_id) VALUES (?1, ?2)");

@@ -28,6 +28,7 @@ struct KnownVersion {
     std::string noteId;
     std::vector<std::string> parents;
     std::int64_t madeAt = 0;
+    std::string reason;
     std::vector<std::string> listedAncestors;
 };
 
@@ -112,6 +113,7 @@ public:
     void dismissConflict(const std::string& noteId);
 
 private:
+    LedgerState loadState() const;
     void createSchema();
     void checkSchema();
 

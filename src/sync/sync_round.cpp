@@ -131,8 +131,8 @@ public:
     bool knows(const std::string& id) const { return known_.count(id) != 0 || added_.count(id) != 0; }
 
     void add(const NoteVersion& version, std::vector<std::string> listedAncestors = {}) {
-        added_[version.id] =
-            KnownVersion{version.noteId, version.parents, version.madeAt, std::move(listedAncestors)};
+        added_[version.id] = KnownVersion{version.noteId, version.parents, version.madeAt, version.reason,
+                                          std::move(listedAncestors)};
         payloads_[version.id] = version.payload;
     }
 
@@ -220,6 +220,9 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
         purged.insert(noteId);
     }
     std::vector<std::pair<const SyncEntry*, std::vector<std::string>>> arriving;
+    // Conflicts other PCs' merges met, to be marked here too.
+    std::map<std::string, SyncConflict> arrivedConflicts;
+    std::map<std::string, std::int64_t> conflictMadeAt;
     for (const SyncFile* file : selected) {
         PeerState& peer = changes->peers[file->device];
         if (peer == PeerState{}) {
@@ -240,6 +243,13 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
                     changes->arrivedPurges.push_back(entry.version);
                 }
                 continue;
+            }
+            if (!entry.otherVersion.empty()) {
+                SyncConflict& mark = arrivedConflicts[entry.version.noteId];
+                if (mark.noteId.empty() || entry.version.madeAt >= conflictMadeAt[entry.version.noteId]) {
+                    mark = SyncConflict{entry.version.noteId, entry.winningVersion, entry.otherVersion};
+                    conflictMadeAt[entry.version.noteId] = entry.version.madeAt;
+                }
             }
             const auto listed = file->ancestors.find(entry.version.noteId);
             arriving.emplace_back(&entry, listed == file->ancestors.end() ? std::vector<std::string>{}
@@ -388,6 +398,9 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
         std::string finalVersion;
         std::string finalPayload;
         std::optional<SyncConflict> conflict;
+        if (const auto arrivedMark = arrivedConflicts.find(noteId); arrivedMark != arrivedConflicts.end()) {
+            conflict = arrivedMark->second;
+        }
         if (mergeHeads.size() == 1) {
             finalVersion = mergeHeads.front().versionId;
             finalPayload = std::move(mergeHeads.front().payload);
@@ -400,10 +413,13 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
             finalPayload = result.payload;
             if (result.conflict) {
                 conflict = SyncConflict{noteId, result.winningVersion, result.otherVersion};
-                changes->conflicts.push_back(*conflict);
+                changes->mergeConflicts[version.id] = *conflict;
             }
             changes->merges.push_back(version);
             plan.versions.push_back(std::move(version));
+        }
+        if (conflict) {
+            changes->conflicts.push_back(*conflict);
         }
         if (note != nullptr) {
             changes->headsIfSkipped[noteId] = LocalHead{current->second, sha256Hex(*note->payload)};

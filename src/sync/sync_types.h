@@ -27,6 +27,10 @@ inline constexpr const char* kSyncFileSuffix = ".notara-sync";
 struct SyncEntry {
     NoteVersion version;
     bool purged = false;
+    // A merge that took one head's value of a field two heads changed differently: the winner
+    // and the head whose value is kept only in the history, so that every PC marks the note.
+    std::string winningVersion;
+    std::string otherVersion;
 
     bool operator==(const SyncEntry&) const = default;
 };

@@ -152,15 +152,20 @@ void writeSyncFolder(const QString& storageFolder, const QString& syncFolder, co
     writeAtomicText(storageFolder + u'/' + QLatin1String(kSyncConfigFileName), compactJson(record), clock);
 }
 
-SyncFailure classifySyncFailure(const std::exception_ptr& error, const QString& syncFolder) {
+void requireSyncFolder(const QString& syncFolder) {
     if (!QFileInfo(syncFolder).isDir()) {
-        return SyncFailure::folderGone;
+        throw SyncFolderGoneError("The sync folder is not there.", syncFolder);
     }
+}
+
+SyncFailure classifySyncFailure(const std::exception_ptr& error) {
     if (!error) {
         return SyncFailure::other;
     }
     try {
         std::rethrow_exception(error);
+    } catch (const SyncFolderGoneError&) {
+        return SyncFailure::folderGone;
     } catch (const FormatError&) {
         return SyncFailure::damaged;
     } catch (const FileSystemError&) {

@@ -5,6 +5,7 @@
 // functions over paths, files and the environment, testable on any system.
 
 #include "model/clock.h"
+#include "model/errors.h"
 #include "storage/storage_paths.h"
 
 #include <QString>
@@ -55,8 +56,20 @@ enum class SyncFailure : std::uint8_t {
     other,
 };
 
-// The reason behind an error a round raised, for `syncFolder`.
-SyncFailure classifySyncFailure(const std::exception_ptr& error, const QString& syncFolder);
+// The sync folder is not there when a round begins or records its outcome. A round never makes it
+// again: a folder missing is a drive unplugged or a folder renamed, and a new empty one in its
+// place would sync with nobody.
+class SyncFolderGoneError : public FileSystemError {
+public:
+    using FileSystemError::FileSystemError;
+};
+
+// Raises SyncFolderGoneError unless `syncFolder` is a folder now. For the worker: on a network drive
+// that went away the look can take seconds.
+void requireSyncFolder(const QString& syncFolder);
+
+// The reason behind an error a round raised.
+SyncFailure classifySyncFailure(const std::exception_ptr& error);
 
 // Whether `inner` is the folder `outer` or lies inside it. Both are compared as the file system
 // resolves them: absolute, without "." or "..", through symbolic links as far as they exist, with

@@ -249,7 +249,8 @@ void NotesHomePageState::startSyncRound() {
     input.now = clock().now().microsecondsSinceEpoch();
     emit syncStatusChanged();
     syncRunner_->run(
-        [round](sync::SyncEngine& engine, TaskProgress& progress) {
+        [round, folder = syncFolder_](sync::SyncEngine& engine, TaskProgress& progress) {
+            requireSyncFolder(folder);
             for (const SyncRound::Conversion& conversion : round->conversions) {
                 progress.checkCancelled();
                 round->input.notes[conversion.index].payload =
@@ -447,7 +448,8 @@ void NotesHomePageState::applySyncPlan(const std::shared_ptr<SyncRound>& round) 
     }
     round->appliedAt = clock().now().microsecondsSinceEpoch();
     syncRunner_->run(
-        [round](sync::SyncEngine& engine, TaskProgress&) {
+        [round, folder = syncFolder_](sync::SyncEngine& engine, TaskProgress&) {
+            requireSyncFolder(folder);
             engine.commit(round->plan, round->skipped, round->appliedAt);
             round->status = engine.status();
             round->conflicts = engine.conflicts();
@@ -481,7 +483,7 @@ void NotesHomePageState::syncCommitted(const std::shared_ptr<SyncRound>& round,
 void NotesHomePageState::syncRoundFailed(SyncRound& round, const std::exception_ptr& error) {
     returnSyncInput(round);
     if (!wasCancelled(error)) {
-        syncFailed(classifySyncFailure(error, syncFolder_));
+        syncFailed(classifySyncFailure(error));
     }
     syncRoundOver();
 }

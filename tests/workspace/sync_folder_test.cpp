@@ -83,18 +83,19 @@ TEST_F(SyncFolderTest, TheChoiceIsKeptBesideTheNotesAndADamagedRecordMeansNone) 
     }
 }
 
-TEST_F(SyncFolderTest, ARoundsFailureIsToldByTheFolderAndTheErrorsType) {
+TEST_F(SyncFolderTest, ARoundsFailureIsToldByTheErrorsType) {
     QDir().mkpath(dir.file("sync"));
-    const auto reason = [](const auto& error, const QString& folder) {
-        return classifySyncFailure(std::make_exception_ptr(error), folder);
-    };
-    EXPECT_EQ(reason(FileSystemError("x"), dir.file("gone")), SyncFailure::folderGone);
-    EXPECT_EQ(reason(FormatError("x"), dir.file("gone")), SyncFailure::folderGone);
-    EXPECT_EQ(reason(FileSystemError("x"), dir.file("sync")), SyncFailure::notWritable);
-    EXPECT_EQ(reason(ReadOnlyStoreError("x"), dir.file("sync")), SyncFailure::notWritable);
-    EXPECT_EQ(reason(FormatError("x"), dir.file("sync")), SyncFailure::damaged);
-    EXPECT_EQ(reason(DamagedStoreError("x"), dir.file("sync")), SyncFailure::damaged);
-    EXPECT_EQ(reason(StateError("x"), dir.file("sync")), SyncFailure::other);
+    requireSyncFolder(dir.file("sync"));
+    EXPECT_THROW(requireSyncFolder(dir.file("gone")), SyncFolderGoneError);
+    dir.writeFile("a-file", "x");
+    EXPECT_THROW(requireSyncFolder(dir.file("a-file")), SyncFolderGoneError);
+    const auto reason = [](const auto& error) { return classifySyncFailure(std::make_exception_ptr(error)); };
+    EXPECT_EQ(reason(SyncFolderGoneError("x")), SyncFailure::folderGone);
+    EXPECT_EQ(reason(FileSystemError("x")), SyncFailure::notWritable);
+    EXPECT_EQ(reason(ReadOnlyStoreError("x")), SyncFailure::notWritable);
+    EXPECT_EQ(reason(FormatError("x")), SyncFailure::damaged);
+    EXPECT_EQ(reason(DamagedStoreError("x")), SyncFailure::damaged);
+    EXPECT_EQ(reason(StateError("x")), SyncFailure::other);
 }
 
 // Windows writes the variables with backslashes; the folders are real ones of the test's.
