@@ -120,7 +120,7 @@ QString SyncthingPair::programPath() {
     return given.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("syncthing")) : given;
 }
 
-SyncthingPair::SyncthingPair(const QString& root) : root_(root) {
+SyncthingPair::SyncthingPair(const QString& root) {
     // Loopback only, whatever the environment says about proxies.
     network_.setProxy(QNetworkProxy::NoProxy);
     if (programPath().isEmpty()) {

@@ -80,7 +80,6 @@ private:
 
     [[noreturn]] void fail(const QString& what) const;
 
-    QString root_;
     QNetworkAccessManager network_;
     std::array<Instance, 2> instances_;
 };
