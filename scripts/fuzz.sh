@@ -11,7 +11,7 @@ scripts/setup-debian.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DNOTARA_FUZZ=ON -DNOTARA_BUILD_TESTS=OFF -DNOTARA_BUILD_BENCH=OFF
 targets=(json_fuzz records_fuzz styled_body_fuzz date_time_fuzz validate_fuzz backup_fuzz version_fuzz
-    note_store_fuzz version_diff_fuzz history_fuzz keep_fuzz simplenote_fuzz enex_fuzz sticky_rows_fuzz
+    note_store_fuzz version_diff_fuzz history_fuzz sync_file_fuzz keep_fuzz simplenote_fuzz enex_fuzz sticky_rows_fuzz
     text_decoding_fuzz)
 cmake --build build-fuzz --target "${targets[@]}"
 

@@ -235,8 +235,9 @@ void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::s
         if (sequence >= newestSnapshot) {
             break;
         }
+        const std::uint64_t removable = sequence;
         const bool everyoneHas = std::all_of(peers.begin(), peers.end(), [&](const auto& entry) {
-            return !seenRecently(entry.second, now) || entry.second.ackedHere >= sequence;
+            return !seenRecently(entry.second, now) || entry.second.ackedHere >= removable;
         });
         if (everyoneHas && removeOwnFile(changes.syncFolder, self, file.name)) {
             write.removedOwnFiles.push_back(sequence);
@@ -259,7 +260,10 @@ const QString& SyncEngine::syncFolder() const {
 }
 
 SyncPlan SyncEngine::prepare(const SyncInput& input, TaskProgress& progress) {
-    return impl_->prepare(input, progress);
+    const std::lock_guard lock(impl_->roundMutex);
+    SyncPlan plan = impl_->prepare(input, progress);
+    impl_->refreshShown();
+    return plan;
 }
 
 void SyncEngine::commit(const SyncPlan& plan, const std::set<std::string>& skipped, std::int64_t now) {
@@ -267,11 +271,13 @@ void SyncEngine::commit(const SyncPlan& plan, const std::set<std::string>& skipp
     if (changes == nullptr) {
         throw StateError("The sync plan was not made by this engine.");
     }
+    const std::lock_guard lock(impl_->roundMutex);
     impl_->commit(*changes, skipped, now);
+    impl_->refreshShown();
 }
 
-SyncStatus SyncEngine::status() const {
-    const LedgerState state = impl_->ledger.load();
+void SyncEngine::Impl::refreshShown() {
+    const LedgerState state = ledger.load(SyncLedger::Part::Summary);
     SyncStatus status;
     status.lastSyncAt = state.lastSyncAt;
     const std::int64_t now = state.lastSyncAt.value_or(0);
@@ -279,7 +285,7 @@ SyncStatus SyncEngine::status() const {
     for (const auto& [sequence, file] : state.ownFiles) {
         newest = file.substantive ? std::max(newest, sequence) : newest;
     }
-    status.everyPcUpToDate = !impl_->waitingForFiles;
+    status.everyPcUpToDate = !waitingForFiles;
     for (const auto& [device, peer] : state.peers) {
         if (!seenRecently(peer, now)) {
             continue;
@@ -287,19 +293,29 @@ SyncStatus SyncEngine::status() const {
         ++status.otherPcs;
         status.everyPcUpToDate = status.everyPcUpToDate && peer.ackedHere >= newest;
     }
-    return status;
+    std::vector<SyncConflict> conflicts;
+    for (const auto& [noteId, conflict] : state.conflicts) {
+        conflicts.push_back(conflict);
+    }
+    const std::lock_guard lock(shownMutex);
+    shownStatus = status;
+    shownConflicts = std::move(conflicts);
+}
+
+SyncStatus SyncEngine::status() const {
+    const std::lock_guard lock(impl_->shownMutex);
+    return impl_->shownStatus;
 }
 
 std::vector<SyncConflict> SyncEngine::conflicts() const {
-    std::vector<SyncConflict> list;
-    for (auto& [noteId, conflict] : impl_->ledger.load().conflicts) {
-        list.push_back(std::move(conflict));
-    }
-    return list;
+    const std::lock_guard lock(impl_->shownMutex);
+    return impl_->shownConflicts;
 }
 
 void SyncEngine::dismissConflict(const std::string& noteId) {
+    const std::lock_guard lock(impl_->roundMutex);
     impl_->ledger.dismissConflict(noteId);
+    impl_->refreshShown();
 }
 
 } // namespace notara::sync

@@ -1,7 +1,9 @@
 #pragma once
 
 // Threads: a SyncEngine belongs to one sync worker at a time; prepare() and commit() run there,
-// never two at once. The window's thread reads only the plan a round hands back and status().
+// never two at once. The window's thread reads only the plan a round hands back, status() and
+// conflicts(), which give what the last prepare or commit left and never wait for a round;
+// dismissConflict() waits for a running prepare or commit to end.
 
 #include "storage/note_history.h"
 #include "storage/task_progress.h"

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,11 +56,22 @@ struct SyncEngine::Impl {
     SyncPlan prepare(const SyncInput& input, TaskProgress& progress);
     void commit(const RoundChanges& changes, const std::set<std::string>& skipped, std::int64_t now);
 
+    // What status() and conflicts() show, from the ledger as the last round left it. Called with
+    // `roundMutex` held.
+    void refreshShown();
+
     QString storageFolder;
     QString syncFolder;
+    // Guards the ledger: held by a round's prepare and commit, and by a dismissal.
+    std::mutex roundMutex;
     SyncLedger ledger;
     // Whether the last round left files unread.
     bool waitingForFiles = false;
+
+    // Guards what the window's thread reads while a round runs on the worker.
+    mutable std::mutex shownMutex;
+    SyncStatus shownStatus;
+    std::vector<SyncConflict> shownConflicts;
 };
 
 } // namespace notara::sync

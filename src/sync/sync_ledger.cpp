@@ -122,9 +122,9 @@ void SyncLedger::checkSchema() {
     deviceId_ = meta["device"];
 }
 
-LedgerState SyncLedger::load() const {
+LedgerState SyncLedger::load(Part part) const {
     try {
-        return loadState();
+        return loadState(part);
     } catch (const NotaraError&) {
         throw;
     } catch (const std::exception&) {
@@ -133,7 +133,7 @@ LedgerState SyncLedger::load() const {
     }
 }
 
-LedgerState SyncLedger::loadState() const {
+LedgerState SyncLedger::loadState(Part part) const {
     LedgerState state;
     state.deviceId = deviceId_;
     database_.prepare("SELECT key, value FROM meta").forEachRow([&](const SqliteStatement& row) {
@@ -152,26 +152,28 @@ LedgerState SyncLedger::loadState() const {
             }
         }
     });
-    database_.prepare("SELECT id, note_id, parents, made_at, reason FROM versions")
-        .forEachRow([&](const SqliteStatement& row) {
-            state.versions.emplace(text(row.columnText(0)), KnownVersion{text(row.columnText(1)),
-                                                                         splitParents(row.columnText(2)),
-                                                                         row.columnInteger(3),
-                                                                         text(row.columnText(4)),
-                                                                         {}});
-        });
-    database_.prepare("SELECT version_id, ancestor_id FROM listed_ancestors")
-        .forEachRow([&](const SqliteStatement& row) {
-            const auto found = state.versions.find(text(row.columnText(0)));
-            if (found != state.versions.end()) {
-                found->second.listedAncestors.push_back(text(row.columnText(1)));
-            }
-        });
-    database_.prepare("SELECT note_id, version_id, digest FROM local_heads")
-        .forEachRow([&](const SqliteStatement& row) {
-            state.localHeads.emplace(text(row.columnText(0)),
-                                     LocalHead{text(row.columnText(1)), text(row.columnText(2))});
-        });
+    if (part == Part::Everything) {
+        database_.prepare("SELECT id, note_id, parents, made_at, reason FROM versions")
+            .forEachRow([&](const SqliteStatement& row) {
+                state.versions.emplace(text(row.columnText(0)), KnownVersion{text(row.columnText(1)),
+                                                                             splitParents(row.columnText(2)),
+                                                                             row.columnInteger(3),
+                                                                             text(row.columnText(4)),
+                                                                             {}});
+            });
+        database_.prepare("SELECT version_id, ancestor_id FROM listed_ancestors")
+            .forEachRow([&](const SqliteStatement& row) {
+                const auto found = state.versions.find(text(row.columnText(0)));
+                if (found != state.versions.end()) {
+                    found->second.listedAncestors.push_back(text(row.columnText(1)));
+                }
+            });
+        database_.prepare("SELECT note_id, version_id, digest FROM local_heads")
+            .forEachRow([&](const SqliteStatement& row) {
+                state.localHeads.emplace(text(row.columnText(0)),
+                                         LocalHead{text(row.columnText(1)), text(row.columnText(2))});
+            });
+    }
     database_.prepare("SELECT device, applied, substantive, written_at, acked FROM peers")
         .forEachRow([&](const SqliteStatement& row) {
             state.peers.emplace(text(row.columnText(0)),
@@ -179,13 +181,15 @@ LedgerState SyncLedger::loadState() const {
                                           std::uint64_t(row.columnInteger(2)), row.columnInteger(3),
                                           std::uint64_t(row.columnInteger(4))});
         });
-    database_.prepare("SELECT note_id, id, parents, made_at, reason FROM purges")
-        .forEachRow([&](const SqliteStatement& row) {
-            NoteVersion purge{text(row.columnText(1)),         text(row.columnText(0)),
-                              splitParents(row.columnText(2)), row.columnInteger(3),
-                              text(row.columnText(4)),         {}};
-            state.purges.emplace(purge.noteId, std::move(purge));
-        });
+    if (part == Part::Everything) {
+        database_.prepare("SELECT note_id, id, parents, made_at, reason FROM purges")
+            .forEachRow([&](const SqliteStatement& row) {
+                NoteVersion purge{text(row.columnText(1)),         text(row.columnText(0)),
+                                  splitParents(row.columnText(2)), row.columnInteger(3),
+                                  text(row.columnText(4)),         {}};
+                state.purges.emplace(purge.noteId, std::move(purge));
+            });
+    }
     database_.prepare("SELECT note_id, winning, other FROM conflicts")
         .forEachRow([&](const SqliteStatement& row) {
             state.conflicts.emplace(

@@ -105,7 +105,10 @@ public:
     explicit SyncLedger(const QString& storageFolder);
 
     const std::string& deviceId() const { return deviceId_; }
-    LedgerState load() const;
+    // Everything, or only what the status line and the conflict marks need (no versions, heads or
+    // purges).
+    enum class Part { Everything, Summary };
+    LedgerState load(Part part = Part::Everything) const;
     std::optional<std::string> payloadOf(const std::string& versionId) const;
     // Every id with a payload kept.
     std::set<std::string> idsWithPayload() const;
@@ -113,7 +116,7 @@ public:
     void dismissConflict(const std::string& noteId);
 
 private:
-    LedgerState loadState() const;
+    LedgerState loadState(Part part) const;
     void createSchema();
     void checkSchema();
 

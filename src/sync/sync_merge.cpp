@@ -305,4 +305,17 @@ NoteVersion mergeVersion(const std::string& noteId, const std::vector<MergeHead>
     return version;
 }
 
+NoteVersion contentVersion(const std::string& noteId, std::vector<std::string> parents, std::int64_t madeAt,
+                           const std::string& reason, const std::string& payload) {
+    std::sort(parents.begin(), parents.end());
+    // Line breaks keep the parts from running into each other: no id, number or reason holds one,
+    // and the payload comes last.
+    std::string hashed = reason + '\n' + noteId + '\n';
+    for (const std::string& parent : parents) {
+        hashed += parent + ' ';
+    }
+    hashed += '\n' + std::to_string(madeAt) + '\n' + payload;
+    return NoteVersion{sha256Hex(hashed).substr(0, 32), noteId, std::move(parents), madeAt, reason, payload};
+}
+
 } // namespace notara::sync

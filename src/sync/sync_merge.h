@@ -70,4 +70,10 @@ PayloadMerge mergePayloads(const std::optional<std::string>& basePayload,
 NoteVersion mergeVersion(const std::string& noteId, const std::vector<MergeHead>& heads,
                          const std::string& payload);
 
+// A version this PC makes of what changed here (reason kSyncReason), or a purge (no payload). Its
+// id comes from everything it holds: two PCs can only make the same id by making the same version,
+// and a round repeated after a lost commit makes the same versions again.
+NoteVersion contentVersion(const std::string& noteId, std::vector<std::string> parents, std::int64_t madeAt,
+                           const std::string& reason, const std::string& payload);
+
 } // namespace notara::sync

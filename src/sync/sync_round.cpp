@@ -258,8 +258,7 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
     }
     for (const std::string& noteId : input.purgedNotes) {
         if (purged.insert(noteId).second) {
-            changes->localPurges.push_back(
-                NoteVersion{newVersionId(), noteId, {}, input.now, kPurgeReason, {}});
+            changes->localPurges.push_back(contentVersion(noteId, {}, input.now, kPurgeReason, {}));
         }
     }
 
@@ -341,19 +340,19 @@ SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progres
             heldVersion[note.id] = newestKept->id;
             continue;
         }
-        NoteVersion made{newVersionId(), note.id, {}, input.now, kSyncReason, *payload};
+        std::vector<std::string> parents;
         if (newestKept != nullptr) {
-            made.parents.push_back(newestKept->id);
+            parents.push_back(newestKept->id);
         }
         if (head != state.localHeads.end() && versions.knows(head->second.versionId)) {
             const auto graph = graphsBefore.find(note.id);
             const bool below = newestKept != nullptr && graph != graphsBefore.end() &&
                                ancestorsOf(graph->second, newestKept->id).count(head->second.versionId) != 0;
             if (!below && (newestKept == nullptr || newestKept->id != head->second.versionId)) {
-                made.parents.push_back(head->second.versionId);
+                parents.push_back(head->second.versionId);
             }
         }
-        std::sort(made.parents.begin(), made.parents.end());
+        NoteVersion made = contentVersion(note.id, std::move(parents), input.now, kSyncReason, *payload);
         versions.add(made);
         heldVersion[note.id] = made.id;
         changes->local.push_back(made);

@@ -101,12 +101,12 @@ std::string SimulatedPc::newestVersionOf(const std::string& noteId) const {
     return newest == nullptr ? std::string() : newest->id;
 }
 
-void SimulatedPc::keepVersion(const std::string& noteId, std::int64_t now) {
+void SimulatedPc::keepVersion(const std::string& noteId, const std::string& versionId, std::int64_t now) {
     const std::optional<std::string> current = payload(noteId);
     if (!current) {
         return;
     }
-    NoteVersion version{newVersionId(), noteId, {}, now, "pause", *current};
+    NoteVersion version{versionId, noteId, {}, now, "pause", *current};
     if (const std::string parent = newestVersionOf(noteId); !parent.empty()) {
         version.parents.push_back(parent);
     }
@@ -154,8 +154,13 @@ SimulatedPc::Round SimulatedPc::round(std::int64_t now, const std::function<void
         }
     }
     engine_->commit(result.plan, result.skipped, now);
-    kept_.clear();
-    purged_.clear();
+    // What the user did while the round ran goes with the next one.
+    std::set<std::string> sent;
+    for (const NoteVersion& version : input.keptVersions) {
+        sent.insert(version.id);
+    }
+    std::erase_if(kept_, [&](const NoteVersion& version) { return sent.count(version.id) != 0; });
+    purged_.erase(purged_.begin(), purged_.begin() + std::ptrdiff_t(input.purgedNotes.size()));
     return result;
 }
 

@@ -46,8 +46,8 @@ public:
     void put(const std::string& noteId, const std::string& payload);
     // The note removed for good, its history with it.
     void purge(const std::string& noteId);
-    // The history keeps the note as it is now (a pause in typing, leaving the note).
-    void keepVersion(const std::string& noteId, std::int64_t now);
+    // The history keeps the note as it is now (a pause in typing, leaving the note) as `versionId`.
+    void keepVersion(const std::string& noteId, const std::string& versionId, std::int64_t now);
 
     // prepare, then (after `meanwhile`, the user's edits during the round) the outcomes applied
     // where the note still holds what the round saw, then commit.
