@@ -28,6 +28,8 @@ packages=(
     fonts-noto-cjk
     # The cross compiler of the Windows program (scripts/build-windows.sh).
     g++-mingw-w64-x86-64-posix
+    # The sync tests run two real Syncthing instances on loopback between two Notaras.
+    syncthing
     "$@"
 )
 

@@ -4,7 +4,8 @@
 # to build-windows/wine-tests/<name>.log; failures are shown. The last line says
 # "<N> passed, <N> failed" and the exit status is non-zero when any failed. A program that has not
 # ended after NOTARA_WINE_TEST_TIMEOUT seconds (default 300, as under ctest) is killed and counts as
-# failed, so a hang cannot stall a CI run.
+# failed, so a hang cannot stall a CI run. The sync test through real Syncthing runs last: the Linux
+# build's test (built in build/ when missing) with the Windows peers under Wine.
 #   scripts/test-windows.sh [regex]     only the tests whose names match
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -32,16 +33,17 @@ for test in json.load(sys.stdin)["tests"]:
 passed=0
 failed=0
 failures=()
-for entry in "${tests[@]}"; do
-    name=${entry%%$'\t'*}
-    exe=${entry#*$'\t'}
-    [[ $name =~ $filter ]] || continue
-    log=$logs/$name.log
+# run_test <name> <folder> <command...>: runs one test program in <folder> with its output in
+# <name>.log, and counts it.
+run_test() {
+    local name=$1 folder=$2
+    shift 2
+    local log=$logs/$name.log
+    local started
     started=$(date +%s)
-    # A test program runs in the folder of its build, like under ctest.
-    (cd "$(dirname "$exe")" && timeout --kill-after=10 "$limit" "$WINE" "$exe" >"$log" 2>&1)
-    status=$?
-    seconds=$(( $(date +%s) - started ))
+    (cd "$folder" && timeout --kill-after=10 "$limit" "$@" >"$log" 2>&1)
+    local status=$?
+    local seconds=$(( $(date +%s) - started ))
     if [ $status -eq 124 ] || [ $status -eq 137 ]; then
         echo "(killed: still running after $limit s)" >>"$log"
     fi
@@ -62,7 +64,39 @@ for entry in "${tests[@]}"; do
         awk '/^\[ RUN/ { running = $0 } /^wine: Unhandled/ { print running } \
              /^\[  FAILED  \]|: Failure$|^wine: Unhandled|ended before|^\(killed/' "$log" | head -n 20 | sed 's/^/        /'
     fi
+}
+for entry in "${tests[@]}"; do
+    name=${entry%%$'\t'*}
+    exe=${entry#*$'\t'}
+    [[ $name =~ $filter ]] || continue
+    # A test program runs in the folder of its build, like under ctest.
+    run_test "$name" "$(dirname "$exe")" "$WINE" "$exe"
 done
+
+# Sync between two PCs through real Syncthing: Syncthing is a Linux program, so the Linux build's
+# test runs it and drives two Windows builds of the Notara side (notara_sync_peer.exe) under Wine.
+name=syncthing_sync_test
+if [[ $name =~ $filter ]]; then
+    peer=$build/tests/sync/notara_sync_peer.exe
+    linux=$root/build
+    built=yes
+    if [ ! -f "$linux/CMakeCache.txt" ]; then
+        scripts/setup-debian.sh >"$logs/$name.build.log" 2>&1 &&
+            cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >>"$logs/$name.build.log" 2>&1 ||
+            built=no
+    fi
+    [ $built = yes ] && cmake --build "$linux" --target syncthing_sync_test >>"$logs/$name.build.log" 2>&1 || built=no
+    if [ $built = yes ] && [ -f "$peer" ]; then
+        run_test "$name" "$linux/tests/sync" \
+            env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 NOTARA_SYNC_PEER="$peer" NOTARA_SYNC_PEER_RUNNER="$WINE" \
+            "$linux/tests/sync/syncthing_sync_test"
+    else
+        failed=$((failed + 1))
+        failures+=("$name")
+        echo "FAILED  $name (no $peer, or the Linux test did not build: $logs/$name.build.log)"
+    fi
+fi
+
 if [ ${#failures[@]} -gt 0 ]; then
     echo "Failed: ${failures[*]} (logs in $logs)"
 fi
