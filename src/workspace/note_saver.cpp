@@ -24,6 +24,8 @@ struct BackgroundSave {
     DeferredPayloads payloads;
     Json settings;
     std::vector<NoteVersion> versions;
+    // Hears the outcome after the report, for a caller that goes on once this save is in.
+    NoteSaver::Outcome landed;
     // Last, so that it goes first: its end waits for the thread that uses the members above.
     std::unique_ptr<BackgroundTask> task;
 };
@@ -215,10 +217,25 @@ void NoteSaver::collectBackgroundSave() {
                             std::move(done->payloads.payloads[conversion.index]));
     }
     reported_(error);
+    if (done->landed) {
+        done->landed(error);
+    }
     if (saveWanted_) {
         saveWanted_ = false;
         autosave();
     }
+}
+
+void NoteSaver::saveOnWorker(Outcome landed) {
+    finishPendingSaves();
+    if (!store_) {
+        const std::exception_ptr error = std::make_exception_ptr(StateError("Storage is not open."));
+        reported_(error);
+        landed(error);
+        return;
+    }
+    startBackgroundSave();
+    backgroundSave_->landed = std::move(landed);
 }
 
 void NoteSaver::finishPendingSaves() {

@@ -88,6 +88,11 @@ public:
     // worker, so the window goes on answering while a long note is written. Edits made while one is
     // written wait and go into the next save, which holds them all. Reports to `reported`.
     void autosave();
+    // A save that may be large whatever the notes' size (a sync round's thousands of versions):
+    // written on a worker once any save in flight is over. `landed` hears its outcome on the
+    // window's thread right after `reported` has, before the save that edits made meanwhile wait
+    // for starts.
+    void saveOnWorker(Outcome landed);
     // Waits until every save asked for so far has been written or has failed and been reported.
     void finishPendingSaves();
 

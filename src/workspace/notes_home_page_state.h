@@ -468,6 +468,8 @@ private:
     void syncPrepared(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error);
     // Applies what a round decided, saves, and hands the outcome to the engine to record.
     void applySyncPlan(const std::shared_ptr<SyncRound>& round);
+    // After the round's save: records the round on the worker, or gives it back when the save failed.
+    void syncSaved(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error);
     void syncCommitted(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error);
     // What a round took from here goes back in front of what came since, for the next round.
     void returnSyncInput(SyncRound& round);
@@ -541,6 +543,8 @@ private:
     bool composing_ = false;
     // Set while a round saves what it applied: that save starts no round of its own.
     bool savingSync_ = false;
+    // Counts the engines sync has had, so that a round's late steps know whether theirs is in use.
+    std::uint64_t syncGeneration_ = 0;
     // Last: the triggers call into the runner, whose worker uses the fields above.
     std::unique_ptr<SyncRunner> syncRunner_;
     std::unique_ptr<SyncTriggers> syncTriggers_;

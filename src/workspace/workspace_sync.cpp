@@ -35,6 +35,9 @@ struct SyncRound {
     sync::SyncStatus status;
     std::vector<sync::SyncConflict> conflicts;
     std::string deviceId;
+    // Which engine the round belongs to (NotesHomePageState::syncGeneration_): a round whose save
+    // lands after sync was stopped or moved to another folder is recorded nowhere.
+    std::uint64_t generation = 0;
 };
 
 namespace {
@@ -140,6 +143,7 @@ QString NotesHomePageState::syncOfferText() const {
 }
 
 void NotesHomePageState::stopSync() {
+    ++syncGeneration_;
     syncTriggers_.reset();
     syncRunner_.reset();
     syncRunning_ = false;
@@ -225,8 +229,13 @@ void NotesHomePageState::syncNow() {
 }
 
 void NotesHomePageState::waitForSync() {
-    while (syncRunner_ && syncRunner_->isBusy()) {
+    // A round goes from the worker to the window, to the save in the background and back to the
+    // worker; each wait may start the next step.
+    while (syncRunner_ && (syncRunner_->isBusy() || savingSync_)) {
         syncRunner_->wait();
+        if (savingSync_) {
+            saver_.finishPendingSaves();
+        }
     }
 }
 
@@ -234,6 +243,7 @@ void NotesHomePageState::startSyncRound() {
     syncRunning_ = true;
     syncWanted_ = false;
     auto round = std::make_shared<SyncRound>();
+    round->generation = syncGeneration_;
     sync::SyncInput& input = round->input;
     input.notes.reserve(notes_.size());
     for (std::size_t i = 0; i < notes_.size(); ++i) {
@@ -414,10 +424,20 @@ void NotesHomePageState::applySyncPlan(const std::shared_ptr<SyncRound>& round) 
     }
 
     saver_.keepVersions(plan.versions);
+    // On a worker whatever its size: the first round of a large library keeps a version of every
+    // note, and the window must not wait for that.
     savingSync_ = true;
-    const bool saved = saveNotes();
+    saver_.saveOnWorker([this, round](const std::exception_ptr& error) { syncSaved(round, error); });
+}
+
+void NotesHomePageState::syncSaved(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error) {
     savingSync_ = false;
-    if (!saved) {
+    if (!syncRunner_ || round->generation != syncGeneration_) {
+        // Sync was turned off or moved on to another folder while the round's save was written;
+        // what it saved is kept, and the next engine finds it as changes made here.
+        return;
+    }
+    if (error) {
         // Said as any failed save is; the round is recorded once a save lands, so the next round
         // plans again what this one applied.
         returnSyncInput(*round);
@@ -425,7 +445,7 @@ void NotesHomePageState::applySyncPlan(const std::shared_ptr<SyncRound>& round) 
         return;
     }
     std::vector<std::string> purgedHere;
-    for (const std::string& noteId : plan.purged) {
+    for (const std::string& noteId : round->plan.purged) {
         if (round->skipped.count(noteId) == 0) {
             purgedHere.push_back(noteId);
         }
