@@ -241,7 +241,14 @@ void SyncEngine::Impl::commit(const RoundChanges& changes, const std::set<std::s
             write.removedOwnFiles.push_back(sequence);
         }
     }
-    ledger.write(write);
+    // A quiet round changes nothing but the time of the last round, which waits in memory for the
+    // next round that writes: a sync every few minutes need not reach the disk each time.
+    if (write.changesState() || write.syncFolder != state.syncFolder) {
+        ledger.write(write);
+        unsavedSyncAt.reset();
+    } else {
+        unsavedSyncAt = now;
+    }
 }
 
 SyncEngine::SyncEngine(const QString& storageFolder, const QString& syncFolder)
@@ -287,8 +294,8 @@ void SyncEngine::Impl::checkSyncFolder() const {
 void SyncEngine::Impl::refreshShown() {
     const LedgerState state = ledger.load(SyncLedger::Part::Summary);
     SyncStatus status;
-    status.lastSyncAt = state.lastSyncAt;
-    const std::int64_t now = state.lastSyncAt.value_or(0);
+    status.lastSyncAt = unsavedSyncAt ? unsavedSyncAt : state.lastSyncAt;
+    const std::int64_t now = status.lastSyncAt.value_or(0);
     std::uint64_t newest = 0;
     for (const auto& [sequence, file] : state.ownFiles) {
         newest = file.substantive ? std::max(newest, sequence) : newest;

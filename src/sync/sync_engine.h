@@ -119,6 +119,9 @@ public:
     void commit(const SyncPlan& plan, const std::set<std::string>& skipped, std::int64_t now);
 
     SyncStatus status() const;
+    // The notes changed on two PCs at once, on this PC: marked by the merge that met the conflict
+    // (made here or arrived), kept until dismissed, until the note is next changed here, or until
+    // it is purged.
     std::vector<SyncConflict> conflicts() const;
     // The user has seen the comparison; the mark goes.
     void dismissConflict(const std::string& noteId);

@@ -69,6 +69,8 @@ struct SyncEngine::Impl {
     SyncLedger ledger;
     // Whether the last round left files unread.
     bool waitingForFiles = false;
+    // The time of the last round where it wrote nothing else to the ledger.
+    std::optional<std::int64_t> unsavedSyncAt;
 
     // Guards what the window's thread reads while a round runs on the worker.
     mutable std::mutex shownMutex;

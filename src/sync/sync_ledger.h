@@ -98,6 +98,14 @@ struct LedgerWrite {
     std::optional<std::int64_t> lastSyncAt;
     // Payloads no longer needed.
     std::vector<std::string> droppedPayloads;
+
+    // Whether it changes anything but the time of the last round.
+    bool changesState() const {
+        return !versions.empty() || !listedAncestors.empty() || !purges.empty() || !localHeads.empty() ||
+               !peers.empty() || !conflicts.empty() || !clearedConflicts.empty() || !newOwnFiles.empty() ||
+               !removedOwnFiles.empty() || publishedApplied || nextSequence != 0 || resetFolder ||
+               !droppedPayloads.empty();
+    }
 };
 
 class SyncLedger {

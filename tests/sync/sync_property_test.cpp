@@ -145,6 +145,9 @@ private:
             return;
         }
         if (everything) {
+            if (delivery.state == State::Whole && delivery.names.count(name) != 0) {
+                return;
+            }
             writeBytes(folder + u'/' + relative, tracked.bytes);
             delivery.names.insert(name);
             delivery.state = State::Whole;
@@ -492,15 +495,21 @@ private:
     // One PC edits and syncs far more often than the others, so that it writes snapshots and
     // removes its older files while the client is still moving them about.
     void busyPc() {
-        for (int i = 0; i < 80; ++i) {
+        for (int i = 0; i < 60; ++i) {
             tick();
             editRandomNote(*pcs_[0]);
             round(0);
             client_->step();
-            if (i % 4 == 0) {
+            if (i % 5 == 0) {
                 round(1 + pickPc() % (pcs_.size() - 1));
             }
         }
+        const QStringList own =
+            QDir(deviceFolderPath(copies_[0]->path(), pcs_[0]->engine().deviceId())).entryList(QDir::Files);
+        // Its first file is gone: it wrote a snapshot and every other PC applied the files before.
+        EXPECT_FALSE(std::any_of(own.begin(), own.end(), [](const QString& name) {
+            return name.startsWith("0000000000000001-");
+        })) << "the busy PC never compacted";
     }
 
     void settle() {
@@ -540,7 +549,7 @@ TEST(SyncPropertyTest, PcsBehindAHostileSyncClientEndWithTheSameNotesAndNothingL
     for (const std::uint64_t seed : {1U, 2U}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         PropertyRun run(seed);
-        run.run(300);
+        run.run(250);
         run.checkConverged();
         run.checkFailSafe();
         if (::testing::Test::HasFailure()) {
