@@ -390,6 +390,8 @@ void BM_SyncRound(benchmark::State& state) {
         };
         round("first");
         round("idle");
+        // The poll after a round that found nothing: skipped unless a file or a note changed.
+        round("quiet");
         workspace->bodyController.setText(QStringLiteral("edited before a round"));
         workspace->bodyEdited();
         round("edited");

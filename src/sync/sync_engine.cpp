@@ -273,6 +273,9 @@ SyncPlan SyncEngine::prepare(const SyncInput& input, TaskProgress& progress) {
 }
 
 void SyncEngine::commit(const SyncPlan& plan, const std::set<std::string>& skipped, std::int64_t now) {
+    if (plan.quiet) {
+        return; // nothing was decided, so nothing is recorded
+    }
     const auto* changes = static_cast<const RoundChanges*>(plan.ledgerChanges.get());
     if (changes == nullptr) {
         throw StateError("The sync plan was not made by this engine.");
@@ -280,6 +283,9 @@ void SyncEngine::commit(const SyncPlan& plan, const std::set<std::string>& skipp
     const std::lock_guard lock(impl_->roundMutex);
     impl_->checkSyncFolder();
     impl_->commit(*changes, skipped, now);
+    if (impl_->quiet && impl_->quiet->changes == changes && skipped.empty()) {
+        impl_->quiet->committed = true;
+    }
     impl_->refreshShown();
 }
 

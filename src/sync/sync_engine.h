@@ -73,6 +73,10 @@ struct SyncPlan {
     // Opaque to the window: what commit() records.
     std::shared_ptr<const void> ledgerChanges;
 
+    // Nothing arrived and nothing changed here since a round that found nothing to do: there is
+    // nothing to apply, and nothing to commit.
+    bool quiet = false;
+
     bool isEmpty() const { return outcomes.empty() && versions.empty() && purged.empty(); }
     // A batch that trashes or purges more than half of the notes waits for the user.
     bool needsConfirmation() const { return trashedOrPurged > 1 && trashedOrPurged * 2 > activeBefore; }

@@ -71,6 +71,17 @@ struct SyncEngine::Impl {
     bool waitingForFiles = false;
     // The time of the last round where it wrote nothing else to the ledger.
     std::optional<std::int64_t> unsavedSyncAt;
+    // What the last round that found nothing to do saw. Once it is committed, a round that sees
+    // the same files of other PCs and the same notes would find nothing either, and is skipped:
+    // at a hundred thousand notes a full round reads every note's head from the ledger, which a
+    // poll every few seconds must not cost.
+    struct QuietRound {
+        std::string otherFiles;
+        std::vector<LocalNote> notes;
+        const RoundChanges* changes = nullptr;
+        bool committed = false;
+    };
+    std::optional<QuietRound> quiet;
 
     // Guards what the window's thread reads while a round runs on the worker.
     mutable std::mutex shownMutex;

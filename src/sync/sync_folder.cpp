@@ -7,6 +7,7 @@
 #include "sync/sync_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 namespace notara::sync {
@@ -38,6 +39,26 @@ FolderScan scanSyncFolder(const QString& syncFolder) {
         }
     }
     return scan;
+}
+
+std::string otherFilesSignature(const QString& syncFolder, const std::string& ownDevice) {
+    std::string signature;
+    const QDir root(QDir(syncFolder).filePath(QLatin1String(kSyncSubfolder)));
+    for (const QString& deviceName : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        if (deviceName.toStdString() == ownDevice) {
+            continue;
+        }
+        signature += deviceName.toStdString();
+        signature += '/';
+        const QDir folder(root.filePath(deviceName));
+        for (const QFileInfo& file :
+             folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            signature += file.fileName().toStdString();
+            signature += ' ' + std::to_string(file.size()) + ' ' +
+                         std::to_string(file.lastModified().toMSecsSinceEpoch()) + '\n';
+        }
+    }
+    return signature;
 }
 
 std::optional<SyncFile> readFoundFile(const FoundFile& file, const std::string& device) {

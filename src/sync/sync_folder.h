@@ -30,6 +30,11 @@ std::vector<FoundFile> scanDeviceFolder(const QString& syncFolder, const std::st
 
 QString deviceFolderPath(const QString& syncFolder, const std::string& device);
 
+// Every name, size and change time in the other PCs' folders, as one text: while it stays the
+// same, nothing arrived, was completed or went away. This PC's own folder is left out, so that
+// what a round writes does not count as news.
+std::string otherFilesSignature(const QString& syncFolder, const std::string& ownDevice);
+
 // The file's content, or nothing while it cannot be read whole and checked.
 std::optional<SyncFile> readFoundFile(const FoundFile& file, const std::string& device);
 

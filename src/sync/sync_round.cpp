@@ -552,9 +552,39 @@ private:
 
 } // namespace
 
+namespace {
+
+bool sameNotes(const std::vector<LocalNote>& a, const std::vector<LocalNote>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].id != b[i].id || !a[i].payload || !b[i].payload ||
+            (a[i].payload != b[i].payload && *a[i].payload != *b[i].payload)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 SyncPlan SyncEngine::Impl::prepare(const SyncInput& input, TaskProgress& progress) {
+    std::string otherFiles = otherFilesSignature(syncFolder, ledger.deviceId());
+    if (quiet && quiet->committed && quiet->otherFiles == otherFiles && input.keptVersions.empty() &&
+        input.purgedNotes.empty() && sameNotes(input.notes, quiet->notes)) {
+        SyncPlan plan;
+        plan.quiet = true;
+        unsavedSyncAt = input.now;
+        return plan;
+    }
+    quiet.reset();
     SyncPlan plan = RoundPlanner(ledger, syncFolder, input, progress).plan();
     waitingForFiles = plan.waitingForFiles;
+    if (plan.isEmpty() && !plan.waitingForFiles) {
+        quiet = QuietRound{std::move(otherFiles), input.notes,
+                           static_cast<const RoundChanges*>(plan.ledgerChanges.get()), false};
+    }
     return plan;
 }
 

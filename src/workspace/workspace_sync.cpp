@@ -269,6 +269,11 @@ void NotesHomePageState::startSyncRound() {
             round->conversions.shrink_to_fit();
             round->plan = engine.prepare(round->input, progress);
             round->status = engine.status();
+            if (round->plan.quiet) {
+                // What the commit would have read: the round ends here.
+                round->conflicts = engine.conflicts();
+                round->deviceId = engine.deviceId();
+            }
         },
         [this, round](const std::exception_ptr& error) { syncPrepared(round, error); });
 }
@@ -289,6 +294,11 @@ void NotesHomePageState::syncPrepared(const std::shared_ptr<SyncRound>& round,
         return;
     }
     syncStatus_ = round->status;
+    if (round->plan.quiet) {
+        // Nothing arrived and nothing changed here: nothing to apply, save or record.
+        syncCommitted(round, nullptr);
+        return;
+    }
     if (round->plan.needsConfirmation()) {
         if (clock().now().microsecondsSinceEpoch() < offerAgainAt_) {
             returnSyncInput(*round);

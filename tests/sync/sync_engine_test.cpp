@@ -99,6 +99,20 @@ TEST_F(SyncEngineTest, ANoteMadeOnOnePcArrivesOnTheOtherWithItsVersion) {
     EXPECT_EQ(ownFiles(b), filesOfB);
     EXPECT_TRUE(a.engine().status().everyPcUpToDate);
     EXPECT_TRUE(b.engine().status().everyPcUpToDate);
+
+    // Those quiet rounds are skipped without reading the ledger; news on either side still ends
+    // the quiet: an edit here, a file from the other PC, a version the history kept.
+    EXPECT_TRUE(b.round(tick()).plan.quiet);
+    a.put("n1", edited(*a.payload("n1"), [](Note& n) { n.body = "changed on A after the quiet"; }));
+    EXPECT_FALSE(a.round(tick()).plan.quiet);
+    EXPECT_FALSE(b.round(tick()).plan.quiet);
+    EXPECT_EQ(noteFrom(*b.payload("n1")).body, "changed on A after the quiet");
+    settle();
+    EXPECT_TRUE(b.round(tick()).plan.quiet);
+    b.keepVersion("n1", std::string(32, 'c'), tick());
+    EXPECT_FALSE(b.round(tick()).plan.quiet);
+    a.round(tick());
+    EXPECT_EQ(a.history(), b.history());
 }
 
 TEST_F(SyncEngineTest, ConcurrentBodyEditsMergeToOneNoteWithTheOtherKeptAndMarked) {
