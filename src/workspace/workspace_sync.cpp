@@ -433,7 +433,8 @@ void NotesHomePageState::applySyncPlan(const std::shared_ptr<SyncRound>& round) 
         }
     }
 
-    saver_.keepVersions(plan.versions);
+    // The engine records the round from its own copy of them.
+    saver_.keepVersions(std::move(round->plan.versions));
     // On a worker whatever its size: the first round of a large library keeps a version of every
     // note, and the window must not wait for that.
     savingSync_ = true;
