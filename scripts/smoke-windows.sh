@@ -345,9 +345,14 @@ for language in en:1033 ko:1042; do
     open_installer "${language#*:}"
     xdotool windowactivate --sync "$setup_window" key --clearmodifiers Return
     question=""
-    for _ in $(seq 1 120); do
+    for attempt in $(seq 1 120); do
         question=$(xdotool search --onlyvisible --name '^Notara .' 2>/dev/null | grep -v -x "$setup_window" | head -n 1) &&
             break
+        # A key that reached the page before it took input is lost under a loaded Wine: press
+        # Install again while the page is still the first one.
+        if [ $((attempt % 40)) = 0 ]; then
+            xdotool windowactivate --sync "$setup_window" key --clearmodifiers Return 2>/dev/null || true
+        fi
         sleep 0.25
     done
     [ -n "$question" ] || fail "the installer asked nothing while Notara ran (${language%%:*})"
