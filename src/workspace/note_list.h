@@ -28,6 +28,8 @@ public:
     NoteList& operator=(const NoteList&) = delete;
 
     const std::vector<Note>& all() const { return notes_; }
+    // Counts the changes of the notes: while it stays the same, every note holds what it held.
+    std::uint64_t revision() const { return revision_; }
     std::size_t size() const { return notes_.size(); }
     bool empty() const { return notes_.empty(); }
     const Note& operator[](std::size_t index) const { return notes_[index]; }
@@ -47,6 +49,7 @@ public:
     template <typename Change> void edit(std::size_t index, Change&& change) {
         change(notes_[index]);
         caches_.noteChanged(index);
+        ++revision_;
     }
     void append(Note note);
     // Removes every note for which `predicate` holds; gives the number removed.
@@ -67,6 +70,7 @@ public:
             }
             notes_.resize(kept.size());
             caches_.notesKept(kept);
+            ++revision_;
         }
         return removed;
     }
@@ -120,6 +124,7 @@ private:
     }
 
     std::vector<Note> notes_;
+    std::uint64_t revision_ = 0;
     // Derived data only; rebuilding it never changes what the list holds.
     mutable NoteCaches caches_{notes_};
 };

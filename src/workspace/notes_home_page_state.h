@@ -35,6 +35,7 @@ namespace notara {
 class SyncRunner;
 class SyncTriggers;
 struct SyncRound;
+struct SyncNotes;
 
 // The filter value that stands for "no folder filter" or "no tag filter".
 inline const QString kAllFilter = QStringLiteral("__all__");
@@ -465,6 +466,9 @@ private:
     // that cannot serve is refused with its reason and nothing changes.
     bool chooseSyncFolder(const QString& path);
     void startSyncRound();
+    // Every note's id and compact text (or, where none is known yet, a copy to convert on the
+    // worker) into the round's input.
+    void collectSyncNotes(SyncRound& round) const;
     void syncPrepared(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error);
     // Applies what a round decided, saves, and hands the outcome to the engine to record.
     void applySyncPlan(const std::shared_ptr<SyncRound>& round);
@@ -545,6 +549,8 @@ private:
     bool savingSync_ = false;
     // Counts the engines sync has had, so that a round's late steps know whether theirs is in use.
     std::uint64_t syncGeneration_ = 0;
+    // What the last round collected, for the next one while the notes stay the same.
+    std::shared_ptr<SyncNotes> lastSyncNotes_;
     // Last: the triggers call into the runner, whose worker uses the fields above.
     std::unique_ptr<SyncRunner> syncRunner_;
     std::unique_ptr<SyncTriggers> syncTriggers_;

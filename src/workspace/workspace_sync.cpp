@@ -38,6 +38,14 @@ struct SyncRound {
     // Which engine the round belongs to (NotesHomePageState::syncGeneration_): a round whose save
     // lands after sync was stopped or moved to another folder is recorded nowhere.
     std::uint64_t generation = 0;
+    // NoteList::revision() when the notes were collected.
+    std::uint64_t revision = 0;
+};
+
+// The notes a round collected, and the revision of the list they are true for.
+struct SyncNotes {
+    std::uint64_t revision = 0;
+    std::vector<sync::LocalNote> notes;
 };
 
 namespace {
@@ -239,20 +247,34 @@ void NotesHomePageState::waitForSync() {
     }
 }
 
+void NotesHomePageState::collectSyncNotes(SyncRound& round) const {
+    sync::SyncInput& input = round.input;
+    input.notes.reserve(notes_.size());
+    for (std::size_t i = 0; i < notes_.size(); ++i) {
+        std::shared_ptr<const std::string> text = notes_.knownCompactText(i);
+        if (!text) {
+            // Converted beside the window: after a start, that is every note loaded unchanged.
+            round.conversions.push_back({i, notes_.conversionStamp(i), notes_[i]});
+        }
+        input.notes.push_back(sync::LocalNote{notes_[i].id.toStdString(), std::move(text)});
+    }
+}
+
 void NotesHomePageState::startSyncRound() {
     syncRunning_ = true;
     syncWanted_ = false;
     auto round = std::make_shared<SyncRound>();
     round->generation = syncGeneration_;
     sync::SyncInput& input = round->input;
-    input.notes.reserve(notes_.size());
-    for (std::size_t i = 0; i < notes_.size(); ++i) {
-        std::shared_ptr<const std::string> text = notes_.knownCompactText(i);
-        if (!text) {
-            // Converted beside the window: after a start, that is every note loaded unchanged.
-            round->conversions.push_back({i, notes_.conversionStamp(i), notes_[i]});
-        }
-        input.notes.push_back(sync::LocalNote{notes_[i].id.toStdString(), std::move(text)});
+    round->revision = notes_.revision();
+    if (lastSyncNotes_ && lastSyncNotes_->revision == round->revision) {
+        // Nothing changed since the last round collected them: its texts are still those of the
+        // notes, and a poll at a hundred thousand notes need not go through them again.
+        input.notes = std::move(lastSyncNotes_->notes);
+        lastSyncNotes_.reset();
+    }
+    if (input.notes.empty()) {
+        collectSyncNotes(*round);
     }
     input.keptVersions = std::exchange(syncKeptVersions_, {});
     input.purgedNotes = std::exchange(syncPurged_, {});
@@ -289,6 +311,8 @@ void NotesHomePageState::syncPrepared(const std::shared_ptr<SyncRound>& round,
         }
     }
     round->conversions.clear();
+    // The worker is done with them; kept for the next round while the notes stay as they are.
+    lastSyncNotes_ = std::make_shared<SyncNotes>(SyncNotes{round->revision, std::move(round->input.notes)});
     if (error) {
         syncRoundFailed(*round, error);
         return;
