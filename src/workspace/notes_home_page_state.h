@@ -472,6 +472,10 @@ private:
     void syncPrepared(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error);
     // Applies what a round decided, saves, and hands the outcome to the engine to record.
     void applySyncPlan(const std::shared_ptr<SyncRound>& round);
+    // Every PC starts with a first-run note of its own; once PCs share a folder, those that nobody
+    // touched would show the same text once per PC. Each PC moves the same ones to the trash: all
+    // but the one with the smallest id.
+    void trashDuplicateFirstRunNotes();
     // After the round's save: records the round on the worker, or gives it back when the save failed.
     void syncSaved(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error);
     void syncCommitted(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error);

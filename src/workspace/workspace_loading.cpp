@@ -1,6 +1,8 @@
 // Start-up: the storage folder, the side files, loading the notes and the welcome guide.
 #include "workspace/notes_home_page_state.h"
 
+#include "workspace/first_run_note.h"
+
 #include "model/errors.h"
 #include "model/payload_text.h"
 #include "storage/backup_files.h"
@@ -70,14 +72,6 @@ Json payloadList(const StoredNotes& stored) {
         list.push_back(stored.payloads[i] ? *stored.payloads[i] : stored.notes[i].toJson());
     }
     return list;
-}
-
-Note firstRunNote(const DateTime& now, const AppStrings& text) {
-    Note note =
-        Note::make(microsecondIdentifier(now), text.firstNoteTitle(), text.firstNoteBody(), text.personal(),
-                   QStringList{text.startTag(), text.ideaTag()}, kDefaultLightNoteColor, now, now);
-    note.isPinned = true;
-    return note;
 }
 
 // The notes of a load, each with the text just read where loading left the note as its row holds

@@ -5,6 +5,7 @@
 #include "model/compact_json.h"
 #include "model/errors.h"
 #include "rich_text/common_span.h"
+#include "workspace/first_run_note.h"
 #include "workspace/sync_runner.h"
 #include "workspace/sync_triggers.h"
 
@@ -386,6 +387,7 @@ void NotesHomePageState::applySyncPlan(const std::shared_ptr<SyncRound>& round) 
     std::vector<std::pair<std::size_t, NoteFields>> quietlyEdited;
     std::unordered_set<QString> removed;
     bool appendedQuietly = false;
+    bool appendedOne = false;
     for (const sync::NoteOutcome& outcome : plan.outcomes) {
         const QString id = QString::fromStdString(outcome.noteId);
         const std::optional<std::size_t> index = notes_.indexOf(id);
@@ -426,6 +428,7 @@ void NotesHomePageState::applySyncPlan(const std::shared_ptr<SyncRound>& round) 
             }
         } else if (oneByOne) {
             appendNote(std::move(*remote));
+            appendedOne = true;
         } else {
             notes_.append(std::move(*remote));
             appendedQuietly = true;
@@ -445,6 +448,9 @@ void NotesHomePageState::applySyncPlan(const std::shared_ptr<SyncRound>& round) 
             versions_.forget(id);
         }
     }
+    if (appendedQuietly || appendedOne) {
+        trashDuplicateFirstRunNotes();
+    }
     // A selection the round took away (or moved to the trash) goes to the first note, as a delete
     // here does; a selection it left alone stays.
     const Note* selected = selectedNote();
@@ -463,6 +469,28 @@ void NotesHomePageState::applySyncPlan(const std::shared_ptr<SyncRound>& round) 
     // note, and the window must not wait for that.
     savingSync_ = true;
     saver_.saveOnWorker([this, round](const std::exception_ptr& error) { syncSaved(round, error); });
+}
+
+void NotesHomePageState::trashDuplicateFirstRunNotes() {
+    std::vector<std::size_t> untouched;
+    for (std::size_t i = 0; i < notes_.size(); ++i) {
+        if (isUntouchedFirstRunNote(notes_[i])) {
+            untouched.push_back(i);
+        }
+    }
+    if (untouched.size() < 2) {
+        return;
+    }
+    const std::size_t kept = *std::min_element(untouched.begin(), untouched.end(), [this](std::size_t x, std::size_t y) {
+        return notes_[x].id < notes_[y].id;
+    });
+    for (const std::size_t index : untouched) {
+        if (index != kept) {
+            // Dated from its making, not from now: every PC then writes the very same change, and
+            // no two PCs are taken to have changed the note each in their own way.
+            editNote(index, NoteField::trash, [](Note& note) { note.deletedAt = note.createdAt; });
+        }
+    }
 }
 
 void NotesHomePageState::syncSaved(const std::shared_ptr<SyncRound>& round, const std::exception_ptr& error) {

@@ -1,6 +1,7 @@
 #include "workspace_sync_support.h"
 
 #include "storage/sqlite.h"
+#include "workspace/first_run_note.h"
 #include "workspace/sync_triggers.h"
 
 #include "workspace/sync_folder.h"
@@ -454,6 +455,41 @@ TEST_F(SyncTest, JoiningAFolderThatHoldsNotesMergesBothLibrariesWithoutDuplicate
     EXPECT_EQ(a.state->notes().size(), 3u);
     EXPECT_EQ(b.state->notes().size(), 3u);
     EXPECT_EQ(syncFiles().size(), files.size());
+}
+
+// Each PC starts with its own first-run note; two PCs in two languages join one folder and each
+// shows one first-run note, the same one, with no mark: the other goes to the trash the same way on
+// every PC. One a user changed is never taken for one.
+TEST_F(SyncTest, EachPcsFirstRunNoteIsShownOnceWhenThePcsMeet) {
+    const DateTime madeOnA = a.fx.clock.now();
+    Note firstOnA = firstRunNote(madeOnA, AppStrings("en"));
+    firstOnA.id = "1000";
+    Note firstOnB = firstRunNote(madeOnA, AppStrings("ko"));
+    firstOnB.id = "2000";
+    Note changedOnB = firstRunNote(madeOnA, AppStrings("ko"));
+    changedOnB.id = "3000";
+    changedOnB.body += " Mine now.";
+    a.start({firstOnA}, folder());
+    b.start({firstOnB, changedOnB}, folder());
+    for (int i = 0; i < 3; ++i) {
+        a.sync();
+        b.sync();
+    }
+    for (Pc* pc : {&a, &b}) {
+        QStringList active;
+        for (const Note& n : pc->state->notes()) {
+            if (!n.isTrashed()) {
+                active.append(n.id);
+            }
+        }
+        active.sort();
+        EXPECT_EQ(active, (QStringList{"1000", "3000"}));
+        ASSERT_NE(pc->note("2000"), nullptr);
+        EXPECT_TRUE(pc->note("2000")->isTrashed());
+        EXPECT_FALSE(pc->state->hasSyncConflict("2000"));
+        EXPECT_EQ(pc->storedCount(), 3u);
+    }
+    EXPECT_EQ(a.stored("2000"), b.stored("2000"));
 }
 
 TEST_F(SyncTest, AfterARoundThatChangedNotesTheNextEditSaves) {
