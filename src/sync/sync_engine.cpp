@@ -6,6 +6,7 @@
 #include "sync/sync_merge.h"
 #include "sync/sync_publish.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -262,6 +263,19 @@ const std::string& SyncEngine::deviceId() const {
 
 const QString& SyncEngine::syncFolder() const {
     return impl_->syncFolder;
+}
+
+std::set<std::string> SyncEngine::markedVersions(const QString& storageFolder) {
+    std::set<std::string> marked;
+    // Opening a ledger makes one where there is none; a folder that never synced has no marks.
+    if (!QFileInfo::exists(QDir(storageFolder).filePath(QLatin1String(kLedgerFileName)))) {
+        return marked;
+    }
+    for (const auto& [noteId, conflict] : SyncLedger(storageFolder).load(SyncLedger::Part::Summary).conflicts) {
+        marked.insert(conflict.winningVersion);
+        marked.insert(conflict.otherVersion);
+    }
+    return marked;
 }
 
 SyncPlan SyncEngine::prepare(const SyncInput& input, TaskProgress& progress) {

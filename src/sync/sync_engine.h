@@ -111,6 +111,11 @@ public:
     SyncEngine(const SyncEngine&) = delete;
     SyncEngine& operator=(const SyncEngine&) = delete;
 
+    // The versions the "changed on two PCs" marks of `storageFolder` name: the history keeps them
+    // while the marks stand, however old. None when the folder has no ledger. Raises when the
+    // ledger cannot be read.
+    static std::set<std::string> markedVersions(const QString& storageFolder);
+
     const std::string& deviceId() const;
     const QString& syncFolder() const;
 

@@ -1,6 +1,8 @@
 // Earlier versions of the notes: keeping them, listing, restoring and searching them.
 #include "workspace/notes_home_page_state.h"
 
+#include "sync/sync_engine.h"
+
 #include "model/errors.h"
 #include "workspace/note_caches.h"
 
@@ -285,7 +287,12 @@ void NotesHomePageState::thinHistory(std::vector<QString> purged) {
             for (const QString& id : purged) {
                 history->removeNote(id.toStdString());
             }
-            history->remove(versionsToThin(history->allVersions(), now, cap));
+            std::vector<std::string> thinned = versionsToThin(history->allVersions(), now, cap);
+            // The two sides of a note changed on two PCs stay while its mark does, for its
+            // comparison; a ledger that cannot be read thins nothing this time.
+            const std::set<std::string> marked = sync::SyncEngine::markedVersions(storageDirectoryPath_);
+            std::erase_if(thinned, [&marked](const std::string& id) { return marked.count(id) != 0; });
+            history->remove(thinned);
         });
         for (const QString& id : purged) {
             versions_.forget(id);

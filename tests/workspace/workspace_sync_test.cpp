@@ -241,6 +241,16 @@ TEST_F(SyncTest, BodiesChangedOnBothPcsGiveOneNoteMarkedWithTheOtherTextInItsHis
         EXPECT_TRUE(pc->state->hasSyncConflict("n1")) << name;
     }
 
+    // Weeks later the history is thinned at a start, but not of the two sides of a mark that
+    // still stands: its comparison still has the other text.
+    b.state.reset();
+    b.fx.clock.advanceSeconds(60LL * 24 * 3600);
+    b.state = b.fx.makeState();
+    b.state->loadNotes();
+    b.fx.runFrame();
+    b.sync();
+    ASSERT_TRUE(b.state->hasSyncConflict("n1"));
+
     // The comparison is the note's History view with the other text chosen; closing it takes the
     // mark away, for good.
     b.fx.dialogs.historyAnswers.push_back({HistoryResult::Action::close, {}});
