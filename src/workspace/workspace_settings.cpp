@@ -3,6 +3,9 @@
 
 #include "model/errors.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace notara {
 
 void NotesHomePageState::openAppSettings() {
@@ -34,7 +37,11 @@ void NotesHomePageState::openAppSettings() {
     }
     // The sync folder first: one that cannot serve is refused with its reason, and then nothing
     // of what the dialog chose changes.
-    const QString chosenSyncFolder = location_.expandUserPath(result.syncFolder.trimmed());
+    QString chosenSyncFolder = location_.expandUserPath(result.syncFolder.trimmed());
+    if (!chosenSyncFolder.isEmpty() && QDir::isRelativePath(chosenSyncFolder)) {
+        // Kept as typed, a relative folder would be another folder at a start from elsewhere.
+        chosenSyncFolder = QFileInfo(chosenSyncFolder).absoluteFilePath();
+    }
     const bool syncFolderChanged = chosenSyncFolder != syncFolder_;
     if (syncFolderChanged && !chooseSyncFolder(chosenSyncFolder)) {
         return;

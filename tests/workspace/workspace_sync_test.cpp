@@ -85,6 +85,13 @@ TEST_F(SyncFolderSettingsTest, TheFolderIsChosenInTheSettingsAndKeptBesideTheSto
     EXPECT_EQ(state->syncFolder(), QString());
     EXPECT_EQ(state->syncStatus(), std::nullopt);
     EXPECT_EQ(record(), R"({"syncFolder":null})");
+    // A folder typed relative to the current folder is kept as the folder it names now.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(fx.dir.path()));
+    save(QStringLiteral("Shared"));
+    QDir::setCurrent(started);
+    EXPECT_EQ(state->syncFolder(), fx.dir.file("Shared"));
+    EXPECT_EQ(readSyncFolder(fx.appFolder()), fx.dir.file("Shared"));
 }
 
 TEST_F(SyncFolderSettingsTest, AFolderThatCannotServeIsRefusedAndNothingTheDialogChoseChanges) {
